@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Mandoro and runs every test twice: in the
+# normal build and in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer. The tests drive real windows, so they run one at
+# a time on a virtual X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+scripts/install-deps.sh
+jobs=$(nproc)
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
+
+echo "== normal build"
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/test -j "$jobs"
+(cd build/test && "${xvfb[@]}" ctest --output-on-failure --timeout 180)
+
+echo "== sanitizer build (ASan + UBSan)"
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DMANDORO_SANITIZE=ON >/dev/null
+cmake --build build/asan -j "$jobs"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+(cd build/asan && "${xvfb[@]}" ctest --output-on-failure --timeout 360)

@@ -1,0 +1,24 @@
+#include "app/MainApp.h"
+
+#include "app/MainWindow.h"
+
+#include <wx/image.h>
+
+bool MainApp::OnInit()
+{
+    // The command line is deliberately not parsed: the program takes no
+    // arguments, so wxApp::OnInit is not called.
+    wxImage::AddHandler(new wxGIFHandler);
+    wxImage::AddHandler(new wxJPEGHandler);
+    wxImage::AddHandler(new wxPNGHandler);
+
+    m_frame = new MainWindow("Mandoro");
+    SetTopWindow(m_frame);
+    m_frame->Show(true);
+    return true;
+}
+
+int MainApp::OnExit()
+{
+    return 0;
+}

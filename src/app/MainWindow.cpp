@@ -1,0 +1,396 @@
+#include "app/MainWindow.h"
+
+#include "canvas/Canvas.h"
+#include "graphics/Platform.h"
+#include "scope/Scope.h"
+
+#include <wx/accel.h>
+#include <wx/font.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+
+namespace
+{
+constexpr int ImageSize = 300;
+constexpr int UpdateInterval = 50;
+constexpr int AutoRotateInterval = 60;
+constexpr int CaptionPointSize = 10;
+constexpr int ValuePointSize = 12;
+const wxString DiscardQuestion = "This will clear the current image.\r\nContinue?";
+const wxString DiscardCaption = "Clear";
+
+constexpr int SliceCounts[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 30, 36};
+
+const wxEventTypeTag<wxScrollEvent> ScrollEventTypes[] = {
+    wxEVT_SCROLL_CHANGED,  wxEVT_SCROLL_TOP,      wxEVT_SCROLL_BOTTOM,
+    wxEVT_SCROLL_LINEUP,   wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
+    wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE};
+
+// The vector graphics layer's start-up token, one for the whole process.
+std::uintptr_t g_graphicsToken = 0;
+
+wxString Number(int value)
+{
+    return wxString::Format("%d", value);
+}
+} // namespace
+
+int MainWindow::SliceCountFor(int position)
+{
+    const int last = int(sizeof SliceCounts / sizeof SliceCounts[0]);
+    if (position < 1)
+        position = 1;
+    if (position > last)
+        position = last;
+    return SliceCounts[position - 1];
+}
+
+MainWindow::MainWindow(const wxString& title)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
+              "frame")
+{
+    ShowSplash();
+
+    m_imageWidth = m_imageHeight = ImageSize;
+
+    SetWindowStyleFlag(wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX));
+    Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnCloseWindow, this);
+
+    // The drawing layer must be up before the canvas and the view are made.
+    g_graphicsToken = graphics::Platform::Startup();
+
+    m_autoRotateTimer.SetOwner(this, ID_AUTO_ROTATE_TIMER);
+    m_updateTimer.SetOwner(this, ID_UPDATE_TIMER);
+    m_updateTimer.Start(UpdateInterval, wxTIMER_CONTINUOUS);
+    Bind(wxEVT_TIMER, &MainWindow::OnAutoRotateTimer, this, ID_AUTO_ROTATE_TIMER);
+    Bind(wxEVT_TIMER, &MainWindow::OnUpdateTimer, this, ID_UPDATE_TIMER);
+
+    const wxFont captionFont(CaptionPointSize, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,
+                             wxFONTWEIGHT_NORMAL, false, wxEmptyString, wxFONTENCODING_DEFAULT);
+    const wxFont valueFont(ValuePointSize, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,
+                           wxFONTWEIGHT_NORMAL, false, wxEmptyString, wxFONTENCODING_DEFAULT);
+
+    m_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+
+    BuildMenus();
+    BuildColorControls();
+
+    m_canvasBitmap = wxBitmap(m_imageWidth, m_imageHeight, -1);
+    m_scopeImage = wxBitmap(m_imageWidth, m_imageHeight, -1);
+    m_outputBitmap = wxBitmap(m_imageWidth, m_imageHeight, -1);
+
+    const wxSize pictureSize(m_imageWidth, m_imageHeight);
+    m_canvas = new Canvas(m_panel, wxID_ANY, m_canvasBitmap, wxDefaultPosition, pictureSize,
+                          wxNO_BORDER);
+    m_canvas->SetBackgroundColour(wxColour(255, 255, 255));
+    m_scope = new Scope(m_panel, wxID_ANY, &m_scopeImage, wxDefaultPosition, pictureSize,
+                        wxNO_BORDER);
+    m_scope->SetBackgroundColour(wxColour(255, 255, 255));
+    m_canvas->SetScope(m_scope);
+
+    const Captions captions = BuildSliders(captionFont, valueFont);
+    BuildLayout(captions);
+
+    m_canvas->SetSlices(SliceCountFor(m_slicesSlider->GetValue()));
+    m_canvas->SetRotation(m_rotationSlider->GetValue());
+    m_canvas->Refresh(true, nullptr);
+    m_slicesLabel->SetLabel(Number(SliceCountFor(m_slicesSlider->GetValue())));
+    m_penWidthLabel->SetLabel(Number(m_penWidthSlider->GetValue()));
+    m_canvas->SetPenWidth(static_cast<float>(m_penWidthSlider->GetValue()));
+    m_rotationLabel->SetLabel(Number(m_rotationSlider->GetValue()));
+
+    const wxRect panelRect = m_panel->GetRect();
+    SetClientSize(panelRect.width, panelRect.height);
+    Centre(wxBOTH | wxCENTRE_ON_SCREEN);
+}
+
+MainWindow::~MainWindow()
+{
+    graphics::Platform::Shutdown(g_graphicsToken);
+}
+
+void MainWindow::ShowSplash() {}
+
+void MainWindow::BuildMenus()
+{
+    auto* fileMenu = new wxMenu;
+    fileMenu->Append(wxID_NEW, "New", "", wxITEM_NORMAL);
+    fileMenu->Append(wxID_OPEN, "Open", "", wxITEM_NORMAL);
+    fileMenu->Append(ID_SAVE_CANVAS, "Save Canvas", "", wxITEM_NORMAL);
+    fileMenu->Append(ID_SAVE_SCOPE, "Save Scope", "", wxITEM_NORMAL);
+    fileMenu->AppendSeparator();
+    fileMenu->Append(wxID_PRINT, "Print", "", wxITEM_NORMAL);
+    fileMenu->AppendSeparator();
+    fileMenu->Append(wxID_EXIT, "Exit", "", wxITEM_NORMAL);
+
+    auto* editMenu = new wxMenu;
+    editMenu->Append(wxID_UNDO, "Undo", "", wxITEM_NORMAL);
+    editMenu->AppendSeparator();
+    editMenu->Append(wxID_COPY, "Copy", "", wxITEM_NORMAL);
+    editMenu->Append(wxID_PASTE, "Paste", "", wxITEM_NORMAL);
+
+    auto* colorMenu = new wxMenu;
+    colorMenu->Append(ID_DRAW_COLOR, "Draw Color", "", wxITEM_NORMAL);
+    colorMenu->Append(ID_BORDER_COLOR, "Border Color", "", wxITEM_NORMAL);
+    colorMenu->Append(ID_BACKGROUND_COLOR, "Background Color", "", wxITEM_NORMAL);
+
+    auto* animateMenu = new wxMenu;
+    animateMenu->Append(ID_AUTO_ROTATE, "Auto Rotate", "", wxITEM_NORMAL);
+
+    auto* helpMenu = new wxMenu;
+    helpMenu->Append(wxID_HELP, "Help", "", wxITEM_NORMAL);
+    helpMenu->Append(wxID_ABOUT, "About", "", wxITEM_NORMAL);
+
+    wxMenu* menus[] = {fileMenu, editMenu, colorMenu, animateMenu, helpMenu};
+    const wxString titles[] = {"File", "Edit", "Color", "Animate", "Help"};
+    SetMenuBar(new wxMenuBar(5, menus, titles, 0));
+
+    const struct
+    {
+        int id;
+        void (MainWindow::*handler)(wxCommandEvent&);
+    } routes[] = {
+        {wxID_NEW, &MainWindow::OnNew},
+        {wxID_OPEN, &MainWindow::OnOpen},
+        {ID_SAVE_CANVAS, &MainWindow::OnSaveCanvas},
+        {ID_SAVE_SCOPE, &MainWindow::OnSaveScope},
+        {wxID_PRINT, &MainWindow::OnPrint},
+        {wxID_EXIT, &MainWindow::OnExit},
+        {wxID_UNDO, &MainWindow::OnUndo},
+        {wxID_COPY, &MainWindow::OnCopy},
+        {wxID_PASTE, &MainWindow::OnPaste},
+        {ID_DRAW_COLOR, &MainWindow::OnDrawColor},
+        {ID_BACKGROUND_COLOR, &MainWindow::OnBackgroundColor},
+        {ID_BORDER_COLOR, &MainWindow::OnBorderColor},
+        {ID_AUTO_ROTATE, &MainWindow::OnAutoRotate},
+        {wxID_HELP, &MainWindow::OnHelp},
+        {wxID_ABOUT, &MainWindow::OnAbout},
+    };
+    for (const auto& route : routes)
+        Bind(wxEVT_MENU, route.handler, this, route.id);
+
+    // The labels carry no shortcut text: the shortcuts work through this
+    // table alone.
+    wxAcceleratorEntry entries[] = {
+        {wxACCEL_CTRL, 'N', wxID_NEW},       {wxACCEL_CTRL, 'O', wxID_OPEN},
+        {wxACCEL_CTRL, 'S', ID_SAVE_CANVAS}, {wxACCEL_CTRL, 'K', ID_SAVE_SCOPE},
+        {wxACCEL_CTRL, 'P', wxID_PRINT},     {wxACCEL_CTRL, 'H', wxID_HELP},
+        {wxACCEL_NORMAL, WXK_F1, wxID_HELP}, {wxACCEL_CTRL, 'C', wxID_COPY},
+        {wxACCEL_CTRL, 'V', wxID_PASTE},     {wxACCEL_CTRL, 'Z', wxID_UNDO},
+        {wxACCEL_CTRL, 'A', ID_AUTO_ROTATE},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(int(sizeof entries / sizeof entries[0]), entries));
+}
+
+void MainWindow::BuildColorControls() {}
+
+MainWindow::Captions MainWindow::BuildSliders(const wxFont& captionFont, const wxFont& valueFont)
+{
+    Captions captions;
+    auto label = [this](const wxString& text, const wxFont& font) {
+        auto* l = new wxStaticText(m_panel, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0,
+                                   "staticText");
+        l->SetFont(font);
+        return l;
+    };
+    auto slider = [this](int value, int minimum, int maximum, int tickFrequency,
+                         void (MainWindow::*handler)(wxScrollEvent&)) {
+        auto* s = new wxSlider(m_panel, wxID_ANY, value, minimum, maximum, wxDefaultPosition,
+                               wxDefaultSize, wxSL_AUTOTICKS, wxDefaultValidator, "slider");
+        s->SetTickFreq(tickFrequency);
+        for (const auto& type : ScrollEventTypes)
+            s->Bind(type, handler, this);
+        return s;
+    };
+
+    // The value labels start with their widest texts so that the layout
+    // leaves room for every later value; step 20 of the construction sets the
+    // real ones.
+    captions[0] = label("Rotation:", captionFont);
+    m_rotationSlider = slider(0, 0, 360, 15, &MainWindow::OnRotationScroll);
+    m_rotationLabel = label("360", valueFont);
+    captions[1] = label("Slices:", captionFont);
+    m_slicesSlider = slider(6, 1, 11, 1, &MainWindow::OnSlicesScroll);
+    m_slicesLabel = label("0", valueFont);
+    captions[2] = label("Pen Width:", captionFont);
+    m_penWidthSlider = slider(4, 1, 10, 1, &MainWindow::OnPenWidthScroll);
+    m_penWidthLabel = label("0", valueFont);
+    return captions;
+}
+
+void MainWindow::BuildLayout(const Captions& captions)
+{
+    auto* sliderGrid = new wxFlexGridSizer(6, 0, 2, 1);
+    sliderGrid->SetMinSize(200, 0);
+    sliderGrid->AddGrowableCol(0, 5);
+    sliderGrid->AddGrowableCol(1, 1);
+
+    wxSlider* sliders[] = {m_rotationSlider, m_slicesSlider, m_penWidthSlider};
+    wxStaticText* values[] = {m_rotationLabel, m_slicesLabel, m_penWidthLabel};
+    for (int row = 0; row < 3; ++row)
+    {
+        sliderGrid->Add(captions[row], 1, wxEXPAND | wxTOP | wxLEFT, 5);
+        sliderGrid->Add(0, 0, 0, 0, 0);
+        sliderGrid->Add(sliders[row], 1, wxEXPAND, 0);
+        sliderGrid->Add(values[row], 0, 0, 0);
+    }
+
+    auto* controlsColumn = new wxBoxSizer(wxVERTICAL);
+    controlsColumn->Add(sliderGrid, 0, wxBOTTOM, 10);
+    if (m_colorIndicator)
+        controlsColumn->Add(m_colorIndicator, 0, wxTOP | wxLEFT, 5);
+    if (m_colorGridPanel)
+        controlsColumn->Add(m_colorGridPanel, 0, wxTOP | wxLEFT, 5);
+
+    auto* pictureRow = new wxBoxSizer(wxHORIZONTAL);
+    pictureRow->Add(m_canvas, 0, wxRIGHT, 2);
+    pictureRow->Add(m_scope, 0, wxRIGHT, 2);
+
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(controlsColumn, 0, wxTOP | wxBOTTOM | wxLEFT, 2);
+    top->Add(pictureRow, 0, wxTOP | wxBOTTOM, 2);
+
+    m_panel->SetSizer(top, true);
+    top->SetSizeHints(m_panel);
+    m_panel->Fit();
+}
+
+void MainWindow::StopAutoRotation()
+{
+    if (m_autoRotateTimer.IsRunning())
+        m_autoRotateTimer.Stop();
+}
+
+bool MainWindow::ConfirmDiscard(const wxString& caption)
+{
+    return wxMessageBox(DiscardQuestion, caption, wxYES_NO | wxICON_QUESTION, this) == wxYES;
+}
+
+void MainWindow::ApplyRotation()
+{
+    m_canvas->SetRotation(m_rotationSlider->GetValue());
+}
+
+void MainWindow::OnCloseWindow(wxCloseEvent& event)
+{
+    if (m_canvas->IsModified() && !ConfirmDiscard(DiscardCaption))
+    {
+        if (event.CanVeto())
+            event.Veto();
+        return;
+    }
+    StopAutoRotation();
+    event.Skip();
+}
+
+void MainWindow::OnNew(wxCommandEvent&)
+{
+    StopAutoRotation();
+    if (m_canvas->IsModified() && !ConfirmDiscard(DiscardCaption))
+        return;
+    m_canvas->ClearImage();
+    ApplyRotation();
+    m_canvas->SetModified(false);
+}
+
+void MainWindow::OnExit(wxCommandEvent&)
+{
+    StopAutoRotation();
+    Close(false);
+}
+
+void MainWindow::OnUndo(wxCommandEvent&)
+{
+    m_canvas->Undo();
+    ApplyRotation();
+}
+
+void MainWindow::OnOpen(wxCommandEvent&) {}
+
+void MainWindow::OnSaveCanvas(wxCommandEvent&) {}
+
+void MainWindow::OnSaveScope(wxCommandEvent&) {}
+
+void MainWindow::OnPrint(wxCommandEvent&) {}
+
+void MainWindow::OnCopy(wxCommandEvent&) {}
+
+void MainWindow::OnPaste(wxCommandEvent&) {}
+
+void MainWindow::OnDrawColor(wxCommandEvent&) {}
+
+void MainWindow::OnBackgroundColor(wxCommandEvent&) {}
+
+void MainWindow::OnBorderColor(wxCommandEvent&) {}
+
+void MainWindow::OnColorIndicator(wxMouseEvent&) {}
+
+void MainWindow::OnColorSwatch(wxMouseEvent&) {}
+
+void MainWindow::OnHelp(wxCommandEvent&) {}
+
+void MainWindow::OnAbout(wxCommandEvent&) {}
+
+void MainWindow::OnRotationScroll(wxScrollEvent&)
+{
+    // Moving the slider by hand ends auto-rotation. The value is only
+    // recorded: the update timer applies the latest one, so a fast drag costs
+    // at most one rebuild per tick.
+    StopAutoRotation();
+    const int value = m_rotationSlider->GetValue();
+    if (value != m_lastRotation)
+    {
+        m_lastRotation = value;
+        m_rotationPending = true;
+    }
+}
+
+void MainWindow::OnUpdateTimer(wxTimerEvent&)
+{
+    if (!m_rotationPending)
+        return;
+    m_rotationLabel->SetLabel(Number(m_rotationSlider->GetValue()));
+    ApplyRotation();
+    m_rotationPending = false;
+}
+
+void MainWindow::OnSlicesScroll(wxScrollEvent&)
+{
+    const int count = SliceCountFor(m_slicesSlider->GetValue());
+    m_canvas->SetSlices(count);
+    m_canvas->Refresh(true, nullptr);
+    ApplyRotation();
+    m_slicesLabel->SetLabel(Number(count));
+}
+
+void MainWindow::OnPenWidthScroll(wxScrollEvent&)
+{
+    const int width = m_penWidthSlider->GetValue();
+    m_penWidthLabel->SetLabel(Number(width));
+    m_canvas->SetPenWidth(static_cast<float>(width));
+}
+
+void MainWindow::OnAutoRotate(wxCommandEvent&)
+{
+    m_autoRotateAngle = m_rotationSlider->GetValue();
+    if (m_autoRotateTimer.IsRunning())
+        m_autoRotateTimer.Stop();
+    else
+        m_autoRotateTimer.Start(AutoRotateInterval, wxTIMER_CONTINUOUS);
+}
+
+void MainWindow::OnAutoRotateTimer(wxTimerEvent&)
+{
+    // SetValue sends no scroll event, so a step never counts as a hand
+    // movement of the slider.
+    m_rotationSlider->SetValue(m_autoRotateAngle);
+    m_rotationLabel->SetLabel(Number(m_rotationSlider->GetValue()));
+    m_canvas->SetRotation(m_autoRotateAngle);
+    if (++m_autoRotateAngle >= 360)
+        m_autoRotateAngle = 0;
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <array>
+#include <cstdint>
+
+class Canvas;
+class Scope;
+class wxCloseEvent;
+class wxCommandEvent;
+class wxMouseEvent;
+class wxPanel;
+class wxScrollEvent;
+class wxSlider;
+class wxStaticText;
+class wxTimerEvent;
+
+// The program's only frame: the controls column on the left, the canvas and
+// the kaleidoscope view side by side on the right, the menus, the timers and
+// the three 300 x 300 pictures.
+class MainWindow : public wxFrame
+{
+public:
+    enum
+    {
+        ID_AUTO_ROTATE_TIMER = 1001,
+        ID_UPDATE_TIMER = 1002,
+        ID_SAVE_CANVAS = 1003,
+        ID_SAVE_SCOPE = 1004,
+        ID_AUTO_ROTATE = 1005,
+        ID_DRAW_COLOR = 1006,
+        ID_BORDER_COLOR = 1007,
+        ID_BACKGROUND_COLOR = 1008
+    };
+
+    static constexpr int CustomColorCount = 16;
+
+    // Builds the whole window; it is not shown.
+    explicit MainWindow(const wxString& title);
+    ~MainWindow() override;
+
+    // For the tests, which drive the real window.
+    Canvas* GetCanvas() const { return m_canvas; }
+    Scope* GetScope() const { return m_scope; }
+    wxSlider* GetRotationSlider() const { return m_rotationSlider; }
+    wxSlider* GetSlicesSlider() const { return m_slicesSlider; }
+    wxSlider* GetPenWidthSlider() const { return m_penWidthSlider; }
+    wxStaticText* GetRotationLabel() const { return m_rotationLabel; }
+    wxStaticText* GetSlicesLabel() const { return m_slicesLabel; }
+    wxStaticText* GetPenWidthLabel() const { return m_penWidthLabel; }
+    wxStaticText* GetColorIndicator() const { return m_colorIndicator; }
+    wxPanel* GetColorGridPanel() const { return m_colorGridPanel; }
+    wxPanel* GetPanel() const { return m_panel; }
+    const wxBitmap& GetScopeImage() const { return m_scopeImage; }
+    const wxBitmap& GetOutputBitmap() const { return m_outputBitmap; }
+    const wxColour& GetCustomColor(int i) const { return m_customColors[i]; }
+    bool IsAutoRotating() const { return m_autoRotateTimer.IsRunning(); }
+
+    // Slider position (1 to 11) to slice count.
+    static int SliceCountFor(int position);
+
+private:
+    void BuildMenus();
+    void BuildColorControls();
+    // The three caption labels, which no member keeps.
+    using Captions = std::array<wxStaticText*, 3>;
+    Captions BuildSliders(const wxFont& captionFont, const wxFont& valueFont);
+    void BuildLayout(const Captions& captions);
+    void ShowSplash();
+    void StopAutoRotation();
+    // The discard confirmation: true when the user answered Yes.
+    bool ConfirmDiscard(const wxString& caption);
+    void ApplyRotation();
+
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnNew(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnSaveCanvas(wxCommandEvent& event);
+    void OnSaveScope(wxCommandEvent& event);
+    void OnPrint(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnUndo(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnPaste(wxCommandEvent& event);
+    void OnDrawColor(wxCommandEvent& event);
+    void OnBackgroundColor(wxCommandEvent& event);
+    void OnBorderColor(wxCommandEvent& event);
+    void OnAutoRotate(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnColorIndicator(wxMouseEvent& event);
+    void OnColorSwatch(wxMouseEvent& event);
+    void OnRotationScroll(wxScrollEvent& event);
+    void OnSlicesScroll(wxScrollEvent& event);
+    void OnPenWidthScroll(wxScrollEvent& event);
+    void OnUpdateTimer(wxTimerEvent& event);
+    void OnAutoRotateTimer(wxTimerEvent& event);
+
+    bool m_rotationPending = false;
+    int m_autoRotateAngle = 0;
+    // Never a slider value, so the first scroll event always counts.
+    int m_lastRotation = -1;
+    int m_imageWidth = 300;
+    int m_imageHeight = 300;
+    wxColour m_customColors[CustomColorCount];
+    wxBitmap m_canvasBitmap;
+    wxBitmap m_scopeImage;
+    wxBitmap m_outputBitmap;
+    wxPanel* m_panel = nullptr;
+    wxPanel* m_colorGridPanel = nullptr;
+    Canvas* m_canvas = nullptr;
+    Scope* m_scope = nullptr;
+    wxSlider* m_rotationSlider = nullptr;
+    wxSlider* m_slicesSlider = nullptr;
+    wxSlider* m_penWidthSlider = nullptr;
+    wxStaticText* m_rotationLabel = nullptr;
+    wxStaticText* m_slicesLabel = nullptr;
+    wxStaticText* m_penWidthLabel = nullptr;
+    wxStaticText* m_colorIndicator = nullptr;
+    wxTimer m_updateTimer;
+    wxTimer m_autoRotateTimer;
+};

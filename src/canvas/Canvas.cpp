@@ -1,0 +1,323 @@
+#include "canvas/Canvas.h"
+
+#include "graphics/Context.h"
+#include "graphics/PaintBackground.h"
+#include "graphics/Path.h"
+#include "scope/Scope.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+namespace
+{
+constexpr float StartPenWidth = 2.0f;
+constexpr graphics::Argb BorderColor = 0xFFA9A9A9;
+constexpr graphics::Argb VeilColor = 0xE6C8C8C8;
+constexpr graphics::Argb Transparent = 0x00000000;
+constexpr int RefreshInterval = 50;
+constexpr int ScopeInterval = 100;
+
+// A 32-bit copy of the bitmap with an alpha channel, whatever it was before.
+wxBitmap WithAlpha(const wxBitmap& bitmap)
+{
+    wxImage image = bitmap.ConvertToImage();
+    if (!image.HasAlpha())
+        image.SetAlpha();
+    return wxBitmap(image, -1);
+}
+
+void ClearTransparent(wxBitmap& layer)
+{
+    wxMemoryDC dc(layer);
+    graphics::Context g(dc);
+    g.Clear(Transparent);
+}
+
+// Source-over copy of a whole layer onto another bitmap.
+void BlitLayer(wxBitmap& target, const wxBitmap& layer)
+{
+    wxMemoryDC to(target);
+    wxMemoryDC from;
+    from.SelectObjectAsSource(layer);
+    to.Blit(0, 0, layer.GetWidth(), layer.GetHeight(), &from, 0, 0, wxCOPY, false);
+}
+
+// Flattens a picture with transparent pixels onto the background colour, so
+// the background layer stays opaque.
+void FlattenOnto(wxImage& image, graphics::Argb background)
+{
+    if (!image.HasAlpha())
+        return;
+    const unsigned char* alpha = image.GetAlpha();
+    unsigned char* rgb = image.GetData();
+    const int bg[3] = {graphics::RedOf(background), graphics::GreenOf(background),
+                       graphics::BlueOf(background)};
+    const long n = long(image.GetWidth()) * image.GetHeight();
+    for (long i = 0; i < n; ++i)
+        for (int c = 0; c < 3; ++c)
+            rgb[3 * i + c] =
+                static_cast<unsigned char>((rgb[3 * i + c] * alpha[i] + bg[c] * (255 - alpha[i]) + 127) / 255);
+    image.ClearAlpha();
+}
+} // namespace
+
+Canvas::Canvas(wxWindow* parent, wxWindowID id, const wxBitmap& image, const wxPoint& pos,
+               const wxSize& size, long style)
+    : m_pen(0xFFFF0000, StartPenWidth)
+{
+    Create(parent, id, pos, size, style, wxDefaultValidator, "control");
+
+    m_backgroundLayer = image;
+    const int w = image.GetWidth(), h = image.GetHeight();
+    m_strokeLayer = wxBitmap(w, h, -1);
+    m_image = wxBitmap(w, h, -1);
+    m_undoStore = WithAlpha(wxBitmap(w, h, -1));
+    ClearImage();
+
+    Bind(wxEVT_PAINT, &Canvas::OnPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, &Canvas::OnEraseBackground, this);
+    Bind(wxEVT_MOTION, &Canvas::OnMotion, this);
+    Bind(wxEVT_LEFT_DOWN, &Canvas::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &Canvas::OnLeftUp, this);
+    // Another window or a dialog can take the mouse mid-stroke; the toolkit
+    // insists that a window holding the capture handles this.
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &Canvas::OnCaptureLost, this);
+
+    m_refreshTimer.SetOwner(this, ID_REFRESH_TIMER);
+    m_refreshTimer.Start(RefreshInterval, wxTIMER_CONTINUOUS);
+    Bind(wxEVT_TIMER, &Canvas::OnRefreshTimer, this, ID_REFRESH_TIMER);
+    m_scopeTimer.SetOwner(this, ID_SCOPE_TIMER);
+    m_scopeTimer.Start(ScopeInterval, wxTIMER_CONTINUOUS);
+    Bind(wxEVT_TIMER, &Canvas::OnScopeTimer, this, ID_SCOPE_TIMER);
+}
+
+Canvas::~Canvas()
+{
+    m_refreshTimer.Stop();
+    m_scopeTimer.Stop();
+    if (HasCapture())
+        ReleaseMouse();
+}
+
+wxSize Canvas::DoGetBestSize() const
+{
+    if (!m_backgroundLayer.IsOk())
+        return wxSize(0, 0);
+    return m_backgroundLayer.GetSize();
+}
+
+void Canvas::SetScope(Scope* scope)
+{
+    m_scope = scope;
+}
+
+void Canvas::SetSlices(int count)
+{
+    m_sliceCount = count;
+    m_sweepAngle = static_cast<float>(360.0 / count);
+}
+
+void Canvas::SetRotation(int degrees)
+{
+    // Rotation 0 puts the wedge's first edge straight up (270 degrees).
+    m_startAngle = static_cast<float>(degrees < 90 ? degrees + 270 : degrees - 90);
+    Refresh(true, nullptr);
+    ComposeImage();
+    m_scope->Rebuild(m_image, m_sliceCount, static_cast<int>(m_startAngle));
+    m_scope->Refresh(true, nullptr);
+}
+
+void Canvas::SetPenWidth(float width)
+{
+    m_pen.SetWidth(width);
+}
+
+void Canvas::SetPenColor(graphics::Argb argb)
+{
+    m_penColor = argb;
+}
+
+void Canvas::DrawTo(int x, int y)
+{
+    const int w = m_strokeLayer.GetWidth();
+    {
+        wxMemoryDC dc(m_strokeLayer);
+        graphics::Context g(dc);
+        g.SetSmoothing(graphics::Smoothing::HighQuality);
+        m_pen.SetColor(m_penColor);
+
+        graphics::Path disc;
+        disc.AddEllipse(0, 0, w, w);
+        g.SetClip(disc);
+
+        g.DrawLine(m_pen, m_lastX, m_lastY, x, y);
+        // The dot gives every stroke round ends and round joints.
+        const float d = m_pen.GetWidth();
+        g.FillEllipse(x - d / 2, y - d / 2, d, d, m_penColor);
+    }
+    m_lastX = x;
+    m_lastY = y;
+    m_needsRefresh = true;
+    m_needsScopeUpdate = true;
+    m_modified = true;
+}
+
+void Canvas::OnLeftDown(wxMouseEvent& event)
+{
+    m_drawing = true;
+    m_captured = false;
+    if (event.LeftIsDown())
+    {
+        CommitStroke();
+        m_lastX = event.GetX();
+        m_lastY = event.GetY();
+        DrawTo(m_lastX, m_lastY);
+    }
+    // A press can come while we still hold the capture (a release that went
+    // astray); capturing again would nest the capture.
+    if (!HasCapture())
+        CaptureMouse();
+    m_captured = true;
+}
+
+void Canvas::OnMotion(wxMouseEvent& event)
+{
+    if (event.LeftIsDown() && m_captured && m_drawing)
+        DrawTo(event.GetX(), event.GetY());
+}
+
+void Canvas::OnLeftUp(wxMouseEvent&)
+{
+    if (m_captured && HasCapture())
+        ReleaseMouse();
+    EndStroke();
+}
+
+void Canvas::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    // The capture is already gone: end the stroke without releasing it.
+    EndStroke();
+}
+
+void Canvas::EndStroke()
+{
+    m_captured = false;
+    m_drawing = false;
+}
+
+void Canvas::CommitStroke()
+{
+    BlitLayer(m_backgroundLayer, m_strokeLayer);
+    ClearTransparent(m_strokeLayer);
+    m_undone = false;
+}
+
+void Canvas::ResetStrokeLayer()
+{
+    m_strokeLayer = WithAlpha(m_strokeLayer);
+    ClearTransparent(m_strokeLayer);
+}
+
+void Canvas::ClearImage()
+{
+    ResetStrokeLayer();
+    wxMemoryDC dc(m_backgroundLayer);
+    graphics::Context g(dc);
+    g.Clear(m_imageBackground);
+}
+
+void Canvas::SetImage(const wxBitmap& picture)
+{
+    ClearImage();
+    if (!picture.IsOk() || picture.GetWidth() <= 0 || picture.GetHeight() <= 0)
+        return;
+    wxImage image = picture.ConvertToImage();
+    image.Rescale(m_backgroundLayer.GetWidth(), m_backgroundLayer.GetHeight());
+    FlattenOnto(image, m_imageBackground);
+    m_backgroundLayer = wxBitmap(image, -1);
+}
+
+void Canvas::ComposeImage()
+{
+    // The background layer is opaque, so its blit replaces every pixel.
+    BlitLayer(m_image, m_backgroundLayer);
+    BlitLayer(m_image, m_strokeLayer);
+}
+
+const wxBitmap& Canvas::GetImage()
+{
+    ComposeImage();
+    return m_image;
+}
+
+void Canvas::Undo()
+{
+    if (!m_undone)
+    {
+        ClearTransparent(m_undoStore);
+        BlitLayer(m_undoStore, m_strokeLayer);
+        ResetStrokeLayer();
+        m_undone = true;
+    }
+    else
+    {
+        BlitLayer(m_strokeLayer, m_undoStore);
+        m_undone = false;
+    }
+    Refresh(true, nullptr);
+}
+
+void Canvas::OnRefreshTimer(wxTimerEvent&)
+{
+    if (!m_needsRefresh)
+        return;
+    m_needsRefresh = false;
+    Refresh(true, nullptr);
+    m_scope->Refresh(true, nullptr);
+}
+
+void Canvas::OnScopeTimer(wxTimerEvent&)
+{
+    if (!m_needsScopeUpdate)
+        return;
+    m_needsScopeUpdate = false;
+    ComposeImage();
+    m_scope->Rebuild(m_image, m_sliceCount, static_cast<int>(m_startAngle));
+    m_scope->Refresh(true, nullptr);
+}
+
+void Canvas::OnPaint(wxPaintEvent&)
+{
+    wxBufferedPaintDC dc(this, wxBUFFER_CLIENT_AREA);
+    graphics::PaintBackground(*this, dc);
+    {
+        wxMemoryDC from;
+        from.SelectObjectAsSource(m_backgroundLayer);
+        dc.Blit(0, 0, m_backgroundLayer.GetWidth(), m_backgroundLayer.GetHeight(), &from, 0, 0,
+                wxCOPY, false);
+        from.SelectObjectAsSource(m_strokeLayer);
+        dc.Blit(0, 0, m_strokeLayer.GetWidth(), m_strokeLayer.GetHeight(), &from, 0, 0, wxCOPY,
+                false);
+    }
+    DrawOverlay(dc);
+}
+
+void Canvas::OnEraseBackground(wxEraseEvent&) {}
+
+void Canvas::DrawOverlay(wxDC& dc)
+{
+    const int w = m_backgroundLayer.GetWidth(), h = m_backgroundLayer.GetHeight();
+    graphics::Context g(dc);
+    g.SetSmoothing(graphics::Smoothing::HighQuality);
+
+    graphics::Path border;
+    border.AddEllipse(1, 1, w - 3, h - 3);
+    border.AddRectangle(-1, -1, w + 2, h + 2);
+    g.FillPath(border, BorderColor);
+
+    graphics::Path veil;
+    veil.AddPie(1, 1, w - 3, h - 3, m_startAngle, m_sweepAngle);
+    veil.AddEllipse(1, 1, w - 3, h - 3);
+    g.FillPath(veil, VeilColor);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "graphics/Argb.h"
+#include "graphics/Pen.h"
+
+#include <wx/bitmap.h>
+#include <wx/control.h>
+#include <wx/timer.h>
+
+class Scope;
+class wxDC;
+class wxEraseEvent;
+class wxMouseCaptureLostEvent;
+class wxMouseEvent;
+class wxPaintEvent;
+class wxTimerEvent;
+
+// The round picture the user draws on. A pie-shaped wedge of it shows
+// plainly; the rest of the circle lies under a light veil and the outside is
+// dark grey. The picture is kept in two layers, the background and the most
+// recent stroke, so that the last stroke can be hidden and shown again.
+class Canvas : public wxControl
+{
+public:
+    enum
+    {
+        ID_REFRESH_TIMER = 1001,
+        ID_SCOPE_TIMER = 1002
+    };
+
+    // image: the starting background layer, W x H (square); its size is the
+    // size of every layer.
+    Canvas(wxWindow* parent, wxWindowID id, const wxBitmap& image, const wxPoint& pos,
+           const wxSize& size, long style);
+    ~Canvas() override;
+
+    // The kaleidoscope view to feed; set before the first stroke or rotation.
+    void SetScope(Scope* scope);
+
+    // Records the slice count; nothing is redrawn until the next SetRotation.
+    void SetSlices(int count);
+    // Turns the wedge to a Rotation slider value (0 to 360), repaints and has
+    // the Scope rebuild and repaint at once.
+    void SetRotation(int degrees);
+
+    void SetPenWidth(float width);
+    void SetPenColor(graphics::Argb argb);
+    graphics::Argb GetPenColor() const { return m_penColor; }
+    void SetImageBackground(graphics::Argb argb) { m_imageBackground = argb; }
+    graphics::Argb GetImageBackground() const { return m_imageBackground; }
+
+    // Set by every stroke segment; only the main window clears it.
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+
+    // Empties the drawing: no stroke, the background layer in the background
+    // colour. Neither repaints nor rebuilds.
+    void ClearImage();
+    // Replaces the drawing by the picture stretched to the canvas size. A
+    // picture that is not valid leaves the cleared canvas. Neither repaints
+    // nor rebuilds.
+    void SetImage(const wxBitmap& picture);
+    // Hides the last stroke, or brings it back if hidden.
+    void Undo();
+    // The canvas image: background with the last stroke over it, without the
+    // veil and the border.
+    const wxBitmap& GetImage();
+
+    float GetStartAngle() const { return m_startAngle; }
+    float GetSweepAngle() const { return m_sweepAngle; }
+    int GetSlices() const { return m_sliceCount; }
+    float GetPenWidth() const { return m_pen.GetWidth(); }
+    bool IsUndone() const { return m_undone; }
+    bool IsDrawing() const { return m_drawing; }
+
+protected:
+    wxSize DoGetBestSize() const override;
+
+private:
+    void DrawTo(int x, int y);
+    void CommitStroke();
+    void ResetStrokeLayer();
+    void ComposeImage();
+    void DrawOverlay(wxDC& dc);
+    void EndStroke();
+
+    void OnPaint(wxPaintEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnRefreshTimer(wxTimerEvent& event);
+    void OnScopeTimer(wxTimerEvent& event);
+
+    bool m_needsRefresh = false;
+    bool m_needsScopeUpdate = false;
+    bool m_captured = false;
+    bool m_drawing = false;
+    bool m_undone = false;
+    bool m_modified = false;
+    int m_sliceCount = 4;
+    float m_startAngle = 270.0f;
+    float m_sweepAngle = 30.0f;
+    int m_lastX = 0, m_lastY = 0;
+    graphics::Argb m_penColor = 0xFFFF0000;
+    graphics::Argb m_imageBackground = 0xFFFFFFFF;
+    graphics::Pen m_pen;
+    wxBitmap m_backgroundLayer;
+    wxBitmap m_strokeLayer;
+    wxBitmap m_undoStore;
+    wxBitmap m_image;
+    wxTimer m_scopeTimer;
+    wxTimer m_refreshTimer;
+    Scope* m_scope = nullptr;
+};

@@ -1,0 +1,227 @@
+#include "graphics/Context.h"
+
+#include "graphics/CairoPtr.h"
+#include "graphics/Image.h"
+#include "graphics/Matrix.h"
+#include "graphics/Path.h"
+#include "graphics/Pen.h"
+
+#include <wx/dc.h>
+#include <wx/graphics.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace graphics
+{
+
+struct Context::Impl
+{
+    CairoContextPtr cr;
+    // The transform the target came with (a DC's own origin and scale); our
+    // transforms are relative to it.
+    cairo_matrix_t base;
+    Smoothing smoothing = Smoothing::None;
+    Interpolation interpolation = Interpolation::Bilinear;
+    int status = 0;
+};
+
+namespace
+{
+cairo_t* NativeContext(wxDC& dc)
+{
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    return gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+}
+
+CairoContextPtr Referenced(cairo_t* cr)
+{
+    if (cr)
+        return CairoContextPtr(cairo_reference(cr));
+    // No Cairo context behind the DC: draw into a scratch surface, so that
+    // calls stay harmless and the error is in the status.
+    CairoSurfacePtr none(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0));
+    return CairoContextPtr(cairo_create(none.get()));
+}
+} // namespace
+
+Context::Context(wxDC& dc) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->cr = Referenced(NativeContext(dc));
+    cairo_t* cr = m_impl->cr.get();
+    // Two levels: the outer keeps the DC's own state for the destructor, the
+    // inner is the one SetClip replaces.
+    cairo_save(cr);
+    cairo_get_matrix(cr, &m_impl->base);
+    cairo_save(cr);
+    ApplyState();
+}
+
+Context::Context(Image& image) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->cr.reset(cairo_create(image.Surface()));
+    cairo_t* cr = m_impl->cr.get();
+    cairo_save(cr);
+    cairo_get_matrix(cr, &m_impl->base);
+    cairo_save(cr);
+    ApplyState();
+}
+
+Context::~Context()
+{
+    if (!m_impl)
+        return;
+    cairo_t* cr = m_impl->cr.get();
+    cairo_restore(cr);
+    cairo_restore(cr);
+    cairo_surface_flush(cairo_get_target(cr));
+}
+
+Context::Context(Context&&) noexcept = default;
+
+void Context::ApplyState()
+{
+    cairo_t* cr = m_impl->cr.get();
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_antialias(cr, m_impl->smoothing == Smoothing::None ? CAIRO_ANTIALIAS_NONE
+                                                                 : CAIRO_ANTIALIAS_DEFAULT);
+    m_impl->status = cairo_status(cr);
+}
+
+void Context::SetSmoothing(Smoothing mode)
+{
+    m_impl->smoothing = mode;
+    ApplyState();
+}
+
+void Context::SetInterpolation(Interpolation mode)
+{
+    m_impl->interpolation = mode;
+}
+
+void Context::Clear(Argb color)
+{
+    cairo_t* cr = m_impl->cr.get();
+    cairo_save(cr);
+    cairo_set_matrix(cr, &m_impl->base);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    SetSourceArgb(cr, color);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    m_impl->status = cairo_status(cr);
+}
+
+void Context::FillPath(const Path& path, Argb color)
+{
+    cairo_t* cr = m_impl->cr.get();
+    cairo_new_path(cr);
+    path.AppendTo(cr);
+    SetSourceArgb(cr, color);
+    cairo_fill(cr);
+    m_impl->status = cairo_status(cr);
+}
+
+void Context::FillEllipse(float x, float y, float w, float h, Argb color)
+{
+    cairo_t* cr = m_impl->cr.get();
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, x + w / 2.0, y + h / 2.0);
+    cairo_scale(cr, w / 2.0, h / 2.0);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    SetSourceArgb(cr, color);
+    cairo_fill(cr);
+    m_impl->status = cairo_status(cr);
+}
+
+void Context::DrawLine(const Pen& pen, int x1, int y1, int x2, int y2)
+{
+    cairo_t* cr = m_impl->cr.get();
+    cairo_new_path(cr);
+    cairo_move_to(cr, x1, y1);
+    cairo_line_to(cr, x2, y2);
+    cairo_set_source(cr, pen.Pattern());
+    cairo_set_line_width(cr, pen.GetWidth());
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_stroke(cr);
+    m_impl->status = cairo_status(cr);
+}
+
+void Context::SetClip(const Path& path)
+{
+    ResetClip();
+    cairo_t* cr = m_impl->cr.get();
+    cairo_new_path(cr);
+    path.AppendTo(cr);
+    cairo_clip(cr);
+    m_impl->status = cairo_status(cr);
+}
+
+void Context::ResetClip()
+{
+    // Cairo can only widen a clip by restoring a saved state; keep the
+    // transform and our modes across it.
+    cairo_t* cr = m_impl->cr.get();
+    cairo_matrix_t current;
+    cairo_get_matrix(cr, &current);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_set_matrix(cr, &current);
+    ApplyState();
+}
+
+void Context::SetTransform(const Matrix& matrix)
+{
+    cairo_matrix_t m, result;
+    std::memcpy(&m, matrix.m, sizeof m);
+    cairo_matrix_multiply(&result, &m, &m_impl->base);
+    cairo_set_matrix(m_impl->cr.get(), &result);
+}
+
+void Context::ResetTransform()
+{
+    cairo_set_matrix(m_impl->cr.get(), &m_impl->base);
+}
+
+void Context::TranslateTransform(double dx, double dy)
+{
+    cairo_translate(m_impl->cr.get(), dx, dy);
+}
+
+void Context::ScaleTransform(double sx, double sy)
+{
+    cairo_scale(m_impl->cr.get(), sx, sy);
+}
+
+void Context::DrawImage(const Image& image, int x, int y)
+{
+    cairo_t* cr = m_impl->cr.get();
+    cairo_set_source_surface(cr, image.Surface(), x, y);
+    cairo_paint(cr);
+    m_impl->status = cairo_status(cr);
+}
+
+void Context::DrawImageRect(const Image& image, float x, float y, float w, float h)
+{
+    cairo_t* cr = m_impl->cr.get();
+    if (image.Width() == 0 || image.Height() == 0 || w <= 0 || h <= 0)
+        return;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, w / image.Width(), h / image.Height());
+    cairo_set_source_surface(cr, image.Surface(), 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, 0, 0, image.Width(), image.Height());
+    cairo_fill(cr);
+    cairo_restore(cr);
+    m_impl->status = cairo_status(cr);
+}
+
+int Context::Status() const
+{
+    return m_impl->status;
+}
+
+} // namespace graphics

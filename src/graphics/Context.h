@@ -1,0 +1,79 @@
+#pragma once
+
+#include "graphics/Argb.h"
+
+#include <memory>
+
+class wxDC;
+typedef struct _cairo cairo_t;
+
+namespace graphics
+{
+
+class Image;
+class Matrix;
+class Path;
+class Pen;
+
+enum class Smoothing
+{
+    None,       // edges of fills, lines and clips are not anti-aliased
+    HighQuality // anti-aliased
+};
+
+enum class Interpolation
+{
+    Bilinear,          // the default for every image draw
+    HighQualityBicubic // stretched draws only: Catmull-Rom resampling
+};
+
+// A drawing context on a device context (memory DC holding a bitmap, paint DC,
+// printer DC) or on an Image. Angles are degrees clockwise, y down; fills and
+// clips use the even-odd rule; nothing is anti-aliased until SetSmoothing asks
+// for it. Whatever the context drew is in the target when it is destroyed.
+class Context
+{
+public:
+    explicit Context(wxDC& dc);
+    explicit Context(Image& image);
+    ~Context();
+    Context(Context&&) noexcept;
+    Context& operator=(Context&&) = delete;
+
+    void SetSmoothing(Smoothing mode);
+    void SetInterpolation(Interpolation mode);
+
+    // Every pixel inside the clip takes the colour, alpha included; the
+    // transform plays no part.
+    void Clear(Argb color);
+
+    void FillPath(const Path& path, Argb color);
+    void FillEllipse(float x, float y, float w, float h, Argb color);
+    void DrawLine(const Pen& pen, int x1, int y1, int x2, int y2);
+
+    // Replaces the clip by the path, placed by the transform in force now; a
+    // later transform does not move it.
+    void SetClip(const Path& path);
+    void ResetClip();
+
+    void SetTransform(const Matrix& matrix);
+    void ResetTransform();
+    // Applied to points before the current transform ("prepend").
+    void TranslateTransform(double dx, double dy);
+    void ScaleTransform(double sx, double sy);
+
+    // Draws the image 1:1 with its top left corner at (x, y), source-over.
+    void DrawImage(const Image& image, int x, int y);
+    // Draws the image stretched into the box, source-over.
+    void DrawImageRect(const Image& image, float x, float y, float w, float h);
+
+    int Status() const;
+
+private:
+    void ApplyState();
+
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace graphics

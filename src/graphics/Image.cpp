@@ -1,0 +1,121 @@
+#include "graphics/Image.h"
+
+#include "graphics/CairoPtr.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+
+#include <algorithm>
+
+namespace graphics
+{
+
+struct Image::Impl
+{
+    CairoSurfacePtr surface;
+};
+
+Image::Image(int width, int height)
+    : Image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 0),
+                                       std::max(height, 0)))
+{
+}
+
+Image::Image(cairo_surface_t* surface) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->surface.reset(surface);
+    m_status = cairo_surface_status(surface);
+}
+
+Image::~Image() = default;
+Image::Image(Image&&) noexcept = default;
+Image& Image::operator=(Image&&) noexcept = default;
+
+Image Image::FromBitmap(const wxBitmap& bitmap)
+{
+    const int w = bitmap.IsOk() ? bitmap.GetWidth() : 0;
+    const int h = bitmap.IsOk() ? bitmap.GetHeight() : 0;
+    Image image(w, h);
+    if (w == 0 || h == 0)
+        return image;
+
+    // A memory DC on wxGTK3 draws through Cairo straight into the bitmap's own
+    // image surface, so its target holds the bitmap's pixels.
+    wxMemoryDC dc;
+    dc.SelectObjectAsSource(bitmap);
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    cairo_t* source = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    if (!source)
+        return image;
+    cairo_surface_t* pixels = cairo_get_target(source);
+    cairo_surface_flush(pixels);
+
+    CairoContextPtr cr(cairo_create(image.Surface()));
+    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+    cairo_paint(cr.get());
+    if (cairo_surface_get_content(pixels) == CAIRO_CONTENT_COLOR_ALPHA)
+    {
+        // Drop the alpha: adding onto opaque black keeps the colour channels
+        // and saturates the alpha.
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_ADD);
+    }
+    cairo_set_source_surface(cr.get(), pixels, 0, 0);
+    cairo_paint(cr.get());
+    cr.reset();
+    cairo_surface_flush(image.Surface());
+    return image;
+}
+
+void Image::FlipX()
+{
+    cairo_surface_flush(Surface());
+    for (int y = 0, h = Height(); y < h; ++y)
+    {
+        std::uint32_t* row = Row(y);
+        std::reverse(row, row + Width());
+    }
+    MarkDirty();
+}
+
+void Image::FlipY()
+{
+    cairo_surface_flush(Surface());
+    const int w = Width();
+    for (int top = 0, bottom = Height() - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(Row(top), Row(top) + w, Row(bottom));
+    MarkDirty();
+}
+
+int Image::Width() const
+{
+    return cairo_image_surface_get_width(Surface());
+}
+
+int Image::Height() const
+{
+    return cairo_image_surface_get_height(Surface());
+}
+
+std::uint32_t* Image::Row(int y)
+{
+    return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(Surface()) +
+                                            y * cairo_image_surface_get_stride(Surface()));
+}
+
+const std::uint32_t* Image::Row(int y) const
+{
+    return const_cast<Image*>(this)->Row(y);
+}
+
+void Image::MarkDirty()
+{
+    cairo_surface_mark_dirty(Surface());
+}
+
+cairo_surface_t* Image::Surface() const
+{
+    return m_impl->surface.get();
+}
+
+} // namespace graphics

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class wxBitmap;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace graphics
+{
+
+// A 32-bit ARGB picture in memory (premultiplied alpha), owned by value.
+class Image
+{
+public:
+    // A fully transparent image of w x h pixels.
+    Image(int width, int height);
+    ~Image();
+    Image(Image&&) noexcept;
+    Image& operator=(Image&&) noexcept;
+
+    // A copy of the bitmap's pixels as an opaque image: whatever alpha the
+    // bitmap has is ignored, as a screen-depth bitmap has none.
+    static Image FromBitmap(const wxBitmap& bitmap);
+
+    // Whole-image mirrors, in place: left-right and top-bottom.
+    void FlipX();
+    void FlipY();
+
+    int Width() const;
+    int Height() const;
+    // Premultiplied ARGB pixels of row y; call MarkDirty after writing.
+    std::uint32_t* Row(int y);
+    const std::uint32_t* Row(int y) const;
+    void MarkDirty();
+
+    int Status() const { return m_status; }
+
+private:
+    friend class Context;
+    explicit Image(cairo_surface_t* surface);
+    cairo_surface_t* Surface() const;
+
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    int m_status = 0;
+};
+
+} // namespace graphics

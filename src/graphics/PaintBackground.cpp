@@ -1,0 +1,23 @@
+#include "graphics/PaintBackground.h"
+
+#include <wx/brush.h>
+#include <wx/dc.h>
+#include <wx/pen.h>
+#include <wx/settings.h>
+#include <wx/window.h>
+
+namespace graphics
+{
+
+void PaintBackground(const wxWindow& window, wxDC& dc)
+{
+    wxColour colour = window.GetBackgroundColour();
+    if (!colour.IsOk())
+        colour = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
+    dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
+    const wxSize size = window.GetClientSize();
+    dc.DrawRectangle(0, 0, size.x, size.y);
+}
+
+} // namespace graphics

@@ -1,0 +1,43 @@
+#include "graphics/Pen.h"
+
+#include "graphics/CairoPtr.h"
+
+namespace graphics
+{
+
+struct Pen::Impl
+{
+    CairoPatternPtr pattern;
+};
+
+namespace
+{
+cairo_pattern_t* SolidPattern(Argb c)
+{
+    return cairo_pattern_create_rgba(RedOf(c) / 255.0, GreenOf(c) / 255.0, BlueOf(c) / 255.0,
+                                     AlphaOf(c) / 255.0);
+}
+} // namespace
+
+Pen::Pen(Argb color, float width) : m_impl(std::make_unique<Impl>()), m_color(color), m_width(width)
+{
+    SetColor(color);
+}
+
+Pen::~Pen() = default;
+Pen::Pen(Pen&&) noexcept = default;
+Pen& Pen::operator=(Pen&&) noexcept = default;
+
+void Pen::SetColor(Argb color)
+{
+    m_color = color;
+    m_impl->pattern.reset(SolidPattern(color));
+    m_status = cairo_pattern_status(m_impl->pattern.get());
+}
+
+cairo_pattern_t* Pen::Pattern() const
+{
+    return m_impl->pattern.get();
+}
+
+} // namespace graphics

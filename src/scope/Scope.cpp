@@ -1,0 +1,81 @@
+#include "scope/Scope.h"
+
+#include "graphics/Context.h"
+#include "graphics/PaintBackground.h"
+#include "graphics/Path.h"
+#include "scope/SliceRenderer.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+
+namespace
+{
+constexpr graphics::Argb DefaultBorderColor = 0xFFA9A9A9;
+constexpr graphics::Argb White = 0xFFFFFFFF;
+} // namespace
+
+Scope::Scope(wxWindow* parent, wxWindowID id, wxBitmap* image, const wxPoint& pos,
+             const wxSize& size, long style)
+    : m_image(image), m_borderColor(DefaultBorderColor)
+{
+    Create(parent, id, pos, size, style, wxDefaultValidator, "control");
+    {
+        wxMemoryDC dc(*m_image);
+        graphics::Context g(dc);
+        g.Clear(White);
+    }
+    Bind(wxEVT_PAINT, &Scope::OnPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, &Scope::OnEraseBackground, this);
+}
+
+Scope::~Scope() = default;
+
+wxSize Scope::DoGetBestSize() const
+{
+    if (!m_image || !m_image->IsOk())
+        return wxSize(0, 0);
+    return m_image->GetSize();
+}
+
+void Scope::Rebuild(const wxBitmap& source, int sliceCount, int startAngle)
+{
+    // The renderer draws straight into the bitmap's pixels, so the stored image
+    // is exactly what was rendered without a round trip through wxImage.
+    SliceRenderer renderer;
+    renderer.Render(source, m_image, sliceCount, startAngle);
+}
+
+void Scope::RenderTo(wxBitmap& bitmap)
+{
+    wxMemoryDC dc(bitmap);
+    DrawView(dc);
+}
+
+void Scope::DrawView(wxDC& dc)
+{
+    const int w = m_image->GetWidth();
+    const int h = m_image->GetHeight();
+    {
+        wxMemoryDC source;
+        source.SelectObjectAsSource(*m_image);
+        dc.Blit(0, 0, w, h, &source, 0, 0, wxCOPY, false);
+    }
+
+    // Everything outside the circle, one pixel beyond the image on each side.
+    graphics::Path border;
+    border.AddRectangle(-1, -1, w + 2, h + 2);
+    border.AddEllipse(1, 1, w - 3, w - 3);
+    graphics::Context g(dc);
+    g.SetSmoothing(graphics::Smoothing::HighQuality);
+    g.FillPath(border, m_borderColor);
+}
+
+void Scope::OnPaint(wxPaintEvent&)
+{
+    wxBufferedPaintDC dc(this, wxBUFFER_CLIENT_AREA);
+    graphics::PaintBackground(*this, dc);
+    DrawView(dc);
+}
+
+void Scope::OnEraseBackground(wxEraseEvent&) {}

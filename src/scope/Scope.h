@@ -1,0 +1,46 @@
+#pragma once
+
+#include "graphics/Argb.h"
+
+#include <wx/control.h>
+
+class wxBitmap;
+class wxDC;
+class wxEraseEvent;
+class wxPaintEvent;
+
+// Shows the kaleidoscope image beside the canvas, with the border colour over
+// everything outside its circle. The image belongs to the main window; the
+// Scope rebuilds its pixels but never frees it.
+class Scope : public wxControl
+{
+public:
+    Scope(wxWindow* parent, wxWindowID id, wxBitmap* image, const wxPoint& pos,
+          const wxSize& size, long style);
+    ~Scope() override;
+
+    // Rebuilds the kaleidoscope image from the canvas image; does not repaint.
+    void Rebuild(const wxBitmap& source, int sliceCount, int startAngle);
+
+    // Draws the view (image and border) into bitmap, which must be at least as
+    // large as the image; whatever it held is covered.
+    void RenderTo(wxBitmap& bitmap);
+
+    // Draws the view onto dc at (0, 0).
+    void DrawView(wxDC& dc);
+
+private:
+    wxBitmap* m_image;
+
+public:
+    // Painted over everything outside the circle. The Border Color command
+    // stores the chosen colour here and refreshes the Scope.
+    graphics::Argb m_borderColor;
+
+protected:
+    wxSize DoGetBestSize() const override;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+};

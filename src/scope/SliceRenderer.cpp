@@ -1,0 +1,174 @@
+#include "scope/SliceRenderer.h"
+
+#include "graphics/Context.h"
+#include "graphics/Image.h"
+#include "graphics/Matrix.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr graphics::Argb White = 0xFFFFFFFF;
+// Pulls the pairs back a tenth of a degree where they would otherwise start
+// exactly on the line the mirrors reflect about.
+constexpr float SeamShift = 0.1f;
+
+graphics::Matrix RotationAbout(float degrees, float cx, float cy)
+{
+    graphics::Matrix m;
+    m.Translate(-cx, -cy);
+    m.Rotate(degrees);
+    m.Translate(cx, cy);
+    return m;
+}
+} // namespace
+
+SliceRenderer::SliceRenderer() = default;
+SliceRenderer::~SliceRenderer() = default;
+
+SliceRenderer::Method SliceRenderer::MethodFor(int sliceCount)
+{
+    switch (sliceCount)
+    {
+    case 6:
+    case 10:
+        return Method::Full;
+    case 18:
+    case 30:
+        return Method::Half;
+    default:
+        return Method::Quarter;
+    }
+}
+
+float SliceRenderer::RotationOffset(int sliceCount, int startAngle)
+{
+    const float sweep = static_cast<float>(360.0 / sliceCount);
+    const float base = static_cast<float>(270 - startAngle);
+    const float r = std::fmod(base, sweep);
+
+    float offset = r == 0.0f ? -SeamShift : 0.0f;
+    switch (sliceCount)
+    {
+    case 8:
+    case 16:
+    case 24:
+        offset = offset + sweep;
+        break;
+    case 6:
+    case 10:
+    case 18:
+    case 30:
+        offset = sweep;
+        if (r == 0.0f || std::fabs(r / sweep) == 0.5f)
+            offset = sweep - SeamShift;
+        break;
+    default:
+        break;
+    }
+    return offset;
+}
+
+void SliceRenderer::Render(const wxBitmap& source, wxBitmap* destination, int sliceCount,
+                           int startAngle)
+{
+    const graphics::Image s = graphics::Image::FromBitmap(source);
+
+    m_sliceCount = sliceCount;
+    m_startAngle = startAngle;
+    m_destination = destination;
+    m_sweep = static_cast<float>(360.0 / sliceCount);
+    m_width = destination->GetWidth();
+    m_height = destination->GetHeight();
+    m_cx = m_width * 0.5f;
+    m_cy = m_height * 0.5f;
+    m_baseRotation = static_cast<float>(270 - startAngle);
+    m_rotationOffset = RotationOffset(sliceCount, startAngle);
+
+    m_wedgePath.Reset();
+    m_wedgePath.AddPie(0, 0, m_width, m_height, static_cast<float>(startAngle), m_sweep);
+
+    wxMemoryDC dc(*m_destination);
+    graphics::Context g(dc);
+    g.Clear(White);
+    switch (MethodFor(sliceCount))
+    {
+    case Method::Full:
+        RenderFull(g, s);
+        break;
+    case Method::Half:
+        RenderHalf(g, s);
+        break;
+    case Method::Quarter:
+        RenderQuarter(g, s);
+        break;
+    }
+}
+
+void SliceRenderer::DrawPair(graphics::Context& g, const graphics::Image& source, float x)
+{
+    g.SetTransform(RotationAbout(m_rotationOffset + m_baseRotation + x, m_cx, m_cy));
+    g.SetClip(m_wedgePath);
+    g.DrawImage(source, 0, 0);
+
+    // Mirror about the vertical centre line first, then rotate.
+    g.SetTransform(RotationAbout(m_rotationOffset - m_baseRotation + x, m_cx, m_cy));
+    g.TranslateTransform(m_width, 0);
+    g.ScaleTransform(-1, 1);
+    g.SetClip(m_wedgePath);
+    g.DrawImage(source, 0, 0);
+}
+
+void SliceRenderer::DrawPairs(graphics::Context& g, const graphics::Image& source, float limit)
+{
+    float x = 0;
+    do
+    {
+        DrawPair(g, source, x);
+        x = x + 2 * m_sweep;
+    } while (x < limit);
+}
+
+void SliceRenderer::RenderFull(graphics::Context& g, const graphics::Image& source)
+{
+    graphics::Image a(m_width, m_height);
+    {
+        graphics::Context ga(a);
+        DrawPairs(ga, source, 360);
+    }
+    g.DrawImage(a, 0, 0);
+}
+
+void SliceRenderer::RenderHalf(graphics::Context& g, const graphics::Image& source)
+{
+    graphics::Image a(m_width, m_height);
+    {
+        graphics::Context ga(a);
+        DrawPairs(ga, source, 180);
+    }
+    g.DrawImage(a, 0, 0);
+    a.FlipX();
+    g.DrawImage(a, 0, 0);
+}
+
+void SliceRenderer::RenderQuarter(graphics::Context& g, const graphics::Image& source)
+{
+    graphics::Image a(m_width, m_height);
+    {
+        graphics::Context ga(a);
+        DrawPairs(ga, source, 90);
+    }
+    graphics::Image b(m_width, m_height);
+    {
+        graphics::Context gb(b);
+        gb.DrawImage(a, 0, 0);
+        a.FlipY();
+        gb.DrawImage(a, 0, 0);
+    }
+    g.DrawImage(b, 0, 0);
+    b.FlipX();
+    g.DrawImage(b, 0, 0);
+}

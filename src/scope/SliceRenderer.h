@@ -1,0 +1,59 @@
+#pragma once
+
+#include "graphics/Path.h"
+
+class wxBitmap;
+
+namespace graphics
+{
+class Context;
+class Image;
+} // namespace graphics
+
+// Builds a kaleidoscope image: cuts the wedge at the start angle out of the
+// source and lays copies of it round the centre of the destination, every
+// second copy mirrored, so that neighbouring slices mirror each other across
+// their shared edge. Made for one rebuild and thrown away.
+class SliceRenderer
+{
+public:
+    SliceRenderer();
+    ~SliceRenderer();
+    SliceRenderer(const SliceRenderer&) = delete;
+    SliceRenderer& operator=(const SliceRenderer&) = delete;
+
+    // Overwrites the whole destination. sliceCount is one of 4, 6, 8, 10, 12,
+    // 16, 18, 20, 24, 30, 36; startAngle the wedge's start in whole degrees
+    // (clockwise from +x, 270 straight up). Source and destination are the same
+    // size.
+    void Render(const wxBitmap& source, wxBitmap* destination, int sliceCount, int startAngle);
+
+    // Turns the pairs so that the slices fill the part of the circle the
+    // chosen method completes by mirroring; exposed for the tests.
+    static float RotationOffset(int sliceCount, int startAngle);
+
+    enum class Method
+    {
+        Full,
+        Half,
+        Quarter
+    };
+    static Method MethodFor(int sliceCount);
+
+private:
+    void DrawPair(graphics::Context& g, const graphics::Image& source, float x);
+    void DrawPairs(graphics::Context& g, const graphics::Image& source, float limit);
+    void RenderFull(graphics::Context& g, const graphics::Image& source);
+    void RenderHalf(graphics::Context& g, const graphics::Image& source);
+    void RenderQuarter(graphics::Context& g, const graphics::Image& source);
+
+    int m_sliceCount = 0;
+    int m_startAngle = 0;
+    float m_baseRotation = 0;
+    float m_sweep = 0;
+    float m_rotationOffset = 0;
+    graphics::Path m_wedgePath;
+    float m_cx = 0, m_cy = 0;
+    int m_width = 0, m_height = 0;
+    wxBitmap* m_destination = nullptr;
+};

@@ -1,0 +1,69 @@
+// Test entry point: the real toolkit on a real (virtual) display, with every
+// surprise (an assertion, an unexpected dialog) turned into a test failure
+// instead of a hang.
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
+#include <wx/dialog.h>
+
+#include <cstdio>
+
+namespace
+{
+
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg)
+{
+    ADD_FAILURE() << "wx assertion at " << file << ":" << line << " in " << func << ": " << cond
+                  << " " << msg;
+}
+
+// Dialogs that a test expects are answered by wxTEST_DIALOG, whose hook was
+// registered later and so runs first. Anything reaching this one nobody
+// expected: fail and cancel it.
+class UnexpectedDialogHook : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ADD_FAILURE() << "unexpected modal dialog: "
+                      << (dialog ? dialog->GetClassInfo()->GetClassName() : L"(none)") << " \""
+                      << (dialog ? dialog->GetTitle() : wxString()) << "\"";
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv))
+    {
+        std::fprintf(stderr, "cannot start the toolkit (is there a display?)\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    wxSetAssertHandler(FailOnAssert);
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxImage::AddHandler(new wxGIFHandler);
+    wxImage::AddHandler(new wxJPEGHandler);
+    wxImage::AddHandler(new wxPNGHandler);
+
+    UnexpectedDialogHook hook;
+    hook.Register();
+
+    const int result = RUN_ALL_TESTS();
+
+    hook.Unregister();
+    wxEntryCleanup();
+    return result;
+}

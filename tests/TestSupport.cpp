@@ -1,0 +1,162 @@
+#include "TestSupport.h"
+
+#include "app/MainWindow.h"
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/evtloop.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace test
+{
+
+namespace
+{
+void Yield()
+{
+    wxTheApp->ProcessPendingEvents();
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop)
+    {
+        while (loop->Pending())
+            loop->Dispatch();
+    }
+    wxTheApp->Yield(true);
+}
+} // namespace
+
+bool WaitFor(const std::function<bool()>& predicate, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;)
+    {
+        Yield();
+        if (predicate())
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return predicate();
+        wxMilliSleep(2);
+    }
+}
+
+void Pump(int ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        Yield();
+        wxMilliSleep(2);
+    }
+}
+
+wxImage ImageOf(const wxBitmap& bitmap)
+{
+    return bitmap.ConvertToImage();
+}
+
+bool Near(const wxColour& a, const wxColour& b, int tolerance)
+{
+    return std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
+           std::abs(a.Blue() - b.Blue()) <= tolerance;
+}
+
+wxColour PixelAt(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+std::string Describe(const wxColour& c)
+{
+    return "(" + std::to_string(c.Red()) + ", " + std::to_string(c.Green()) + ", " +
+           std::to_string(c.Blue()) + ")";
+}
+
+wxImage Screenshot(wxWindow* window)
+{
+    window->Update();
+    const wxSize size = window->GetClientSize();
+    wxBitmap shot(size.x, size.y, 24);
+    wxClientDC from(window);
+    wxMemoryDC to(shot);
+    to.Blit(0, 0, size.x, size.y, &from, 0, 0);
+    to.SelectObject(wxNullBitmap);
+    return shot.ConvertToImage();
+}
+
+MainWindow* MakeMainWindow()
+{
+    auto* frame = new MainWindow("Mandoro");
+    frame->Show(true);
+    frame->Raise();
+    WaitFor([frame] { return frame->IsShownOnScreen(); });
+    Pump(50);
+    return frame;
+}
+
+void MouseMove(wxWindow* window, wxPoint client)
+{
+    wxUIActionSimulator sim;
+    const wxPoint screen = window->ClientToScreen(client);
+    sim.MouseMove(screen);
+    WaitFor([&] { return wxGetMousePosition() == screen; }, 2000);
+    Pump(5);
+}
+
+void MouseDown(wxWindow* window, wxPoint client)
+{
+    MouseMove(window, client);
+    wxUIActionSimulator sim;
+    sim.MouseDown();
+    WaitFor([] { return wxGetMouseState().LeftIsDown(); }, 2000);
+    Pump(10);
+}
+
+void MouseUp(wxWindow* window, wxPoint client)
+{
+    MouseMove(window, client);
+    wxUIActionSimulator sim;
+    sim.MouseUp();
+    WaitFor([] { return !wxGetMouseState().LeftIsDown(); }, 2000);
+    Pump(10);
+}
+
+void Click(wxWindow* window, wxPoint client)
+{
+    MouseDown(window, client);
+    MouseUp(window, client);
+}
+
+void Drag(wxWindow* window, wxPoint from, wxPoint to, int steps)
+{
+    MouseDown(window, from);
+    for (int i = 1; i <= steps; ++i)
+    {
+        const wxPoint p(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+        MouseMove(window, p);
+    }
+    MouseUp(window, to);
+}
+
+TempDir::TempDir()
+{
+    char pattern[] = "/tmp/mandoro-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    m_path = made ? made : "/tmp";
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    if (m_path != "/tmp")
+        std::filesystem::remove_all(m_path, ignored);
+}
+
+} // namespace test

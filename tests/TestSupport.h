@@ -1,0 +1,64 @@
+#pragma once
+
+// Helpers shared by the GUI tests: waiting on the real event loop, reading
+// pixels, making the real main window and driving the real mouse.
+
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+
+#include <functional>
+#include <string>
+
+class MainWindow;
+class wxWindow;
+
+namespace test
+{
+
+// Runs the event loop until the predicate holds or the timeout runs out;
+// returns the predicate's last value.
+bool WaitFor(const std::function<bool()>& predicate, int timeoutMs = 5000);
+
+// Runs the event loop for about ms milliseconds (for "nothing happens" checks
+// only; never in place of WaitFor).
+void Pump(int ms);
+
+// Pixels of a bitmap, read through wxImage.
+wxImage ImageOf(const wxBitmap& bitmap);
+
+// Whether two colours differ by at most tolerance in each channel.
+bool Near(const wxColour& a, const wxColour& b, int tolerance = 2);
+wxColour PixelAt(const wxImage& image, int x, int y);
+std::string Describe(const wxColour& c);
+
+// What the window shows on screen right now, read back from the X server.
+wxImage Screenshot(wxWindow* window);
+
+// The real main window, shown and laid out; destroyed by the caller with
+// Close(true) or Destroy.
+MainWindow* MakeMainWindow();
+
+// Real mouse events through wxUIActionSimulator, at client coordinates of
+// window; each waits until the toolkit has delivered them.
+void MouseMove(wxWindow* window, wxPoint client);
+void MouseDown(wxWindow* window, wxPoint client);
+void MouseUp(wxWindow* window, wxPoint client);
+void Click(wxWindow* window, wxPoint client);
+void Drag(wxWindow* window, wxPoint from, wxPoint to, int steps = 10);
+
+// A temporary folder of its own for a test's files, removed at destruction.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+} // namespace test
