@@ -2,19 +2,23 @@
 // surprise (an assertion, an unexpected dialog) turned into a test failure
 // instead of a hang.
 
+#include "RealDialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
-#include <wx/dialog.h>
 
 #include <cstdio>
 
 namespace
 {
+
+int g_realDialogs = 0;
 
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
                   const wxString& msg)
@@ -31,6 +35,8 @@ class UnexpectedDialogHook : public wxModalDialogHook
 protected:
     int Enter(wxDialog* dialog) override
     {
+        if (g_realDialogs > 0)
+            return wxID_NONE;
         ADD_FAILURE() << "unexpected modal dialog: "
                       << (dialog ? dialog->GetClassInfo()->GetClassName() : L"(none)") << " \""
                       << (dialog ? dialog->GetTitle() : wxString()) << "\"";
@@ -40,6 +46,16 @@ protected:
 };
 
 } // namespace
+
+test::RealDialogScope::RealDialogScope()
+{
+    ++g_realDialogs;
+}
+
+test::RealDialogScope::~RealDialogScope()
+{
+    --g_realDialogs;
+}
 
 int main(int argc, char** argv)
 {

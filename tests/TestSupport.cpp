@@ -64,7 +64,8 @@ wxImage ImageOf(const wxBitmap& bitmap)
 
 bool Near(const wxColour& a, const wxColour& b, int tolerance)
 {
-    return std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
+    return std::abs(a.Red() - b.Red()) <= tolerance &&
+           std::abs(a.Green() - b.Green()) <= tolerance &&
            std::abs(a.Blue() - b.Blue()) <= tolerance;
 }
 

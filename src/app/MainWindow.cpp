@@ -26,8 +26,8 @@ const wxString DiscardCaption = "Clear";
 constexpr int SliceCounts[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 30, 36};
 
 const wxEventTypeTag<wxScrollEvent> ScrollEventTypes[] = {
-    wxEVT_SCROLL_CHANGED,  wxEVT_SCROLL_TOP,      wxEVT_SCROLL_BOTTOM,
-    wxEVT_SCROLL_LINEUP,   wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
+    wxEVT_SCROLL_CHANGED,  wxEVT_SCROLL_TOP,        wxEVT_SCROLL_BOTTOM,
+    wxEVT_SCROLL_LINEUP,   wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP,
     wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE};
 
 // The vector graphics layer's start-up token, one for the whole process.
@@ -85,11 +85,11 @@ MainWindow::MainWindow(const wxString& title)
     m_outputBitmap = wxBitmap(m_imageWidth, m_imageHeight, -1);
 
     const wxSize pictureSize(m_imageWidth, m_imageHeight);
-    m_canvas = new Canvas(m_panel, wxID_ANY, m_canvasBitmap, wxDefaultPosition, pictureSize,
-                          wxNO_BORDER);
+    m_canvas =
+        new Canvas(m_panel, wxID_ANY, m_canvasBitmap, wxDefaultPosition, pictureSize, wxNO_BORDER);
     m_canvas->SetBackgroundColour(wxColour(255, 255, 255));
-    m_scope = new Scope(m_panel, wxID_ANY, &m_scopeImage, wxDefaultPosition, pictureSize,
-                        wxNO_BORDER);
+    m_scope =
+        new Scope(m_panel, wxID_ANY, &m_scopeImage, wxDefaultPosition, pictureSize, wxNO_BORDER);
     m_scope->SetBackgroundColour(wxColour(255, 255, 255));
     m_canvas->SetScope(m_scope);
 
@@ -192,14 +192,16 @@ void MainWindow::BuildColorControls() {}
 MainWindow::Captions MainWindow::BuildSliders(const wxFont& captionFont, const wxFont& valueFont)
 {
     Captions captions;
-    auto label = [this](const wxString& text, const wxFont& font) {
+    auto label = [this](const wxString& text, const wxFont& font)
+    {
         auto* l = new wxStaticText(m_panel, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0,
                                    "staticText");
         l->SetFont(font);
         return l;
     };
     auto slider = [this](int value, int minimum, int maximum, int tickFrequency,
-                         void (MainWindow::*handler)(wxScrollEvent&)) {
+                         void (MainWindow::*handler)(wxScrollEvent&))
+    {
         auto* s = new wxSlider(m_panel, wxID_ANY, value, minimum, maximum, wxDefaultPosition,
                                wxDefaultSize, wxSL_AUTOTICKS, wxDefaultValidator, "slider");
         s->SetTickFreq(tickFrequency);

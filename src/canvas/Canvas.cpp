@@ -56,8 +56,8 @@ void FlattenOnto(wxImage& image, graphics::Argb background)
     const long n = long(image.GetWidth()) * image.GetHeight();
     for (long i = 0; i < n; ++i)
         for (int c = 0; c < 3; ++c)
-            rgb[3 * i + c] =
-                static_cast<unsigned char>((rgb[3 * i + c] * alpha[i] + bg[c] * (255 - alpha[i]) + 127) / 255);
+            rgb[3 * i + c] = static_cast<unsigned char>(
+                (rgb[3 * i + c] * alpha[i] + bg[c] * (255 - alpha[i]) + 127) / 255);
     image.ClearAlpha();
 }
 } // namespace

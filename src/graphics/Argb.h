@@ -17,9 +17,21 @@ Argb ToArgb(const wxColour& colour);
 // The alpha is dropped: colours are shown opaque.
 wxColour ToColour(Argb argb);
 
-constexpr std::uint8_t AlphaOf(Argb c) { return static_cast<std::uint8_t>(c >> 24); }
-constexpr std::uint8_t RedOf(Argb c) { return static_cast<std::uint8_t>(c >> 16); }
-constexpr std::uint8_t GreenOf(Argb c) { return static_cast<std::uint8_t>(c >> 8); }
-constexpr std::uint8_t BlueOf(Argb c) { return static_cast<std::uint8_t>(c); }
+constexpr std::uint8_t AlphaOf(Argb c)
+{
+    return static_cast<std::uint8_t>(c >> 24);
+}
+constexpr std::uint8_t RedOf(Argb c)
+{
+    return static_cast<std::uint8_t>(c >> 16);
+}
+constexpr std::uint8_t GreenOf(Argb c)
+{
+    return static_cast<std::uint8_t>(c >> 8);
+}
+constexpr std::uint8_t BlueOf(Argb c)
+{
+    return static_cast<std::uint8_t>(c);
+}
 
 } // namespace graphics

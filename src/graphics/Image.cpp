@@ -17,8 +17,8 @@ struct Image::Impl
 };
 
 Image::Image(int width, int height)
-    : Image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 0),
-                                       std::max(height, 0)))
+    : Image(
+          cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 0), std::max(height, 0)))
 {
 }
 

@@ -15,8 +15,8 @@ class wxPaintEvent;
 class Scope : public wxControl
 {
 public:
-    Scope(wxWindow* parent, wxWindowID id, wxBitmap* image, const wxPoint& pos,
-          const wxSize& size, long style);
+    Scope(wxWindow* parent, wxWindowID id, wxBitmap* image, const wxPoint& pos, const wxSize& size,
+          long style);
     ~Scope() override;
 
     // Rebuilds the kaleidoscope image from the canvas image; does not repaint.

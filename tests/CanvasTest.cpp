@@ -1,0 +1,318 @@
+#include "MessageBoxExpectation.h"
+#include "RealDialogs.h"
+#include "TestSupport.h"
+
+#include "app/MainWindow.h"
+#include "canvas/Canvas.h"
+#include "scope/Scope.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/weakref.h>
+
+#include <wx/dialog.h>
+
+#include <cmath>
+
+namespace
+{
+
+constexpr int Size = 300;
+const wxColour White(255, 255, 255);
+const wxColour Red(255, 0, 0);
+
+// Inside the wedge at rotation 0 with 16 slices (straight up, 22.5 degrees
+// clockwise from there).
+wxPoint InWedge(double radius = 100, double angle = 280)
+{
+    const double a = angle * M_PI / 180;
+    return wxPoint(static_cast<int>(std::lround(150 + radius * std::cos(a))),
+                   static_cast<int>(std::lround(150 + radius * std::sin(a))));
+}
+
+// How much of the image is covered by something other than white, in pixels
+// (a pixel half covered counts a half).
+double Coverage(const wxImage& image, const wxRect& area)
+{
+    double sum = 0;
+    for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+        for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
+            sum += (255.0 - image.GetGreen(x, y)) / 255.0;
+    return sum;
+}
+
+int RedPixels(const wxImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 80 && image.GetBlue(x, y) < 80)
+                ++n;
+    return n;
+}
+
+class CanvasTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_frame = test::MakeMainWindow();
+        m_canvas = m_frame->GetCanvas();
+    }
+    void TearDown() override
+    {
+        if (m_frame)
+        {
+            m_canvas->SetModified(false);
+            m_frame->Destroy();
+            test::Pump(20);
+        }
+    }
+
+    wxImage CanvasImage() { return m_canvas->GetImage().ConvertToImage(); }
+
+    MainWindow* m_frame = nullptr;
+    Canvas* m_canvas = nullptr;
+};
+
+} // namespace
+
+TEST_F(CanvasTest, StartsAsEmptyWedgeAtRotationZero)
+{
+    EXPECT_EQ(m_canvas->GetStartAngle(), 270.0f);
+    EXPECT_EQ(m_canvas->GetSweepAngle(), 22.5f);
+    EXPECT_FALSE(m_canvas->IsModified());
+    EXPECT_EQ(Coverage(CanvasImage(), wxRect(0, 0, Size, Size)), 0.0);
+
+    // On screen: plain inside the wedge, veiled elsewhere in the circle, dark
+    // grey outside it.
+    const wxImage shot = test::Screenshot(m_canvas);
+    EXPECT_EQ(test::Describe(test::PixelAt(shot, InWedge().x, InWedge().y)), "(255, 255, 255)");
+    const wxPoint veiled = InWedge(100, 100);
+    EXPECT_TRUE(test::Near(test::PixelAt(shot, veiled.x, veiled.y), wxColour(205, 205, 205), 3))
+        << test::Describe(test::PixelAt(shot, veiled.x, veiled.y));
+    EXPECT_EQ(test::Describe(test::PixelAt(shot, 3, 3)), "(169, 169, 169)");
+}
+
+TEST_F(CanvasTest, ClickLeavesRoundDotOfPenWidth)
+{
+    for (float width : {4.0f, 10.0f})
+    {
+        SCOPED_TRACE(width);
+        m_canvas->SetPenWidth(width);
+        const wxPoint p = width < 5 ? InWedge(60) : InWedge(110, 100);
+        test::Click(m_canvas, p);
+        ASSERT_TRUE(test::WaitFor([&] { return m_canvas->IsModified(); }));
+
+        const wxImage image = CanvasImage();
+        const double r = width / 2;
+        // The dot's area, and nothing beyond its radius.
+        const wxRect box(p.x - 8, p.y - 8, 16, 16);
+        EXPECT_NEAR(Coverage(image, box), M_PI * r * r, 0.12 * M_PI * r * r);
+        EXPECT_TRUE(test::Near(test::PixelAt(image, p.x, p.y), Red, 2));
+        EXPECT_TRUE(test::Near(test::PixelAt(image, p.x - 1, p.y - 1), Red, 2));
+        EXPECT_EQ(test::PixelAt(image, p.x + static_cast<int>(r) + 1, p.y), White);
+        EXPECT_EQ(test::PixelAt(image, p.x, p.y - static_cast<int>(r) - 2), White);
+        // Round: the box's corner pixels stay clear for the wide pen.
+        if (width > 5)
+        {
+            EXPECT_EQ(test::PixelAt(image, p.x + 4, p.y + 4), White);
+        }
+    }
+}
+
+TEST_F(CanvasTest, DragBeyondTheCircleDrawsOnlyInsideTheDisc)
+{
+    // From the centre towards the lower right corner and on past the control.
+    test::Drag(m_canvas, wxPoint(150, 150), wxPoint(330, 330), 12);
+    ASSERT_FALSE(m_canvas->IsDrawing());
+    const wxImage image = CanvasImage();
+
+    EXPECT_TRUE(test::Near(test::PixelAt(image, 250, 250), Red, 2)); // radius 141
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+        {
+            if (std::hypot(x + 0.5 - 150, y + 0.5 - 150) > 150.8)
+            {
+                ASSERT_EQ(test::PixelAt(image, x, y), White)
+                    << "drawn outside at " << x << "," << y;
+            }
+        }
+}
+
+TEST_F(CanvasTest, ReleaseOutsideEndsTheStroke)
+{
+    test::MouseDown(m_canvas, InWedge(60));
+    test::MouseMove(m_canvas, wxPoint(150, -40)); // above the canvas
+    test::MouseUp(m_canvas, wxPoint(150, -40));
+    EXPECT_FALSE(m_canvas->IsDrawing());
+    EXPECT_FALSE(m_canvas->HasCapture());
+
+    const wxImage before = CanvasImage();
+    // Back in with the button up: nothing more is drawn.
+    for (int y = 20; y <= 200; y += 20)
+        test::MouseMove(m_canvas, wxPoint(100, y));
+    const wxImage after = CanvasImage();
+    EXPECT_EQ(Coverage(after, wxRect(0, 0, Size, Size)),
+              Coverage(before, wxRect(0, 0, Size, Size)));
+    EXPECT_EQ(test::PixelAt(after, 100, 100), White);
+}
+
+TEST_F(CanvasTest, UndoTogglesOnlyTheLastStroke)
+{
+    const wxPoint first = InWedge(50), last = InWedge(120);
+    test::Click(m_canvas, first);
+    test::Click(m_canvas, last);
+
+    auto shows = [this](wxPoint p) { return test::PixelAt(CanvasImage(), p.x, p.y) != White; };
+    auto undo = [this]
+    {
+        wxCommandEvent command(wxEVT_MENU, wxID_UNDO);
+        m_frame->GetEventHandler()->ProcessEvent(command);
+    };
+
+    ASSERT_TRUE(shows(first));
+    ASSERT_TRUE(shows(last));
+    for (bool lastShown : {false, true, false})
+    {
+        undo();
+        EXPECT_EQ(shows(last), lastShown);
+        EXPECT_TRUE(shows(first)); // earlier strokes never change
+    }
+    EXPECT_TRUE(m_canvas->IsModified());
+
+    // A new stroke after Undo: the hidden one is gone for good.
+    const wxPoint next = InWedge(80, 285);
+    test::Click(m_canvas, next);
+    undo();
+    EXPECT_FALSE(shows(next));
+    EXPECT_FALSE(shows(last));
+}
+
+TEST_F(CanvasTest, KaleidoscopeFollowsAtTheNextTick)
+{
+    m_canvas->SetPenWidth(6);
+    const wxRect all(0, 0, Size, Size);
+    auto scopeInk = [&] { return Coverage(m_frame->GetScopeImage().ConvertToImage(), all); };
+    ASSERT_EQ(scopeInk(), 0.0);
+
+    // A dot inside the wedge appears once per slice: 16 copies.
+    test::Click(m_canvas, InWedge(100));
+    const double dot = Coverage(CanvasImage(), all);
+    ASSERT_GT(dot, 10);
+    EXPECT_TRUE(test::WaitFor([&] { return scopeInk() >= 15 * dot; }))
+        << "ink in the kaleidoscope: " << scopeInk() << ", dot " << dot;
+    EXPECT_LE(scopeInk(), 17 * dot);
+    EXPECT_GT(RedPixels(m_frame->GetScopeImage().ConvertToImage()), 10 * RedPixels(CanvasImage()));
+
+    // A dot outside the wedge stays out of the kaleidoscope.
+    const double before = scopeInk();
+    test::Click(m_canvas, InWedge(100, 120));
+    test::Pump(250);
+    EXPECT_EQ(scopeInk(), before);
+}
+
+TEST_F(CanvasTest, LosingTheCaptureMidStrokeEndsItCleanly)
+{
+    test::MouseDown(m_canvas, InWedge(60));
+    ASSERT_TRUE(m_canvas->HasCapture());
+    ASSERT_TRUE(m_canvas->IsDrawing());
+
+    // A modal dialog takes the mouse, as the toolkit's dialogs do when they
+    // open; it closes itself once it is up.
+    {
+        test::RealDialogScope real;
+        wxDialog dialog(m_frame, wxID_ANY, "interruption");
+        dialog.Bind(wxEVT_SHOW,
+                    [&dialog](wxShowEvent& event)
+                    {
+                        if (event.IsShown())
+                            dialog.CallAfter([&dialog] { dialog.EndModal(wxID_OK); });
+                    });
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    }
+    EXPECT_FALSE(m_canvas->IsDrawing());
+    EXPECT_FALSE(m_canvas->HasCapture());
+    // Moving with the button still held draws nothing more.
+    const double drawn = Coverage(CanvasImage(), wxRect(0, 0, Size, Size));
+    test::MouseMove(m_canvas, InWedge(100));
+    EXPECT_EQ(Coverage(CanvasImage(), wxRect(0, 0, Size, Size)), drawn);
+    test::MouseUp(m_canvas, InWedge(100));
+
+    // The next press starts a normal stroke.
+    const wxPoint p = InWedge(120);
+    test::MouseDown(m_canvas, p);
+    EXPECT_TRUE(m_canvas->HasCapture());
+    EXPECT_TRUE(m_canvas->IsDrawing());
+    test::MouseUp(m_canvas, p);
+    EXPECT_FALSE(m_canvas->HasCapture());
+    EXPECT_TRUE(test::Near(test::PixelAt(CanvasImage(), p.x, p.y), Red, 2));
+}
+
+// Closing the main window.
+class CloseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_frame = test::MakeMainWindow();
+        m_ref = m_frame;
+    }
+    void TearDown() override
+    {
+        if (m_ref)
+        {
+            m_frame->GetCanvas()->SetModified(false);
+            m_frame->Destroy();
+            test::Pump(20);
+        }
+    }
+    bool Gone()
+    {
+        return test::WaitFor([this] { return !m_ref; }, 2000);
+    }
+
+    MainWindow* m_frame = nullptr;
+    wxWeakRef<MainWindow> m_ref;
+};
+
+TEST_F(CloseTest, UnmodifiedClosesAtOnce)
+{
+    m_frame->Close(false);
+    EXPECT_TRUE(Gone());
+}
+
+TEST_F(CloseTest, ModifiedAsksAndNoKeepsTheDrawing)
+{
+    test::Click(m_frame->GetCanvas(), InWedge(80));
+    ASSERT_TRUE(m_frame->GetCanvas()->IsModified());
+    const wxImage before = m_frame->GetCanvas()->GetImage().ConvertToImage();
+
+    wxTEST_DIALOG(m_frame->Close(false),
+                  test::ExpectMessageBox(test::DiscardQuestion, "Clear", wxID_NO));
+    EXPECT_FALSE(Gone());
+    ASSERT_TRUE(m_ref);
+    EXPECT_TRUE(m_frame->IsShown());
+    EXPECT_TRUE(m_frame->GetCanvas()->IsModified());
+    const wxImage after = m_frame->GetCanvas()->GetImage().ConvertToImage();
+    EXPECT_EQ(0, memcmp(before.GetData(), after.GetData(), Size * Size * 3));
+}
+
+TEST_F(CloseTest, ModifiedAnsweredYesCloses)
+{
+    test::Click(m_frame->GetCanvas(), InWedge(80));
+    wxTEST_DIALOG(m_frame->Close(false),
+                  test::ExpectMessageBox(test::DiscardQuestion, "Clear", wxID_YES));
+    EXPECT_TRUE(Gone());
+}
+
+TEST_F(CloseTest, ForcedCloseAnsweredNoIsNotPassedOn)
+{
+    // A close that cannot be vetoed: the handler returns without letting the
+    // default processing destroy the window.
+    test::Click(m_frame->GetCanvas(), InWedge(80));
+    wxTEST_DIALOG(m_frame->Close(true),
+                  test::ExpectMessageBox(test::DiscardQuestion, "Clear", wxID_NO));
+    EXPECT_FALSE(Gone());
+}

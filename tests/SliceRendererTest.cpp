@@ -1,0 +1,315 @@
+#include "TestSupport.h"
+
+#include "scope/SliceRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/bitmap.h>
+#include <wx/image.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace
+{
+
+constexpr int Size = 300;
+constexpr double Centre = Size / 2.0;
+constexpr int SliceCounts[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 30, 36};
+constexpr int StartAngles[] = {0, 90, 271, 280, 300, 359, 270, 135};
+
+// A source that changes by at most a few levels per pixel, so that bilinear
+// resampling and sub-degree placement stay within a few levels, and that is
+// nowhere near white.
+wxColour SourceAt(double x, double y)
+{
+    const double r = 120 + 80 * std::sin(x * 0.045 + 0.3);
+    const double g = 120 + 80 * std::sin(y * 0.04 + 1.1);
+    const double b = 110 + 60 * std::sin((x + y) * 0.03);
+    return wxColour(static_cast<unsigned char>(std::lround(r)),
+                    static_cast<unsigned char>(std::lround(g)),
+                    static_cast<unsigned char>(std::lround(b)));
+}
+
+wxBitmap SmoothSource()
+{
+    wxImage image(Size, Size);
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+        {
+            const wxColour c = SourceAt(x, y);
+            image.SetRGB(x, y, c.Red(), c.Green(), c.Blue());
+        }
+    return wxBitmap(image, -1);
+}
+
+wxImage Render(const wxBitmap& source, int slices, int startAngle)
+{
+    wxBitmap destination(Size, Size, -1);
+    SliceRenderer renderer;
+    renderer.Render(source, &destination, slices, startAngle);
+    return destination.ConvertToImage();
+}
+
+double Normalised(double degrees)
+{
+    double d = std::fmod(degrees, 360.0);
+    return d < 0 ? d + 360.0 : d;
+}
+
+// Angular distance from a to the nearest slice edge of the lattice starting at
+// 270 + offset.
+double DistanceToEdge(double angle, double offset, double sweep)
+{
+    const double phase = Normalised(angle - 270.0 - offset);
+    const double within = std::fmod(phase, sweep);
+    return std::min(within, sweep - within);
+}
+
+struct Geometry
+{
+    int slices;
+    int startAngle;
+    double sweep;
+    double offset;      // as the renderer computes it
+    double idealOffset; // the same without the tenth-of-a-degree seam shift
+
+    Geometry(int n, int start)
+        : slices(n), startAngle(start), sweep(360.0 / n),
+          offset(SliceRenderer::RotationOffset(n, start)),
+          idealOffset(std::round(offset * 2.0) / 2.0)
+    {
+    }
+
+    // Whether a pixel centre at this angle and radius is far enough from every
+    // slice edge (and seam) for its colour to be judged.
+    bool Judged(double angle, double radius) const
+    {
+        const double margin = 0.35 + (2.0 / radius) * 180.0 / M_PI;
+        return DistanceToEdge(angle, offset, sweep) > margin &&
+               DistanceToEdge(angle, idealOffset, sweep) > margin;
+    }
+
+    // The source angle a destination angle shows: even slices (counted
+    // clockwise from the ray at 270 + offset) straight, odd ones mirrored.
+    double SourceAngle(double angle) const
+    {
+        const double phase = Normalised(angle - 270.0 - offset);
+        const int slice = static_cast<int>(std::floor(phase / sweep));
+        const double within = phase - slice * sweep;
+        return startAngle + (slice % 2 == 0 ? within : sweep - within);
+    }
+};
+
+std::string Where(int x, int y, double angle, double radius)
+{
+    std::ostringstream s;
+    s << "pixel (" << x << ", " << y << ") at angle " << angle << ", radius " << radius;
+    return s.str();
+}
+
+} // namespace
+
+TEST(SliceRendererOffset, MatchesTableOfSliceCounts)
+{
+    // Start angle 270 is rotation 0: the remainder is zero for every count.
+    const struct
+    {
+        int slices;
+        float whenRemainder;
+        float whenNoRemainder;
+    } table[] = {
+        {4, 0.0f, -0.1f},   {6, 60.0f, 59.9f},  {8, 45.0f, 44.9f},  {10, 36.0f, 35.9f},
+        {12, 0.0f, -0.1f},  {16, 22.5f, 22.4f}, {18, 20.0f, 19.9f}, {20, 0.0f, -0.1f},
+        {24, 15.0f, 14.9f}, {30, 12.0f, 11.9f}, {36, 0.0f, -0.1f},
+    };
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE(row.slices);
+        EXPECT_EQ(SliceRenderer::RotationOffset(row.slices, 270), row.whenNoRemainder);
+        // Start angle 271: base rotation -1, a remainder for every count.
+        EXPECT_EQ(SliceRenderer::RotationOffset(row.slices, 271), row.whenRemainder);
+    }
+}
+
+TEST(SliceRendererOffset, NegativeAndHalfSweepRemainders)
+{
+    const struct
+    {
+        int slices;
+        int start;
+        float expected;
+    } cases[] = {
+        {6, 300, 59.9f},  // base -30: half the sweep
+        {6, 280, 60.0f},  // base -10
+        {6, 0, 59.9f},    // base 270: a whole number of sweeps
+        {6, 90, 59.9f},   // base 180
+        {10, 252, 35.9f}, // base 18: half the sweep
+        {18, 260, 19.9f}, // base 10: half the sweep
+        {30, 264, 11.9f}, // base 6: half the sweep
+        {16, 359, 22.5f}, // base -89
+        {16, 90, 22.4f},  // base 180 = 8 sweeps
+        {4, 359, 0.0f},   {4, 0, -0.1f}, {36, 280, -0.1f}, {36, 271, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.slices) + " slices at " + std::to_string(c.start));
+        EXPECT_EQ(SliceRenderer::RotationOffset(c.slices, c.start), c.expected);
+    }
+}
+
+TEST(SliceRendererOffset, MethodBySliceCount)
+{
+    using M = SliceRenderer::Method;
+    const std::pair<int, M> table[] = {{4, M::Quarter}, {6, M::Full},     {8, M::Quarter},
+                                       {10, M::Full},   {12, M::Quarter}, {16, M::Quarter},
+                                       {18, M::Half},   {20, M::Quarter}, {24, M::Quarter},
+                                       {30, M::Half},   {36, M::Quarter}};
+    for (const auto& [n, method] : table)
+        EXPECT_EQ(SliceRenderer::MethodFor(n), method) << n << " slices";
+}
+
+// One rendering per slice count and start angle, judged pixel by pixel
+// against where the slices must lie and what they must show.
+class SliceRendererGeometry : public ::testing::TestWithParam<std::tuple<int, int>>
+{
+protected:
+    static const wxBitmap& Source()
+    {
+        static const wxBitmap source = SmoothSource();
+        return source;
+    }
+};
+
+TEST_P(SliceRendererGeometry, EverySliceShowsTheWedgeAtTheStartAngle)
+{
+    const auto [slices, start] = GetParam();
+    const Geometry geometry(slices, start);
+    const wxImage out = Render(Source(), slices, start);
+
+    int judged = 0;
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+        {
+            const double dx = x + 0.5 - Centre, dy = y + 0.5 - Centre;
+            const double radius = std::hypot(dx, dy);
+            if (radius < 12 || radius > 146)
+                continue;
+            const double angle = Normalised(std::atan2(dy, dx) * 180.0 / M_PI);
+            if (!geometry.Judged(angle, radius))
+                continue;
+            ++judged;
+            const double a = geometry.SourceAngle(angle) * M_PI / 180.0;
+            const wxColour expected =
+                SourceAt(Centre + radius * std::cos(a) - 0.5, Centre + radius * std::sin(a) - 0.5);
+            const wxColour actual = test::PixelAt(out, x, y);
+            if (!test::Near(actual, expected, 6))
+            {
+                FAIL() << Where(x, y, angle, radius) << ": " << test::Describe(actual)
+                       << ", expected " << test::Describe(expected) << " from source angle "
+                       << geometry.SourceAngle(angle);
+            }
+        }
+    EXPECT_GT(judged, 40000);
+}
+
+TEST_P(SliceRendererGeometry, NeighboursMirrorEachOtherAcrossTheirEdge)
+{
+    const auto [slices, start] = GetParam();
+    const Geometry geometry(slices, start);
+    const wxImage out = Render(Source(), slices, start);
+
+    for (int edge = 0; edge < slices; ++edge)
+    {
+        const double edgeAngle = 270.0 + geometry.idealOffset + edge * geometry.sweep;
+        for (double radius = 30; radius <= 140; radius += 11)
+        {
+            // Pixel pairs reflected across the ray, far enough from it that
+            // neither lies on the seam.
+            const double delta = std::min(geometry.sweep / 2 - 0.5, 3.0 + 400.0 / radius);
+            const double a1 = (edgeAngle - delta) * M_PI / 180.0;
+            const double a2 = (edgeAngle + delta) * M_PI / 180.0;
+            const int x1 = static_cast<int>(std::floor(Centre + radius * std::cos(a1)));
+            const int y1 = static_cast<int>(std::floor(Centre + radius * std::sin(a1)));
+            const int x2 = static_cast<int>(std::floor(Centre + radius * std::cos(a2)));
+            const int y2 = static_cast<int>(std::floor(Centre + radius * std::sin(a2)));
+            const wxColour c1 = test::PixelAt(out, x1, y1);
+            const wxColour c2 = test::PixelAt(out, x2, y2);
+            // A pixel apart at most after rounding to the grid: a few levels.
+            ASSERT_TRUE(test::Near(c1, c2, 10))
+                << "edge at " << edgeAngle << ", radius " << radius << ": (" << x1 << ", " << y1
+                << ") " << test::Describe(c1) << " vs (" << x2 << ", " << y2 << ") "
+                << test::Describe(c2);
+        }
+    }
+}
+
+TEST_P(SliceRendererGeometry, NothingLeftWhiteBeyondTheSeams)
+{
+    const auto [slices, start] = GetParam();
+    const Geometry geometry(slices, start);
+    const wxImage out = Render(Source(), slices, start);
+
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+        {
+            const double dx = x + 0.5 - Centre, dy = y + 0.5 - Centre;
+            const double radius = std::hypot(dx, dy);
+            if (radius > 148 || radius < 1)
+                continue;
+            const wxColour c = test::PixelAt(out, x, y);
+            if (c.Red() < 250 || c.Green() < 250 || c.Blue() < 250)
+                continue;
+            // White is allowed only on the seams the tenth-of-a-degree shift
+            // leaves, which lie on slice edges.
+            const double angle = Normalised(std::atan2(dy, dx) * 180.0 / M_PI);
+            const double slack = 0.25 + (1.0 / radius) * 180.0 / M_PI;
+            ASSERT_LE(std::min(DistanceToEdge(angle, geometry.offset, geometry.sweep),
+                               DistanceToEdge(angle, geometry.idealOffset, geometry.sweep)),
+                      slack)
+                << "white " << Where(x, y, angle, radius);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCountsAndAngles, SliceRendererGeometry,
+                         ::testing::Combine(::testing::ValuesIn(SliceCounts),
+                                            ::testing::ValuesIn(StartAngles)),
+                         [](const auto& info)
+                         {
+                             return std::to_string(std::get<0>(info.param)) + "_slices_at_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+TEST(SliceRenderer, SlicesStayInPlaceWhateverTheStartAngle)
+{
+    // A source with one colour inside the wedge at each start angle and
+    // another everywhere else: the coloured slices must cover the same
+    // sectors (up to the seam shift) for every start angle.
+    const int slices = 12;
+    wxImage first;
+    for (int start : {270, 300, 0, 135})
+    {
+        SCOPED_TRACE(start);
+        wxImage source(Size, Size);
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+            {
+                const double angle =
+                    Normalised(std::atan2(y + 0.5 - Centre, x + 0.5 - Centre) * 180.0 / M_PI);
+                const bool inWedge = Normalised(angle - start) < 360.0 / slices;
+                source.SetRGB(x, y, inWedge ? 0 : 255, inWedge ? 0 : 255, inWedge ? 200 : 0);
+            }
+        const wxImage out = Render(wxBitmap(source, -1), slices, start);
+        int blue = 0;
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+            {
+                const double r = std::hypot(x + 0.5 - Centre, y + 0.5 - Centre);
+                if (r < 140 && out.GetBlue(x, y) > 150 && out.GetRed(x, y) < 60)
+                    ++blue;
+            }
+        // Only the wedge's content is ever used, so nearly the whole disc is
+        // blue, whichever wedge it was.
+        EXPECT_GT(blue, 0.97 * M_PI * 140 * 140) << "blue pixels: " << blue;
+    }
+}
