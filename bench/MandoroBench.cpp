@@ -1,0 +1,241 @@
+// Benchmarks of the kaleidoscope rebuild, the stroke, and painting, with the
+// least work any 300 x 300 kaleidoscope can cost measured in the same run: a
+// gather of the image through a precomputed index table. Each rebuild is also
+// printed as a multiple of that floor ("x_floor").
+//
+// Run under a display: xvfb-run -a build/bench/mandoro_bench
+
+#include "canvas/Canvas.h"
+#include "graphics/Context.h"
+#include "graphics/Pen.h"
+#include "scope/Scope.h"
+#include "scope/SliceRenderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/sizer.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+
+constexpr int Size = 300;
+constexpr int SliceCounts[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 30, 36};
+double g_floorSeconds = 0;
+
+// A canvas image with something drawn on it: strokes of several colours.
+wxBitmap DrawnImage()
+{
+    wxBitmap bitmap(Size, Size, -1);
+    wxMemoryDC dc(bitmap);
+    graphics::Context g(dc);
+    g.Clear(0xFFFFFFFF);
+    g.SetSmoothing(graphics::Smoothing::HighQuality);
+    const graphics::Argb colours[] = {0xFFFF0000, 0xFF00A000, 0xFF0000FF, 0xFF808000};
+    for (int i = 0; i < 40; ++i)
+    {
+        graphics::Pen pen(colours[i % 4], 1.0f + i % 7);
+        g.DrawLine(pen, 150 + static_cast<int>(140 * std::cos(i * 0.7)),
+                   150 + static_cast<int>(140 * std::sin(i * 1.3)),
+                   150 + static_cast<int>(120 * std::cos(i * 1.9)),
+                   150 + static_cast<int>(120 * std::sin(i * 0.4)));
+    }
+    return bitmap;
+}
+
+// The floor: every destination pixel fetched from a precomputed source index.
+void BM_GatherFloor(benchmark::State& state)
+{
+    std::vector<std::uint32_t> source(Size * Size), destination(Size * Size);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<std::uint32_t>(i * 2654435761u);
+    std::vector<std::int32_t> index(Size * Size);
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+        {
+            // A mirrored, rotated wedge lookup, computed once.
+            const double dx = x + 0.5 - 150, dy = y + 0.5 - 150;
+            const double r = std::hypot(dx, dy);
+            double a = std::fmod(std::atan2(dy, dx) * 180 / M_PI + 360, 22.5);
+            if (static_cast<int>(std::atan2(dy, dx) * 180 / M_PI / 22.5) % 2)
+                a = 22.5 - a;
+            const double sa = (270 + a) * M_PI / 180;
+            const int sx = std::min(Size - 1, std::max(0, static_cast<int>(150 + r * std::cos(sa))));
+            const int sy = std::min(Size - 1, std::max(0, static_cast<int>(150 + r * std::sin(sa))));
+            index[y * Size + x] = r > 150 ? -1 : sy * Size + sx;
+        }
+    double total = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < destination.size(); ++i)
+        {
+            const std::int32_t k = index[i];
+            destination[i] = k < 0 ? 0xFFFFFFFFu : source[k];
+        }
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    g_floorSeconds = total / static_cast<double>(state.iterations());
+}
+
+// Scope::Rebuild on a real Scope, as the canvas calls it.
+void BM_ScopeRebuild(benchmark::State& state)
+{
+    const int slices = static_cast<int>(state.range(0));
+    const wxBitmap source = DrawnImage();
+    wxBitmap image(Size, Size, -1);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
+    auto* scope = new Scope(frame, wxID_ANY, &image, wxDefaultPosition, wxSize(Size, Size), 0);
+    double total = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        scope->Rebuild(source, slices, 271);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double perIteration = total / static_cast<double>(state.iterations());
+    if (g_floorSeconds > 0)
+        state.counters["x_floor"] = perIteration / g_floorSeconds;
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
+// A shown main-window-like pair of canvas and scope for the mouse and paint
+// benchmarks.
+struct Views
+{
+    wxFrame* frame;
+    wxBitmap canvasBitmap{Size, Size, -1};
+    wxBitmap scopeImage{Size, Size, -1};
+    Canvas* canvas;
+    Scope* scope;
+
+    Views()
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "bench");
+        canvas = new Canvas(frame, wxID_ANY, canvasBitmap, wxDefaultPosition, wxSize(Size, Size),
+                            0);
+        scope = new Scope(frame, wxID_ANY, &scopeImage, wxDefaultPosition, wxSize(Size, Size), 0);
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(canvas);
+        row->Add(scope);
+        frame->SetSizerAndFit(row);
+        canvas->SetScope(scope);
+        canvas->SetSlices(16);
+        canvas->SetRotation(0);
+        frame->Show();
+        for (int i = 0; i < 50 && !frame->IsShownOnScreen(); ++i)
+        {
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
+        wxTheApp->Yield(true);
+    }
+    ~Views()
+    {
+        frame->Destroy();
+        wxTheApp->Yield(true);
+    }
+};
+
+wxMouseEvent MouseEvent(wxEventType type, wxWindow* window, int x, int y)
+{
+    wxMouseEvent event(type);
+    event.SetEventObject(window);
+    event.m_x = x;
+    event.m_y = y;
+    event.m_leftDown = true;
+    return event;
+}
+
+// One stroke segment: a motion event with the left button down, handled by
+// the canvas (line, round dot, clip to the disc on the stroke layer).
+void BM_StrokeSegment(benchmark::State& state)
+{
+    Views views;
+    wxMouseEvent down = MouseEvent(wxEVT_LEFT_DOWN, views.canvas, 150, 150);
+    views.canvas->GetEventHandler()->ProcessEvent(down);
+    int i = 0;
+    for (auto _ : state)
+    {
+        const double a = (i++ % 360) * M_PI / 180;
+        wxMouseEvent motion = MouseEvent(wxEVT_MOTION, views.canvas,
+                                         150 + static_cast<int>(100 * std::cos(a)),
+                                         150 + static_cast<int>(100 * std::sin(a)));
+        views.canvas->GetEventHandler()->ProcessEvent(motion);
+    }
+    wxMouseEvent up = MouseEvent(wxEVT_LEFT_UP, views.canvas, 150, 150);
+    up.m_leftDown = false;
+    views.canvas->GetEventHandler()->ProcessEvent(up);
+}
+
+// A whole repaint of a control, through the toolkit: invalidate, then let
+// the paint handler run at once.
+void BM_CanvasPaint(benchmark::State& state)
+{
+    Views views;
+    for (auto _ : state)
+    {
+        views.canvas->Refresh(true, nullptr);
+        views.canvas->Update();
+    }
+}
+
+void BM_ScopePaint(benchmark::State& state)
+{
+    Views views;
+    for (auto _ : state)
+    {
+        views.scope->Refresh(true, nullptr);
+        views.scope->Update();
+    }
+}
+
+// The Scope's view drawn into a bitmap: its paint without the toolkit's
+// repaint machinery (also what Save Scope, Copy and Print cost).
+void BM_ScopeRenderTo(benchmark::State& state)
+{
+    Views views;
+    wxBitmap output(Size, Size, -1);
+    for (auto _ : state)
+        views.scope->RenderTo(output);
+}
+
+} // namespace
+
+BENCHMARK(BM_GatherFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScopeRebuild)
+    ->ArgName("slices")
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int n : SliceCounts)
+            b->Arg(n);
+    })
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StrokeSegment)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CanvasPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScopePaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScopeRenderTo)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv))
+        return 1;
+    wxTheApp->CallOnInit();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxEntryCleanup();
+    return 0;
+}
