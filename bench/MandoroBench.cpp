@@ -69,8 +69,10 @@ void BM_GatherFloor(benchmark::State& state)
             if (static_cast<int>(std::atan2(dy, dx) * 180 / M_PI / 22.5) % 2)
                 a = 22.5 - a;
             const double sa = (270 + a) * M_PI / 180;
-            const int sx = std::min(Size - 1, std::max(0, static_cast<int>(150 + r * std::cos(sa))));
-            const int sy = std::min(Size - 1, std::max(0, static_cast<int>(150 + r * std::sin(sa))));
+            const int sx =
+                std::min(Size - 1, std::max(0, static_cast<int>(150 + r * std::cos(sa))));
+            const int sy =
+                std::min(Size - 1, std::max(0, static_cast<int>(150 + r * std::sin(sa))));
             index[y * Size + x] = r > 150 ? -1 : sy * Size + sx;
         }
     double total = 0;
@@ -124,8 +126,8 @@ struct Views
     Views()
     {
         frame = new wxFrame(nullptr, wxID_ANY, "bench");
-        canvas = new Canvas(frame, wxID_ANY, canvasBitmap, wxDefaultPosition, wxSize(Size, Size),
-                            0);
+        canvas =
+            new Canvas(frame, wxID_ANY, canvasBitmap, wxDefaultPosition, wxSize(Size, Size), 0);
         scope = new Scope(frame, wxID_ANY, &scopeImage, wxDefaultPosition, wxSize(Size, Size), 0);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(canvas);
@@ -170,9 +172,9 @@ void BM_StrokeSegment(benchmark::State& state)
     for (auto _ : state)
     {
         const double a = (i++ % 360) * M_PI / 180;
-        wxMouseEvent motion = MouseEvent(wxEVT_MOTION, views.canvas,
-                                         150 + static_cast<int>(100 * std::cos(a)),
-                                         150 + static_cast<int>(100 * std::sin(a)));
+        wxMouseEvent motion =
+            MouseEvent(wxEVT_MOTION, views.canvas, 150 + static_cast<int>(100 * std::cos(a)),
+                       150 + static_cast<int>(100 * std::sin(a)));
         views.canvas->GetEventHandler()->ProcessEvent(motion);
     }
     wxMouseEvent up = MouseEvent(wxEVT_LEFT_UP, views.canvas, 150, 150);

@@ -166,8 +166,7 @@ TEST_F(CanvasTest, UndoTogglesOnlyTheLastStroke)
     test::Click(m_canvas, last);
 
     auto shows = [this](wxPoint p) { return test::PixelAt(CanvasImage(), p.x, p.y) != White; };
-    auto undo = [this]
-    {
+    auto undo = [this] {
         wxCommandEvent command(wxEVT_MENU, wxID_UNDO);
         m_frame->GetEventHandler()->ProcessEvent(command);
     };
@@ -224,12 +223,10 @@ TEST_F(CanvasTest, LosingTheCaptureMidStrokeEndsItCleanly)
     {
         test::RealDialogScope real;
         wxDialog dialog(m_frame, wxID_ANY, "interruption");
-        dialog.Bind(wxEVT_SHOW,
-                    [&dialog](wxShowEvent& event)
-                    {
-                        if (event.IsShown())
-                            dialog.CallAfter([&dialog] { dialog.EndModal(wxID_OK); });
-                    });
+        dialog.Bind(wxEVT_SHOW, [&dialog](wxShowEvent& event) {
+            if (event.IsShown())
+                dialog.CallAfter([&dialog] { dialog.EndModal(wxID_OK); });
+        });
         EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     }
     EXPECT_FALSE(m_canvas->IsDrawing());

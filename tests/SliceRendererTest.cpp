@@ -171,7 +171,7 @@ TEST(SliceRendererOffset, MethodBySliceCount)
 
 // One rendering per slice count and start angle, judged pixel by pixel
 // against where the slices must lie and what they must show.
-class SliceRendererGeometry : public ::testing::TestWithParam<std::tuple<int, int>>
+class SliceRendererGeometry : public ::testing::TestWithParam<int>
 {
 protected:
     static const wxBitmap& Source()
@@ -183,102 +183,108 @@ protected:
 
 TEST_P(SliceRendererGeometry, EverySliceShowsTheWedgeAtTheStartAngle)
 {
-    const auto [slices, start] = GetParam();
-    const Geometry geometry(slices, start);
-    const wxImage out = Render(Source(), slices, start);
+    const int slices = GetParam();
+    for (int start : StartAngles)
+    {
+        SCOPED_TRACE("start angle " + std::to_string(start));
+        const Geometry geometry(slices, start);
+        const wxImage out = Render(Source(), slices, start);
 
-    int judged = 0;
-    for (int y = 0; y < Size; ++y)
-        for (int x = 0; x < Size; ++x)
-        {
-            const double dx = x + 0.5 - Centre, dy = y + 0.5 - Centre;
-            const double radius = std::hypot(dx, dy);
-            if (radius < 12 || radius > 146)
-                continue;
-            const double angle = Normalised(std::atan2(dy, dx) * 180.0 / M_PI);
-            if (!geometry.Judged(angle, radius))
-                continue;
-            ++judged;
-            const double a = geometry.SourceAngle(angle) * M_PI / 180.0;
-            const wxColour expected =
-                SourceAt(Centre + radius * std::cos(a) - 0.5, Centre + radius * std::sin(a) - 0.5);
-            const wxColour actual = test::PixelAt(out, x, y);
-            if (!test::Near(actual, expected, 6))
+        int judged = 0;
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
             {
-                FAIL() << Where(x, y, angle, radius) << ": " << test::Describe(actual)
-                       << ", expected " << test::Describe(expected) << " from source angle "
-                       << geometry.SourceAngle(angle);
+                const double dx = x + 0.5 - Centre, dy = y + 0.5 - Centre;
+                const double radius = std::hypot(dx, dy);
+                if (radius < 12 || radius > 146)
+                    continue;
+                const double angle = Normalised(std::atan2(dy, dx) * 180.0 / M_PI);
+                if (!geometry.Judged(angle, radius))
+                    continue;
+                ++judged;
+                const double a = geometry.SourceAngle(angle) * M_PI / 180.0;
+                const wxColour expected = SourceAt(Centre + radius * std::cos(a) - 0.5,
+                                                   Centre + radius * std::sin(a) - 0.5);
+                const wxColour actual = test::PixelAt(out, x, y);
+                if (!test::Near(actual, expected, 6))
+                {
+                    FAIL() << Where(x, y, angle, radius) << ": " << test::Describe(actual)
+                           << ", expected " << test::Describe(expected) << " from source angle "
+                           << geometry.SourceAngle(angle);
+                }
             }
-        }
-    EXPECT_GT(judged, 40000);
+        EXPECT_GT(judged, 40000);
+    }
 }
 
 TEST_P(SliceRendererGeometry, NeighboursMirrorEachOtherAcrossTheirEdge)
 {
-    const auto [slices, start] = GetParam();
-    const Geometry geometry(slices, start);
-    const wxImage out = Render(Source(), slices, start);
-
-    for (int edge = 0; edge < slices; ++edge)
+    const int slices = GetParam();
+    for (int start : StartAngles)
     {
-        const double edgeAngle = 270.0 + geometry.idealOffset + edge * geometry.sweep;
-        for (double radius = 30; radius <= 140; radius += 11)
+        SCOPED_TRACE("start angle " + std::to_string(start));
+        const Geometry geometry(slices, start);
+        const wxImage out = Render(Source(), slices, start);
+
+        for (int edge = 0; edge < slices; ++edge)
         {
-            // Pixel pairs reflected across the ray, far enough from it that
-            // neither lies on the seam.
-            const double delta = std::min(geometry.sweep / 2 - 0.5, 3.0 + 400.0 / radius);
-            const double a1 = (edgeAngle - delta) * M_PI / 180.0;
-            const double a2 = (edgeAngle + delta) * M_PI / 180.0;
-            const int x1 = static_cast<int>(std::floor(Centre + radius * std::cos(a1)));
-            const int y1 = static_cast<int>(std::floor(Centre + radius * std::sin(a1)));
-            const int x2 = static_cast<int>(std::floor(Centre + radius * std::cos(a2)));
-            const int y2 = static_cast<int>(std::floor(Centre + radius * std::sin(a2)));
-            const wxColour c1 = test::PixelAt(out, x1, y1);
-            const wxColour c2 = test::PixelAt(out, x2, y2);
-            // A pixel apart at most after rounding to the grid: a few levels.
-            ASSERT_TRUE(test::Near(c1, c2, 10))
-                << "edge at " << edgeAngle << ", radius " << radius << ": (" << x1 << ", " << y1
-                << ") " << test::Describe(c1) << " vs (" << x2 << ", " << y2 << ") "
-                << test::Describe(c2);
+            const double edgeAngle = 270.0 + geometry.idealOffset + edge * geometry.sweep;
+            for (double radius = 30; radius <= 140; radius += 11)
+            {
+                // Pixel pairs reflected across the ray, far enough from it that
+                // neither lies on the seam.
+                const double delta = std::min(geometry.sweep / 2 - 0.5, 3.0 + 400.0 / radius);
+                const double a1 = (edgeAngle - delta) * M_PI / 180.0;
+                const double a2 = (edgeAngle + delta) * M_PI / 180.0;
+                const int x1 = static_cast<int>(std::floor(Centre + radius * std::cos(a1)));
+                const int y1 = static_cast<int>(std::floor(Centre + radius * std::sin(a1)));
+                const int x2 = static_cast<int>(std::floor(Centre + radius * std::cos(a2)));
+                const int y2 = static_cast<int>(std::floor(Centre + radius * std::sin(a2)));
+                const wxColour c1 = test::PixelAt(out, x1, y1);
+                const wxColour c2 = test::PixelAt(out, x2, y2);
+                // A pixel apart at most after rounding to the grid: a few levels.
+                ASSERT_TRUE(test::Near(c1, c2, 10))
+                    << "edge at " << edgeAngle << ", radius " << radius << ": (" << x1 << ", " << y1
+                    << ") " << test::Describe(c1) << " vs (" << x2 << ", " << y2 << ") "
+                    << test::Describe(c2);
+            }
         }
     }
 }
 
 TEST_P(SliceRendererGeometry, NothingLeftWhiteBeyondTheSeams)
 {
-    const auto [slices, start] = GetParam();
-    const Geometry geometry(slices, start);
-    const wxImage out = Render(Source(), slices, start);
+    const int slices = GetParam();
+    for (int start : StartAngles)
+    {
+        SCOPED_TRACE("start angle " + std::to_string(start));
+        const Geometry geometry(slices, start);
+        const wxImage out = Render(Source(), slices, start);
 
-    for (int y = 0; y < Size; ++y)
-        for (int x = 0; x < Size; ++x)
-        {
-            const double dx = x + 0.5 - Centre, dy = y + 0.5 - Centre;
-            const double radius = std::hypot(dx, dy);
-            if (radius > 148 || radius < 1)
-                continue;
-            const wxColour c = test::PixelAt(out, x, y);
-            if (c.Red() < 250 || c.Green() < 250 || c.Blue() < 250)
-                continue;
-            // White is allowed only on the seams the tenth-of-a-degree shift
-            // leaves, which lie on slice edges.
-            const double angle = Normalised(std::atan2(dy, dx) * 180.0 / M_PI);
-            const double slack = 0.25 + (1.0 / radius) * 180.0 / M_PI;
-            ASSERT_LE(std::min(DistanceToEdge(angle, geometry.offset, geometry.sweep),
-                               DistanceToEdge(angle, geometry.idealOffset, geometry.sweep)),
-                      slack)
-                << "white " << Where(x, y, angle, radius);
-        }
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+            {
+                const double dx = x + 0.5 - Centre, dy = y + 0.5 - Centre;
+                const double radius = std::hypot(dx, dy);
+                if (radius > 148 || radius < 1)
+                    continue;
+                const wxColour c = test::PixelAt(out, x, y);
+                if (c.Red() < 250 || c.Green() < 250 || c.Blue() < 250)
+                    continue;
+                // White is allowed only on the seams the tenth-of-a-degree shift
+                // leaves, which lie on slice edges.
+                const double angle = Normalised(std::atan2(dy, dx) * 180.0 / M_PI);
+                const double slack = 0.25 + (1.0 / radius) * 180.0 / M_PI;
+                ASSERT_LE(std::min(DistanceToEdge(angle, geometry.offset, geometry.sweep),
+                                   DistanceToEdge(angle, geometry.idealOffset, geometry.sweep)),
+                          slack)
+                    << "white " << Where(x, y, angle, radius);
+            }
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCountsAndAngles, SliceRendererGeometry,
-                         ::testing::Combine(::testing::ValuesIn(SliceCounts),
-                                            ::testing::ValuesIn(StartAngles)),
-                         [](const auto& info)
-                         {
-                             return std::to_string(std::get<0>(info.param)) + "_slices_at_" +
-                                    std::to_string(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(AllCounts, SliceRendererGeometry, ::testing::ValuesIn(SliceCounts),
+                         [](const auto& info) { return std::to_string(info.param) + "_slices"; });
 
 TEST(SliceRenderer, SlicesStayInPlaceWhateverTheStartAngle)
 {
