@@ -393,6 +393,9 @@ void MainWindow::OnAutoRotateTimer(wxTimerEvent&)
     m_rotationSlider->SetValue(m_autoRotateAngle);
     m_rotationLabel->SetLabel(Number(m_rotationSlider->GetValue()));
     m_canvas->SetRotation(m_autoRotateAngle);
+    // The canvas now shows this angle, not the value last taken from the
+    // slider by hand: a hand movement back to that value must still count.
+    m_lastRotation = m_autoRotateAngle;
     if (++m_autoRotateAngle >= 360)
         m_autoRotateAngle = 0;
 }

@@ -1,0 +1,271 @@
+#include "ShellTestSupport.h"
+
+#include <wx/accel.h>
+#include <wx/menu.h>
+#include <wx/stockitem.h>
+#include <wx/uiaction.h>
+
+#include <memory>
+#include <vector>
+
+using shell::Asked;
+using shell::ExpectQuestion;
+
+namespace
+{
+
+// wxID_SEPARATOR marks a separator.
+struct ItemCase
+{
+    int id;
+    const char* label;
+};
+
+struct MenuCase
+{
+    const char* title;
+    std::vector<ItemCase> items;
+};
+
+const std::vector<MenuCase>& ExpectedMenus()
+{
+    static const std::vector<MenuCase> menus = {
+        {"File",
+         {{wxID_NEW, "New"},
+          {wxID_OPEN, "Open"},
+          {MainWindow::ID_SAVE_CANVAS, "Save Canvas"},
+          {MainWindow::ID_SAVE_SCOPE, "Save Scope"},
+          {wxID_SEPARATOR, ""},
+          {wxID_PRINT, "Print"},
+          {wxID_SEPARATOR, ""},
+          {wxID_EXIT, "Exit"}}},
+        {"Edit",
+         {{wxID_UNDO, "Undo"}, {wxID_SEPARATOR, ""}, {wxID_COPY, "Copy"}, {wxID_PASTE, "Paste"}}},
+        {"Color",
+         {{MainWindow::ID_DRAW_COLOR, "Draw Color"},
+          {MainWindow::ID_BORDER_COLOR, "Border Color"},
+          {MainWindow::ID_BACKGROUND_COLOR, "Background Color"}}},
+        {"Animate", {{MainWindow::ID_AUTO_ROTATE, "Auto Rotate"}}},
+        {"Help", {{wxID_HELP, "Help"}, {wxID_ABOUT, "About"}}},
+    };
+    return menus;
+}
+
+// Whether the canvas image is the empty drawing: every pixel the background.
+bool IsBlank(Canvas* canvas)
+{
+    const wxImage image = canvas->GetImage().ConvertToImage();
+    const unsigned char* p = image.GetData();
+    for (long i = 0; i < long(image.GetWidth()) * image.GetHeight() * 3; ++i)
+        if (p[i] != 255)
+            return false;
+    return true;
+}
+
+class MenuCommandsTest : public shell::MainWindowTest
+{
+};
+
+} // namespace
+
+TEST_F(MenuCommandsTest, MenuBarHasFiveMenusWithPlainLabelsInOrder)
+{
+    wxMenuBar* bar = Frame()->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    const auto& menus = ExpectedMenus();
+    ASSERT_EQ(bar->GetMenuCount(), menus.size());
+    for (size_t m = 0; m < menus.size(); ++m)
+    {
+        SCOPED_TRACE(menus[m].title);
+        EXPECT_EQ(bar->GetMenuLabel(m), menus[m].title);
+        EXPECT_EQ(bar->GetMenuLabelText(m), menus[m].title);
+        wxMenu* menu = bar->GetMenu(m);
+        ASSERT_EQ(menu->GetMenuItemCount(), menus[m].items.size());
+        for (size_t i = 0; i < menus[m].items.size(); ++i)
+        {
+            const ItemCase& expected = menus[m].items[i];
+            SCOPED_TRACE("position " + std::to_string(i));
+            const wxMenuItem* item = menu->FindItemByPosition(i);
+            if (expected.id == wxID_SEPARATOR)
+            {
+                EXPECT_TRUE(item->IsSeparator());
+                continue;
+            }
+            EXPECT_EQ(item->GetId(), expected.id);
+            // The full label would carry a mnemonic or a "\tCtrl+N" if there
+            // were one; the shortcuts live in the accelerator table alone.
+            EXPECT_EQ(item->GetItemLabel(), expected.label);
+            EXPECT_EQ(item->GetItemLabelText(), expected.label);
+            EXPECT_EQ(std::unique_ptr<wxAcceleratorEntry>(item->GetAccel()), nullptr);
+            EXPECT_EQ(item->GetKind(), wxITEM_NORMAL);
+            // Appended with an empty help string, which the toolkit fills
+            // in from its own stock texts for the stock identifiers.
+            EXPECT_EQ(item->GetHelp(),
+                      wxIsStockID(expected.id) ? wxGetStockHelpString(expected.id) : wxString());
+            EXPECT_TRUE(item->IsEnabled());
+        }
+    }
+}
+
+// Every shortcut, typed on the real keyboard, reaches its command although no
+// label shows it.
+TEST_F(MenuCommandsTest, ShortcutsSendTheirCommands)
+{
+    struct KeyCase
+    {
+        const char* name;
+        int key;
+        int modifiers;
+        int id;
+    };
+    const KeyCase cases[] = {
+        {"Ctrl+N", 'n', wxMOD_CONTROL, wxID_NEW},
+        {"Ctrl+O", 'o', wxMOD_CONTROL, wxID_OPEN},
+        {"Ctrl+S", 's', wxMOD_CONTROL, MainWindow::ID_SAVE_CANVAS},
+        {"Ctrl+K", 'k', wxMOD_CONTROL, MainWindow::ID_SAVE_SCOPE},
+        {"Ctrl+P", 'p', wxMOD_CONTROL, wxID_PRINT},
+        {"Ctrl+H", 'h', wxMOD_CONTROL, wxID_HELP},
+        {"F1", WXK_F1, wxMOD_NONE, wxID_HELP},
+        {"Ctrl+C", 'c', wxMOD_CONTROL, wxID_COPY},
+        {"Ctrl+V", 'v', wxMOD_CONTROL, wxID_PASTE},
+        {"Ctrl+Z", 'z', wxMOD_CONTROL, wxID_UNDO},
+        {"Ctrl+A", 'a', wxMOD_CONTROL, MainWindow::ID_AUTO_ROTATE},
+    };
+
+    // Bound after the window's own handlers, so it runs first. It swallows
+    // the commands: the point here is the routing of the keys, and the real
+    // handlers of several of them open dialogs.
+    std::vector<int> received;
+    Frame()->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { received.push_back(event.GetId()); });
+
+    // No window manager gives the frame the keyboard: put the focus and the
+    // pointer on the canvas.
+    test::MouseMove(Frame()->GetCanvas(), wxPoint(150, 150));
+    Frame()->GetCanvas()->SetFocus();
+    test::Pump(20);
+
+    wxUIActionSimulator keyboard;
+    for (const KeyCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        received.clear();
+        keyboard.Char(c.key, c.modifiers);
+        ASSERT_TRUE(test::WaitFor([&] { return !received.empty(); }, 3000));
+        test::Pump(30);
+        EXPECT_EQ(received, std::vector<int>{c.id});
+    }
+}
+
+// The shortcut runs the real command, not only its routing: Ctrl+A toggles
+// auto-rotation, Ctrl+Z the last stroke.
+TEST_F(MenuCommandsTest, ShortcutsRunTheRealCommands)
+{
+    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(Frame()));
+    Frame()->GetCanvas()->SetFocus();
+    test::MouseMove(Frame()->GetCanvas(), wxPoint(150, 150));
+    wxUIActionSimulator keyboard;
+
+    keyboard.Char('a', wxMOD_CONTROL);
+    EXPECT_TRUE(test::WaitFor([&] { return Frame()->IsAutoRotating(); }));
+    keyboard.Char('a', wxMOD_CONTROL);
+    EXPECT_TRUE(test::WaitFor([&] { return !Frame()->IsAutoRotating(); }));
+
+    keyboard.Char('z', wxMOD_CONTROL);
+    EXPECT_TRUE(test::WaitFor([&] { return Frame()->GetCanvas()->IsUndone(); }));
+}
+
+TEST_F(MenuCommandsTest, NewWithoutModificationClearsWithoutQuestion)
+{
+    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(Frame()));
+    Frame()->GetCanvas()->SetModified(false);
+
+    // A question here would reach the unexpected-dialog hook and fail.
+    shell::Command(Frame(), wxID_NEW);
+    EXPECT_TRUE(IsBlank(Frame()->GetCanvas()));
+}
+
+TEST_F(MenuCommandsTest, NewAnsweredNoKeepsTheDrawingButStopsAutoRotation)
+{
+    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(Frame()));
+    const wxBitmap drawing = shell::Snapshot(Frame()->GetCanvas()->GetImage());
+    shell::Command(Frame(), MainWindow::ID_AUTO_ROTATE);
+    ASSERT_TRUE(Frame()->IsAutoRotating());
+
+    Asked asked;
+    wxTEST_DIALOG(shell::Command(Frame(), wxID_NEW), ExpectQuestion(wxID_NO, &asked));
+
+    shell::ExpectDiscardQuestion(asked);
+    EXPECT_FALSE(Frame()->IsAutoRotating());
+    EXPECT_EQ(shell::DifferenceBetween(drawing, Frame()->GetCanvas()->GetImage()), "");
+    EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
+}
+
+TEST_F(MenuCommandsTest, NewAnsweredYesClearsAndRebuildsAtTheSliderRotation)
+{
+    const wxBitmap emptyScope = shell::Snapshot(Frame()->GetScopeImage());
+    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(Frame()));
+    // A rotation that the canvas does not show yet: New must apply it.
+    Frame()->GetRotationSlider()->SetValue(40);
+
+    Asked asked;
+    wxTEST_DIALOG(shell::Command(Frame(), wxID_NEW), ExpectQuestion(wxID_YES, &asked));
+
+    shell::ExpectDiscardQuestion(asked);
+    EXPECT_TRUE(IsBlank(Frame()->GetCanvas()));
+    EXPECT_FALSE(Frame()->GetCanvas()->IsModified());
+    EXPECT_EQ(Frame()->GetCanvas()->GetStartAngle(), shell::StartAngleFor(40));
+    // Rebuilt at once, not by a later timer.
+    EXPECT_EQ(shell::DifferenceBetween(emptyScope, Frame()->GetScopeImage()), "");
+}
+
+TEST_F(MenuCommandsTest, UndoTwiceHidesAndBringsBackTheStrokeInBothViews)
+{
+    const wxBitmap emptyScope = shell::Snapshot(Frame()->GetScopeImage());
+    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(Frame()));
+    const wxBitmap drawing = shell::Snapshot(Frame()->GetCanvas()->GetImage());
+    const wxBitmap drawnScope = shell::Snapshot(Frame()->GetScopeImage());
+
+    shell::Command(Frame(), wxID_UNDO);
+    EXPECT_TRUE(Frame()->GetCanvas()->IsUndone());
+    EXPECT_TRUE(IsBlank(Frame()->GetCanvas()));
+    EXPECT_EQ(shell::DifferenceBetween(emptyScope, Frame()->GetScopeImage()), "");
+
+    shell::Command(Frame(), wxID_UNDO);
+    EXPECT_FALSE(Frame()->GetCanvas()->IsUndone());
+    EXPECT_EQ(shell::DifferenceBetween(drawing, Frame()->GetCanvas()->GetImage()), "");
+    EXPECT_EQ(shell::DifferenceBetween(drawnScope, Frame()->GetScopeImage()), "");
+}
+
+TEST_F(MenuCommandsTest, ExitWithoutModificationCloses)
+{
+    shell::Command(Frame(), MainWindow::ID_AUTO_ROTATE);
+    shell::Command(Frame(), wxID_EXIT);
+    EXPECT_TRUE(test::WaitFor([&] { return !m_window; }));
+}
+
+TEST_F(MenuCommandsTest, ExitAnsweredNoKeepsTheWindowWithAutoRotationStopped)
+{
+    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(Frame()));
+    shell::Command(Frame(), MainWindow::ID_AUTO_ROTATE);
+
+    Asked asked;
+    wxTEST_DIALOG(shell::Command(Frame(), wxID_EXIT), ExpectQuestion(wxID_NO, &asked));
+
+    shell::ExpectDiscardQuestion(asked);
+    test::Pump(100);
+    ASSERT_TRUE(m_window);
+    EXPECT_TRUE(Frame()->IsShown());
+    EXPECT_FALSE(Frame()->IsAutoRotating());
+    EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
+}
+
+TEST_F(MenuCommandsTest, ExitAnsweredYesCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(Frame()));
+
+    Asked asked;
+    wxTEST_DIALOG(shell::Command(Frame(), wxID_EXIT), ExpectQuestion(wxID_YES, &asked));
+
+    shell::ExpectDiscardQuestion(asked);
+    EXPECT_TRUE(test::WaitFor([&] { return !m_window; }));
+}

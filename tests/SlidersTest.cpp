@@ -1,0 +1,464 @@
+#include "ShellTestSupport.h"
+
+#include "scope/Scope.h"
+
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include <functional>
+#include <vector>
+
+using shell::Asked;
+using shell::ExpectQuestion;
+using shell::Scroll;
+using shell::StartAngleFor;
+
+namespace
+{
+
+const wxEventType ScrollTypes[] = {
+    wxEVT_SCROLL_CHANGED,  wxEVT_SCROLL_TOP,        wxEVT_SCROLL_BOTTOM,
+    wxEVT_SCROLL_LINEUP,   wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP,
+    wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE};
+
+wxStaticText* CaptionLabel(MainWindow* frame, const wxString& text)
+{
+    for (wxWindow* child : frame->GetPanel()->GetChildren())
+    {
+        auto* label = dynamic_cast<wxStaticText*>(child);
+        if (label && label->GetLabel() == text)
+            return label;
+    }
+    return nullptr;
+}
+
+// What the window showed when an auto-rotation step was about to run, that is
+// the outcome of the step before.
+struct Shown
+{
+    int slider;
+    wxString label;
+    float startAngle;
+};
+
+// Watches the auto-rotation timer. Bound after the window's own handler, so
+// it runs first and sees the outcome of the previous step; the first record
+// is the state before the first step.
+class StepRecorder
+{
+public:
+    explicit StepRecorder(MainWindow* frame) : m_frame(frame)
+    {
+        m_frame->Bind(wxEVT_TIMER, &StepRecorder::OnTimer, this, MainWindow::ID_AUTO_ROTATE_TIMER);
+    }
+    ~StepRecorder()
+    {
+        m_frame->Unbind(wxEVT_TIMER, &StepRecorder::OnTimer, this,
+                        MainWindow::ID_AUTO_ROTATE_TIMER);
+    }
+
+    // Waits until count steps have shown their outcome.
+    bool WaitForSteps(size_t count)
+    {
+        return test::WaitFor([&] { return m_seen.size() >= count + 1; });
+    }
+    // The outcome of step i, counted from 1.
+    const Shown& Step(size_t i) const { return m_seen.at(i); }
+    void Clear() { m_seen.clear(); }
+
+private:
+    void OnTimer(wxTimerEvent& event)
+    {
+        m_seen.push_back({m_frame->GetRotationSlider()->GetValue(),
+                          m_frame->GetRotationLabel()->GetLabel(),
+                          m_frame->GetCanvas()->GetStartAngle()});
+        event.Skip();
+    }
+
+    MainWindow* m_frame;
+    std::vector<Shown> m_seen;
+};
+
+// Applies a Rotation slider value by hand and waits for the update timer.
+void SetRotationByHand(MainWindow* frame, int value)
+{
+    Scroll(frame->GetRotationSlider(), value, wxEVT_SCROLL_CHANGED);
+    ASSERT_TRUE(test::WaitFor(
+        [&]
+        {
+            return frame->GetRotationLabel()->GetLabel() == wxString::Format("%d", value) &&
+                   frame->GetCanvas()->GetStartAngle() == StartAngleFor(value);
+        }));
+}
+
+// Rows of red pixels (the starting pen colour) in column x near row y.
+int StrokeThicknessAt(const wxImage& image, int x, int y)
+{
+    int rows = 0;
+    for (int row = y - 15; row <= y + 15; ++row)
+        if (image.GetRed(x, row) > 200 && image.GetGreen(x, row) < 128)
+            ++rows;
+    return rows;
+}
+
+class SlidersTest : public shell::MainWindowTest
+{
+};
+
+} // namespace
+
+TEST_F(SlidersTest, SlidersStartWithTheirRangesValuesAndLabels)
+{
+    struct SliderCase
+    {
+        const char* caption;
+        wxSlider* slider;
+        wxStaticText* value;
+        int minimum, maximum, start, tickFrequency;
+        const char* shown;
+    };
+    MainWindow* frame = Frame();
+    const SliderCase cases[] = {
+        {"Rotation:", frame->GetRotationSlider(), frame->GetRotationLabel(), 0, 360, 0, 15, "0"},
+        {"Slices:", frame->GetSlicesSlider(), frame->GetSlicesLabel(), 1, 11, 6, 1, "16"},
+        {"Pen Width:", frame->GetPenWidthSlider(), frame->GetPenWidthLabel(), 1, 10, 4, 1, "4"},
+    };
+    for (const SliderCase& c : cases)
+    {
+        SCOPED_TRACE(c.caption);
+        wxStaticText* caption = CaptionLabel(frame, c.caption);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->GetFont().GetPointSize(), 10);
+        EXPECT_EQ(c.slider->GetMin(), c.minimum);
+        EXPECT_EQ(c.slider->GetMax(), c.maximum);
+        EXPECT_EQ(c.slider->GetValue(), c.start);
+        EXPECT_EQ(c.slider->GetTickFreq(), c.tickFrequency);
+        EXPECT_FALSE(c.slider->HasFlag(wxSL_VERTICAL));
+        EXPECT_EQ(c.value->GetLabel(), c.shown);
+        EXPECT_EQ(c.value->GetFont().GetPointSize(), 12);
+    }
+    EXPECT_EQ(frame->GetCanvas()->GetSlices(), 16);
+    EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(0));
+    EXPECT_EQ(frame->GetCanvas()->GetPenWidth(), 4.0f);
+}
+
+// Captions above their sliders, the value labels in a column of their own to
+// the right, wide enough for the widest value, then the canvas and the
+// kaleidoscope side by side.
+TEST_F(SlidersTest, ControlsAreLaidOutInAGridLeftOfThePictures)
+{
+    MainWindow* frame = Frame();
+    wxWindow* rows[] = {CaptionLabel(frame, "Rotation:"),  frame->GetRotationSlider(),
+                        CaptionLabel(frame, "Slices:"),    frame->GetSlicesSlider(),
+                        CaptionLabel(frame, "Pen Width:"), frame->GetPenWidthSlider()};
+    for (size_t i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE("row " + std::to_string(i));
+        ASSERT_NE(rows[i], nullptr);
+        if (i > 0)
+        {
+            EXPECT_GE(rows[i]->GetRect().GetTop(), rows[i - 1]->GetRect().GetBottom());
+        }
+    }
+
+    const wxRect canvas = frame->GetCanvas()->GetRect();
+    const wxRect scope = frame->GetScope()->GetRect();
+    wxSlider* sliders[] = {frame->GetRotationSlider(), frame->GetSlicesSlider(),
+                           frame->GetPenWidthSlider()};
+    wxStaticText* values[] = {frame->GetRotationLabel(), frame->GetSlicesLabel(),
+                              frame->GetPenWidthLabel()};
+    const int widestValue = values[0]->GetTextExtent("360").x;
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE("slider " + std::to_string(i));
+        const wxRect slider = sliders[i]->GetRect();
+        const wxRect value = values[i]->GetRect();
+        EXPECT_EQ(slider.x, sliders[0]->GetRect().x);
+        EXPECT_EQ(slider.width, sliders[0]->GetRect().width);
+        EXPECT_GE(value.x, slider.GetRight());
+        EXPECT_EQ(value.x, values[0]->GetRect().x);
+        EXPECT_TRUE(value.y >= slider.y && value.y < slider.GetBottom());
+        EXPECT_LE(value.x + widestValue, canvas.x);
+        EXPECT_GE(canvas.x - slider.x, 200);
+    }
+
+    EXPECT_EQ(canvas.GetSize(), wxSize(shell::ImageSize, shell::ImageSize));
+    EXPECT_EQ(scope.GetSize(), wxSize(shell::ImageSize, shell::ImageSize));
+    EXPECT_EQ(canvas.y, 2);
+    EXPECT_EQ(scope.y, 2);
+    EXPECT_EQ(scope.x, canvas.GetRight() + 1 + 2);
+}
+
+TEST_F(SlidersTest, FrameIsTheFittedPanelAndCannotBeResized)
+{
+    MainWindow* frame = Frame();
+    wxPanel* panel = frame->GetPanel();
+    EXPECT_EQ(panel->GetPosition(), wxPoint(0, 0));
+    EXPECT_EQ(panel->GetSize(), panel->GetSizer()->GetMinSize());
+    EXPECT_EQ(frame->GetClientSize(), panel->GetSize());
+
+    const long style = frame->GetWindowStyleFlag();
+    EXPECT_FALSE(style & wxRESIZE_BORDER);
+    EXPECT_FALSE(style & wxMAXIMIZE_BOX);
+    EXPECT_TRUE(style & wxMINIMIZE_BOX);
+    EXPECT_TRUE(style & wxCLOSE_BOX);
+    EXPECT_TRUE(style & wxCAPTION);
+    EXPECT_TRUE(style & wxSYSTEM_MENU);
+}
+
+// However many scroll events come between two ticks of the update timer, the
+// views follow once, with the last value.
+TEST_F(SlidersTest, RotationScrollsAreAppliedByTheUpdateTimerWithTheLastValue)
+{
+    MainWindow* frame = Frame();
+    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(frame));
+    const wxBitmap before = shell::Snapshot(frame->GetScopeImage());
+
+    int value = 0;
+    for (wxEventType type : ScrollTypes)
+        Scroll(frame->GetRotationSlider(), value += 4, type);
+
+    // No event loop has run: the scroll handler itself applied nothing.
+    EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(0));
+    EXPECT_EQ(frame->GetRotationLabel()->GetLabel(), "0");
+    EXPECT_EQ(shell::DifferenceBetween(before, frame->GetScopeImage()), "");
+
+    ASSERT_TRUE(test::WaitFor([&] { return frame->GetRotationLabel()->GetLabel() == "36"; }));
+    EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(36));
+    const wxBitmap applied = shell::Snapshot(frame->GetScopeImage());
+    EXPECT_NE(shell::DifferenceBetween(before, applied), "");
+    // The kaleidoscope is the one made at 36 degrees.
+    frame->GetCanvas()->SetRotation(36);
+    EXPECT_EQ(shell::DifferenceBetween(applied, frame->GetScopeImage()), "");
+}
+
+TEST_F(SlidersTest, RotationScrollWithAnUnchangedValueAppliesNothing)
+{
+    MainWindow* frame = Frame();
+    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(frame));
+    ASSERT_NO_FATAL_FAILURE(SetRotationByHand(frame, 20));
+    const wxBitmap applied = shell::Snapshot(frame->GetScopeImage());
+
+    // A slice count the canvas only records: any rotation applied from now on
+    // shows in the kaleidoscope image.
+    frame->GetCanvas()->SetSlices(4);
+    Scroll(frame->GetRotationSlider(), 20, wxEVT_SCROLL_THUMBRELEASE);
+    test::Pump(200);
+    EXPECT_EQ(shell::DifferenceBetween(applied, frame->GetScopeImage()), "");
+
+    Scroll(frame->GetRotationSlider(), 21, wxEVT_SCROLL_THUMBRELEASE);
+    EXPECT_TRUE(test::WaitFor(
+        [&] { return !shell::DifferenceBetween(applied, frame->GetScopeImage()).empty(); }));
+    EXPECT_EQ(frame->GetRotationLabel()->GetLabel(), "21");
+}
+
+// The real slider dragged with the real mouse: auto-rotation stops and the
+// views follow the thumb.
+TEST_F(SlidersTest, DraggingTheRotationSliderStopsAutoRotationAndTurnsTheWedge)
+{
+    MainWindow* frame = Frame();
+    wxSlider* slider = frame->GetRotationSlider();
+    shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+    ASSERT_TRUE(test::WaitFor([&] { return slider->GetValue() >= 2; }));
+
+    const wxSize size = slider->GetClientSize();
+    test::Drag(slider, wxPoint(size.x / 4, size.y / 3), wxPoint(size.x * 3 / 4, size.y / 3));
+
+    EXPECT_FALSE(frame->IsAutoRotating());
+    const int value = slider->GetValue();
+    EXPECT_GT(value, 100);
+    EXPECT_TRUE(test::WaitFor(
+        [&]
+        {
+            return frame->GetRotationLabel()->GetLabel() == wxString::Format("%d", value) &&
+                   frame->GetCanvas()->GetStartAngle() == StartAngleFor(value);
+        }));
+}
+
+// After auto-rotation has turned the wedge, moving the slider back to the
+// value it last had by hand must still turn the wedge there.
+TEST_F(SlidersTest, RotationScrollBackToTheLastHandValueAfterAutoRotationApplies)
+{
+    struct StopCase
+    {
+        const char* name;
+        bool stopByCommand;
+    };
+    const StopCase cases[] = {{"stopped by the scroll", false}, {"stopped by the command", true}};
+    for (const StopCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MainWindow* frame = Frame();
+        ASSERT_NO_FATAL_FAILURE(SetRotationByHand(frame, 0));
+        shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+        ASSERT_TRUE(test::WaitFor([&] { return frame->GetRotationSlider()->GetValue() >= 3; }));
+        if (c.stopByCommand)
+            shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+
+        Scroll(frame->GetRotationSlider(), 0, wxEVT_SCROLL_TOP);
+        EXPECT_FALSE(frame->IsAutoRotating());
+        EXPECT_TRUE(test::WaitFor(
+            [&]
+            {
+                return frame->GetRotationLabel()->GetLabel() == "0" &&
+                       frame->GetCanvas()->GetStartAngle() == StartAngleFor(0);
+            }));
+    }
+}
+
+TEST_F(SlidersTest, SlicesSliderAppliesItsSliceCountAtOnce)
+{
+    const int counts[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 30, 36};
+    MainWindow* frame = Frame();
+    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(frame));
+    wxBitmap previous = shell::Snapshot(frame->GetScopeImage());
+    for (int position = 1; position <= 11; ++position)
+    {
+        const int n = counts[position - 1];
+        SCOPED_TRACE("position " + std::to_string(position));
+        Scroll(frame->GetSlicesSlider(), position, ScrollTypes[(position - 1) % 9]);
+        // No event loop has run: all of it happened in the scroll handler.
+        EXPECT_EQ(frame->GetCanvas()->GetSlices(), n);
+        EXPECT_FLOAT_EQ(frame->GetCanvas()->GetSweepAngle(), 360.0f / n);
+        EXPECT_EQ(frame->GetSlicesLabel()->GetLabel(), wxString::Format("%d", n));
+        if (position != 6)
+        {
+            EXPECT_NE(shell::DifferenceBetween(previous, frame->GetScopeImage()), "");
+        }
+        previous = shell::Snapshot(frame->GetScopeImage());
+    }
+}
+
+TEST_F(SlidersTest, PenWidthChangesOnlyLaterStrokes)
+{
+    MainWindow* frame = Frame();
+    Canvas* canvas = frame->GetCanvas();
+    test::Drag(canvas, wxPoint(100, 100), wxPoint(200, 100));
+
+    Scroll(frame->GetPenWidthSlider(), 10, wxEVT_SCROLL_CHANGED);
+    EXPECT_EQ(frame->GetPenWidthLabel()->GetLabel(), "10");
+    test::Drag(canvas, wxPoint(100, 200), wxPoint(200, 200));
+
+    const wxImage image = canvas->GetImage().ConvertToImage();
+    EXPECT_NEAR(StrokeThicknessAt(image, 150, 100), 4, 1);
+    EXPECT_NEAR(StrokeThicknessAt(image, 150, 200), 10, 1);
+}
+
+TEST_F(SlidersTest, AutoRotationStepsOneDegreeFromTheSliderAndWrapsAfter359)
+{
+    struct WrapCase
+    {
+        int start;
+        std::vector<int> steps;
+    };
+    const WrapCase cases[] = {{357, {357, 358, 359, 0, 1}}, {360, {360, 0, 1}}};
+    for (const WrapCase& c : cases)
+    {
+        SCOPED_TRACE("from " + std::to_string(c.start));
+        MainWindow* frame = Frame();
+        ASSERT_NO_FATAL_FAILURE(SetRotationByHand(frame, c.start));
+
+        StepRecorder recorder(frame);
+        shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+        ASSERT_TRUE(recorder.WaitForSteps(c.steps.size()));
+        shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+        EXPECT_FALSE(frame->IsAutoRotating());
+
+        for (size_t i = 0; i < c.steps.size(); ++i)
+        {
+            SCOPED_TRACE("step " + std::to_string(i + 1));
+            const Shown& shown = recorder.Step(i + 1);
+            EXPECT_EQ(shown.slider, c.steps[i]);
+            EXPECT_EQ(shown.label, wxString::Format("%d", c.steps[i]));
+            EXPECT_EQ(shown.startAngle, StartAngleFor(c.steps[i]));
+        }
+    }
+}
+
+TEST_F(SlidersTest, AutoRotationOffAndOnContinuesFromTheSlider)
+{
+    MainWindow* frame = Frame();
+    ASSERT_NO_FATAL_FAILURE(SetRotationByHand(frame, 10));
+    StepRecorder recorder(frame);
+
+    shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+    ASSERT_TRUE(recorder.WaitForSteps(3));
+    shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+    const int stoppedAt = frame->GetRotationSlider()->GetValue();
+    EXPECT_GE(stoppedAt, 12);
+
+    recorder.Clear();
+    shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+    ASSERT_TRUE(recorder.WaitForSteps(2));
+    shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+    EXPECT_EQ(recorder.Step(1).slider, stoppedAt);
+    EXPECT_EQ(recorder.Step(2).slider, stoppedAt + 1);
+
+    // Moved by hand while off: the next run starts there.
+    ASSERT_NO_FATAL_FAILURE(SetRotationByHand(frame, 200));
+    recorder.Clear();
+    shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+    ASSERT_TRUE(recorder.WaitForSteps(2));
+    shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+    EXPECT_EQ(recorder.Step(1).slider, 200);
+    EXPECT_EQ(recorder.Step(2).slider, 201);
+}
+
+TEST(AutoRotationTest, SomeCommandsStopItOthersLeaveItRunning)
+{
+    struct CommandCase
+    {
+        const char* name;
+        bool modified;
+        std::function<void(MainWindow*)> run;
+        bool keepsRunning;
+    };
+    const CommandCase cases[] = {
+        {"New", false, [](MainWindow* f) { shell::Command(f, wxID_NEW); }, false},
+        {"Exit answered No", true,
+         [](MainWindow* f)
+         {
+             Asked asked;
+             wxTEST_DIALOG(shell::Command(f, wxID_EXIT), ExpectQuestion(wxID_NO, &asked));
+         },
+         false},
+        {"Rotation scroll", false,
+         [](MainWindow* f) { Scroll(f->GetRotationSlider(), 100, wxEVT_SCROLL_PAGEDOWN); }, false},
+        {"Slices scroll", false,
+         [](MainWindow* f) { Scroll(f->GetSlicesSlider(), 1, wxEVT_SCROLL_TOP); }, true},
+        {"Pen Width scroll", false,
+         [](MainWindow* f) { Scroll(f->GetPenWidthSlider(), 9, wxEVT_SCROLL_LINEUP); }, true},
+        {"Undo", true, [](MainWindow* f) { shell::Command(f, wxID_UNDO); }, true},
+    };
+    for (const CommandCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MainWindow* frame = test::MakeMainWindow();
+        if (c.modified)
+        {
+            ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(frame));
+        }
+        wxSlider* slider = frame->GetRotationSlider();
+        shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+        ASSERT_TRUE(test::WaitFor([&] { return slider->GetValue() >= 1; }));
+
+        c.run(frame);
+
+        const int value = slider->GetValue();
+        if (c.keepsRunning)
+        {
+            EXPECT_TRUE(frame->IsAutoRotating());
+            EXPECT_TRUE(test::WaitFor([&] { return slider->GetValue() > value; }));
+        }
+        else
+        {
+            EXPECT_FALSE(frame->IsAutoRotating());
+            test::Pump(200);
+            EXPECT_EQ(slider->GetValue(), value);
+        }
+        frame->Destroy();
+        test::Pump(20);
+    }
+}
