@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "SplashExpectation.h"
 #include "app/MainWindow.h"
 
 #include <wx/app.h>
@@ -94,7 +95,13 @@ wxImage Screenshot(wxWindow* window)
 
 MainWindow* MakeMainWindow()
 {
-    auto* frame = new MainWindow("Mandoro");
+    return MakeMainWindow(nullptr);
+}
+
+MainWindow* MakeMainWindow(const std::function<void(Splash*)>& onSplash)
+{
+    MainWindow* frame = nullptr;
+    wxTEST_DIALOG(frame = new MainWindow("Mandoro"), wxExpectModal<Splash>(wxID_CANCEL, onSplash));
     frame->Show(true);
     frame->Raise();
     WaitFor([frame] { return frame->IsShownOnScreen(); });

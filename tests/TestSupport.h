@@ -12,6 +12,7 @@
 #include <string>
 
 class MainWindow;
+class Splash;
 class wxWindow;
 
 namespace test
@@ -37,8 +38,11 @@ std::string Describe(const wxColour& c);
 wxImage Screenshot(wxWindow* window);
 
 // The real main window, shown and laid out; destroyed by the caller with
-// Close(true) or Destroy.
+// Close(true) or Destroy. Its start-up splash is answered with
+// wxExpectModal<Splash> (SplashExpectation.h); onSplash, if given, gets the
+// real splash first, while the main window is not yet shown.
 MainWindow* MakeMainWindow();
+MainWindow* MakeMainWindow(const std::function<void(Splash*)>& onSplash);
 
 // Real mouse events through wxUIActionSimulator, at client coordinates of
 // window; each waits until the toolkit has delivered them.

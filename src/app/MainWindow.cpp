@@ -2,6 +2,10 @@
 
 #include "canvas/Canvas.h"
 #include "graphics/Platform.h"
+#include "info/AboutBox.h"
+#include "info/HelpBox.h"
+#include "info/Splash.h"
+#include "resources/Pictures.h"
 #include "scope/Scope.h"
 
 #include <wx/accel.h>
@@ -56,6 +60,7 @@ MainWindow::MainWindow(const wxString& title)
     ShowSplash();
 
     m_imageWidth = m_imageHeight = ImageSize;
+    SetIcons(resources::AppIcon());
 
     SetWindowStyleFlag(wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX));
     Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnCloseWindow, this);
@@ -114,7 +119,11 @@ MainWindow::~MainWindow()
     graphics::Platform::Shutdown(g_graphicsToken);
 }
 
-void MainWindow::ShowSplash() {}
+void MainWindow::ShowSplash()
+{
+    // Returns once the splash has been closed; it destroys itself.
+    (new Splash(this, "Mandoro"))->ShowModal();
+}
 
 void MainWindow::BuildMenus()
 {
@@ -334,9 +343,15 @@ void MainWindow::OnColorIndicator(wxMouseEvent&) {}
 
 void MainWindow::OnColorSwatch(wxMouseEvent&) {}
 
-void MainWindow::OnHelp(wxCommandEvent&) {}
+void MainWindow::OnHelp(wxCommandEvent&)
+{
+    (new HelpBox(this, "Mandoro Help"))->Show(true);
+}
 
-void MainWindow::OnAbout(wxCommandEvent&) {}
+void MainWindow::OnAbout(wxCommandEvent&)
+{
+    (new AboutBox(this, "About Mandoro"))->Show(true);
+}
 
 void MainWindow::OnRotationScroll(wxScrollEvent&)
 {

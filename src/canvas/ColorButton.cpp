@@ -1,0 +1,141 @@
+#include "canvas/ColorButton.h"
+
+#include "graphics/PaintBackground.h"
+
+#include <wx/brush.h>
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/font.h>
+#include <wx/pen.h>
+#include <wx/settings.h>
+
+namespace
+{
+const wxColour NormalFrameColor(140, 140, 140);
+const wxColour HoverFrameColor(235, 235, 235);
+const wxColour PressedFrameColor(107, 107, 107);
+// Room around the label: the initial size of a labelled button and its best
+// size differ on purpose.
+constexpr int InitialLabelMargin = 4;
+constexpr int BestLabelMargin = 2;
+} // namespace
+
+ColorButton::ColorButton(wxWindow* parent, wxWindowID id, const wxString& label,
+                         const wxColour& colour, const wxPoint& pos, const wxSize& size, long style)
+{
+    wxControl::Create(parent, id, pos, size, style, wxDefaultValidator, "control");
+    SetLabel(label);
+    SetBackgroundColour(colour);
+    m_hover = m_pressed = false;
+    m_normalColor = NormalFrameColor;
+    m_hoverColor = HoverFrameColor;
+    m_pressedColor = PressedFrameColor;
+
+    if (!label.empty() && size == wxDefaultSize)
+    {
+        // Measured before the button has a font of its own, with the font a
+        // fresh device context starts with.
+        wxMemoryDC dc;
+        const wxSize extent = dc.GetTextExtent(label);
+        SetInitialSize(wxSize(extent.x + InitialLabelMargin, extent.y + InitialLabelMargin));
+    }
+
+    Bind(wxEVT_PAINT, &ColorButton::OnPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, &ColorButton::OnEraseBackground, this);
+    Bind(wxEVT_ENTER_WINDOW, &ColorButton::OnEnterWindow, this);
+    Bind(wxEVT_LEAVE_WINDOW, &ColorButton::OnLeaveWindow, this);
+    Bind(wxEVT_LEFT_DOWN, &ColorButton::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &ColorButton::OnLeftUp, this);
+}
+
+ColorButton::~ColorButton() = default;
+
+wxSize ColorButton::DoGetBestSize() const
+{
+    wxClientDC dc(const_cast<ColorButton*>(this));
+    const wxFont font = GetFont();
+    dc.SetFont(font.IsOk() ? font : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    const wxSize extent = dc.GetTextExtent(wxStripMenuCodes(GetLabel()));
+    return wxSize(extent.x + BestLabelMargin, extent.y + BestLabelMargin);
+}
+
+void ColorButton::OnPaint(wxPaintEvent&)
+{
+    wxBufferedPaintDC dc(this, wxBUFFER_CLIENT_AREA);
+    graphics::PaintBackground(*this, dc);
+
+    m_frameColor = m_normalColor;
+    if (m_hover)
+        m_frameColor = m_hoverColor;
+    if (m_pressed)
+        m_frameColor = m_pressedColor;
+
+    // The fill falls back like the background does: a brush of an invalid
+    // colour cannot be made.
+    wxColour fill = GetBackgroundColour();
+    if (!fill.IsOk())
+        fill = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const wxSize client = GetClientSize();
+    dc.SetBrush(wxBrush(fill, wxBRUSHSTYLE_SOLID));
+    dc.SetPen(wxPen(m_frameColor, 1, wxPENSTYLE_SOLID));
+    dc.DrawRectangle(0, 0, client.x, client.y);
+
+    const wxString label = GetLabel();
+    if (label.empty())
+        return;
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(GetForegroundColour());
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const wxSize text = dc.GetTextExtent(label);
+    dc.DrawText(label, (client.x - text.x) / 2, (client.y - text.y) / 2);
+}
+
+void ColorButton::OnEraseBackground(wxEraseEvent&)
+{
+    // The paint handler covers every pixel; erasing first would only flicker.
+}
+
+void ColorButton::OnEnterWindow(wxMouseEvent& event)
+{
+    m_hover = true;
+    if (event.LeftIsDown())
+        m_pressed = true;
+    Refresh(true, nullptr);
+    event.Skip();
+}
+
+void ColorButton::OnLeaveWindow(wxMouseEvent& event)
+{
+    m_hover = false;
+    m_pressed = false;
+    Refresh(true, nullptr);
+    event.Skip();
+}
+
+void ColorButton::OnLeftDown(wxMouseEvent& event)
+{
+    m_hover = false;
+    m_pressed = true;
+    Refresh(true, nullptr);
+    event.Skip();
+}
+
+void ColorButton::OnLeftUp(wxMouseEvent& event)
+{
+    // The toolkit hands the release to the window that saw the press even
+    // when the pointer has left it; only a release over the button clicks.
+    const bool over = wxRect(GetClientSize()).Contains(event.GetPosition());
+    m_hover = over;
+    m_pressed = false;
+    if (over)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, GetId());
+        click.SetEventObject(this);
+        // What a native control's command processing does: the button's own
+        // handler first, then up the parents like any command event.
+        HandleWindowEvent(click);
+    }
+    Refresh(true, nullptr);
+    event.Skip();
+}

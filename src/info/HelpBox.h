@@ -1,0 +1,15 @@
+#pragma once
+
+#include <wx/dialog.h>
+
+// The help window: the built-in help page in a resizable window of its own.
+// It has no parent, so it outlives the main window and keeps the program
+// running until it is closed too; closing it destroys it.
+class HelpBox : public wxDialog
+{
+public:
+    // parent is accepted for symmetry with the other information windows and
+    // not used.
+    HelpBox(wxWindow* parent, const wxString& title);
+    ~HelpBox() override;
+};

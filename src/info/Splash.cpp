@@ -1,0 +1,124 @@
+#include "info/Splash.h"
+
+#include "canvas/ColorButton.h"
+#include "info/WebSite.h"
+#include "resources/Pictures.h"
+
+#include <wx/dc.h>
+#include <wx/dcclient.h>
+#include <wx/font.h>
+#include <wx/stattext.h>
+#include <wx/weakref.h>
+
+namespace
+{
+const wxSize SplashSize(344, 240);
+const wxString ProductName = "Mandoro";
+const wxColour Background(222, 222, 222);
+const wxColour BarColor(189, 189, 189);
+const wxColour HoverFrame(99, 148, 181);
+const wxColour PressedFrame(168, 0, 0);
+const wxColour LinkText(0, 0, 250);
+const wxColour CloseFrame(51, 51, 51);
+const wxColour CloseText(51, 51, 51);
+constexpr int FontPointSize = 14;
+const wxSize NameFontPixels(11, 27);
+const wxSize LinkFontPixels(6, 16);
+const wxSize CloseFontPixels(7, 18);
+} // namespace
+
+Splash::Splash(wxWindow* parent, const wxString& title)
+    : wxDialog(parent, wxID_ANY, title, wxPoint(0, 0), SplashSize, wxNO_BORDER, "dialog")
+{
+    SetWindowStyleFlag(wxSTAY_ON_TOP);
+    Centre(wxBOTH | wxCENTRE_ON_SCREEN);
+    Bind(wxEVT_CLOSE_WINDOW, &Splash::OnCloseWindow, this);
+    SetBackgroundColour(Background);
+
+    // Each control copies the font as it stands when it is given it.
+    wxFont font(FontPointSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                wxEmptyString, wxFONTENCODING_DEFAULT);
+    font.SetPixelSize(NameFontPixels);
+
+    auto* name = new wxStaticText(this, wxID_ANY, ProductName, wxPoint(81, 54), wxSize(183, 40),
+                                  wxALIGN_CENTRE | wxST_NO_AUTORESIZE, "staticText");
+    name->SetFont(font);
+
+    auto* bar = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(82, 80), wxSize(180, 4),
+                                 wxALIGN_CENTRE | wxST_NO_AUTORESIZE, "staticText");
+    bar->SetBackgroundColour(BarColor);
+
+    m_picture = wxBitmap(splash_xpm);
+    Bind(wxEVT_ERASE_BACKGROUND, &Splash::OnEraseBackground, this);
+
+    font.SetPixelSize(LinkFontPixels);
+    font.SetUnderlined(true);
+    m_link = new ColorButton(this, wxID_ANY, WEB_SITE_LABEL, wxColour(), wxPoint(83, 134),
+                             wxSize(182, 24), wxNO_BORDER | wxALIGN_CENTRE);
+    m_link->SetNormalColor(Background);
+    m_link->SetHoverColor(HoverFrame);
+    m_link->SetPressedColor(PressedFrame);
+    m_link->SetForegroundColour(LinkText);
+    // The dialog's own grey: away from the mouse only the label shows.
+    m_link->SetBackgroundColour(Background);
+    m_link->SetFont(font);
+    m_link->Bind(wxEVT_BUTTON, &Splash::OnLink, this);
+
+    m_close = new ColorButton(this, wxID_ANY, "Close", wxColour(), wxPoint(144, 168),
+                              wxSize(56, 24), wxNO_BORDER | wxALIGN_CENTRE);
+    m_close->SetBackgroundColour(BarColor);
+    m_close->SetNormalColor(CloseFrame);
+    m_close->SetHoverColor(HoverFrame);
+    m_close->SetPressedColor(PressedFrame);
+    m_close->SetForegroundColour(CloseText);
+    font.SetPixelSize(CloseFontPixels);
+    font.SetUnderlined(false);
+    m_close->SetFont(font);
+    m_close->Bind(wxEVT_LEFT_UP, &Splash::OnCloseButton, this);
+}
+
+Splash::~Splash() = default;
+
+int Splash::ShowModal()
+{
+    // The window can still go during the run, with its parent; the weak
+    // reference tells whether there is anything left to destroy.
+    wxWeakRef<Splash> self(this);
+    const int code = wxDialog::ShowModal();
+    if (self)
+        self->Destroy();
+    return code;
+}
+
+void Splash::OnCloseWindow(wxCloseEvent&)
+{
+    if (IsModal())
+        EndModal(wxID_CANCEL);
+    else
+        Destroy();
+}
+
+void Splash::OnEraseBackground(wxEraseEvent& event)
+{
+    // Not passed on, so no plain colour is ever painted under the controls.
+    wxDC* dc = event.GetDC();
+    if (dc)
+    {
+        dc->DrawBitmap(m_picture, 0, 0, false);
+        return;
+    }
+    wxClientDC client(this);
+    client.DrawBitmap(m_picture, 0, 0, false);
+}
+
+void Splash::OnLink(wxCommandEvent&)
+{
+    info::OpenWebSite();
+    Close(false);
+}
+
+void Splash::OnCloseButton(wxMouseEvent&)
+{
+    // Not passed on: the button's own release handling does not run.
+    Close(false);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The help window's page: one HTML document built into the program.
+extern const char HELP_PAGE[];

@@ -1,0 +1,180 @@
+// The about box: its contents, the link by mouse and by key, and its
+// mouse-over frame. The browser is observed through the launcher seam.
+
+#include "BrowserRecorder.h"
+#include "TestSupport.h"
+
+#include "app/MainWindow.h"
+#include "canvas/ColorButton.h"
+#include "info/AboutBox.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include <vector>
+
+namespace
+{
+std::vector<AboutBox*> OpenAboutBoxes()
+{
+    std::vector<AboutBox*> boxes;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* box = dynamic_cast<AboutBox*>(w); box && !box->IsBeingDeleted())
+            boxes.push_back(box);
+    return boxes;
+}
+
+template <class T> T* ChildOf(wxWindow* parent)
+{
+    for (wxWindow* child : parent->GetChildren())
+        if (auto* found = dynamic_cast<T*>(child))
+            return found;
+    return nullptr;
+}
+
+// A main window with one about box opened by the About command.
+class AboutBoxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_frame = test::MakeMainWindow();
+        wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
+        m_frame->GetEventHandler()->ProcessEvent(about);
+        ASSERT_EQ(OpenAboutBoxes().size(), 1u);
+        m_box = OpenAboutBoxes()[0];
+        ASSERT_TRUE(test::WaitFor([this] { return m_box->IsShownOnScreen(); }));
+        m_link = ChildOf<ColorButton>(m_box);
+        ASSERT_NE(m_link, nullptr);
+        test::Pump(30);
+    }
+    void TearDown() override
+    {
+        if (m_box)
+            m_box->Destroy();
+        m_frame->Destroy();
+        test::Pump(20);
+    }
+
+    MainWindow* m_frame = nullptr;
+    wxWeakRef<AboutBox> m_box;
+    ColorButton* m_link = nullptr;
+    BrowserRecorder m_browser;
+};
+} // namespace
+
+TEST_F(AboutBoxTest, ShowsNamePictureVersionNoticeAndLink)
+{
+    EXPECT_EQ(m_box->GetTitle(), "About Mandoro");
+    EXPECT_EQ(m_box->GetParent(), m_frame);
+    EXPECT_FALSE(m_box->HasFlag(wxRESIZE_BORDER));
+    EXPECT_EQ(m_box->GetSize(), m_box->GetMinSize()) << "fitted to its layout";
+
+    std::vector<wxString> texts;
+    for (wxWindow* child : m_box->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+            texts.push_back(text->GetLabel());
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "Mandoro");
+    EXPECT_EQ(texts[1], "Version 1.0");
+    EXPECT_TRUE(texts[2].Contains("2026")) << texts[2];
+
+    auto* picture = ChildOf<wxStaticBitmap>(m_box);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetBitmap().GetSize(), wxSize(32, 32));
+
+    EXPECT_EQ(m_link->GetLabel(), WEB_SITE_LABEL);
+    EXPECT_EQ(m_link->GetForegroundColour(), wxColour(0, 0, 250));
+    EXPECT_TRUE(m_link->GetFont().GetUnderlined());
+    EXPECT_EQ(m_link->GetFont().GetPointSize(), 10);
+}
+
+TEST_F(AboutBoxTest, MouseOverDrawsDarkFrameAndClickFollowsLink)
+{
+    const wxSize size = m_link->GetClientSize();
+    test::MouseMove(m_link, wxPoint(size.x / 2, size.y / 2));
+    ASSERT_TRUE(test::WaitFor(
+        [&]
+        {
+            return test::Near(test::PixelAt(test::Screenshot(m_link), size.x / 2, 0),
+                              wxColour(81, 81, 81));
+        }))
+        << test::Describe(test::PixelAt(test::Screenshot(m_link), size.x / 2, 0));
+
+    test::MouseMove(m_box, wxPoint(2, 2));
+    ASSERT_TRUE(test::WaitFor(
+        [&]
+        {
+            return !test::Near(test::PixelAt(test::Screenshot(m_link), size.x / 2, 0),
+                               wxColour(81, 81, 81));
+        }))
+        << "the frame stays after the mouse left";
+
+    EXPECT_TRUE(m_browser.Opened().empty());
+    test::Click(m_link, wxPoint(size.x / 2, size.y / 2));
+    ASSERT_TRUE(test::WaitFor([this] { return !m_box; })) << "the box did not close";
+    ASSERT_EQ(m_browser.Opened().size(), 1u);
+    EXPECT_EQ(m_browser.Opened()[0], WEB_SITE_URL);
+}
+
+TEST_F(AboutBoxTest, LinkKeys)
+{
+    const struct
+    {
+        const char* name;
+        int key;
+        bool opens;
+        bool closes;
+    } cases[] = {
+        {"Escape", WXK_ESCAPE, false, true},
+        {"Enter", WXK_RETURN, true, true},
+        {"keypad Enter", WXK_NUMPAD_ENTER, true, true},
+        {"another key", 'a', false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (!m_box)
+            SetUp();
+        const size_t openedBefore = m_browser.Opened().size();
+        test::MouseMove(m_link, wxPoint(2, 2));
+        m_link->SetFocus();
+        ASSERT_TRUE(test::WaitFor([this] { return m_link->HasFocus(); }));
+        wxUIActionSimulator sim;
+        sim.Char(c.key);
+        if (c.closes)
+            EXPECT_TRUE(test::WaitFor([this] { return !m_box; }));
+        else
+        {
+            test::Pump(150);
+            EXPECT_TRUE(m_box);
+        }
+        EXPECT_EQ(m_browser.Opened().size(), openedBefore + (c.opens ? 1 : 0));
+        if (c.opens && !m_browser.Opened().empty())
+        {
+            EXPECT_EQ(m_browser.Opened().back(), WEB_SITE_URL);
+        }
+        if (!m_box)
+        {
+            m_frame->Destroy();
+            test::Pump(20);
+        }
+    }
+}
+
+TEST_F(AboutBoxTest, EveryCommandOpensAnotherBox)
+{
+    wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
+    m_frame->GetEventHandler()->ProcessEvent(about);
+    EXPECT_EQ(OpenAboutBoxes().size(), 2u);
+    // Closing the new one leaves the first.
+    for (AboutBox* box : OpenAboutBoxes())
+        if (box != m_box)
+            box->Close(false);
+    EXPECT_TRUE(test::WaitFor([] { return OpenAboutBoxes().size() == 1; }));
+}

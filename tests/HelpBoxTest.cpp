@@ -1,0 +1,148 @@
+// The help window: its built-in page, several independent windows, and a
+// help window outliving the main window.
+
+#include "TestSupport.h"
+
+#include "app/MainWindow.h"
+#include "canvas/Canvas.h"
+#include "info/HelpBox.h"
+#include "resources/HelpPage.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/html/htmlwin.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<HelpBox*> OpenHelpBoxes()
+{
+    std::vector<HelpBox*> boxes;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* box = dynamic_cast<HelpBox*>(w); box && !box->IsBeingDeleted())
+            boxes.push_back(box);
+    return boxes;
+}
+
+wxHtmlWindow* ViewOf(HelpBox* box)
+{
+    return dynamic_cast<wxHtmlWindow*>(wxWindow::FindWindowByName("htmlWindow", box));
+}
+
+void CloseAll(const std::vector<HelpBox*>& boxes)
+{
+    for (HelpBox* box : boxes)
+        box->Close(true);
+    test::WaitFor([] { return OpenHelpBoxes().empty(); });
+}
+} // namespace
+
+TEST(HelpPage, CarriesTheDocumentedTexts)
+{
+    const std::string page = HELP_PAGE;
+    SCOPED_TRACE(page);
+    EXPECT_EQ(page.rfind("<html><body><font size='5'><b>Mandoro Help</b></font><br><br>", 0), 0u);
+    EXPECT_EQ(page.size() - page.rfind("</ul><br><br></body></html>"),
+              std::strlen("</ul><br><br></body></html>"));
+    const char* expected[] = {
+        "<b><font color='#800000' size='5'>Program Use:</font></b><ul><li>Draw within",
+        "Change the <b>Pen Width</b> and <b>color</b> and change the number of <b>Slices</b>",
+        "<b>Save</b> both the canvas image and the kaleidoscope image.",
+        "<li><font color='#800000' size='4'><b>Rotation:</b></font> Rotate the pie wedge to "
+        "change to kaleidoscope image.",
+        "clicking the &quot;current color indicator&quot; located above the color grid.",
+        "<b><font color='#800000' size='5'>Animate Menu:</font></b>",
+        "<b>Save Scope:</b></font> (Ctrl+K) Save the kaleidoscope image as a file.",
+        "Click again to undo the previous undo.",
+        "the kaleidoscope's background. This needs to be set <b>before drawing</b> on the canvas.",
+        "(Ctrl+A) Automatically rotate the pie wedge so that it continuously updates the "
+        "kaleidoscope.",
+    };
+    for (const char* text : expected)
+        EXPECT_NE(page.find(text), std::string::npos) << "missing: " << text;
+    // Six sections; nothing about Print, Help or About.
+    size_t headings = 0;
+    for (size_t at = page.find("size='5'>"); at != std::string::npos;
+         at = page.find("size='5'>", at + 1))
+        ++headings;
+    EXPECT_EQ(headings, 7u) << "title and six section headings";
+    EXPECT_EQ(page.find("Print"), std::string::npos);
+    EXPECT_EQ(page.find('\n'), std::string::npos);
+    for (unsigned char c : page)
+        ASSERT_LT(c, 128u) << "not plain ASCII";
+}
+
+TEST(HelpBox, CommandsOpenIndependentWindows)
+{
+    MainWindow* frame = test::MakeMainWindow();
+    ASSERT_TRUE(OpenHelpBoxes().empty());
+
+    // F1 and Ctrl+H, real keys on the main window.
+    test::MouseMove(frame->GetCanvas(), wxPoint(150, 150));
+    frame->GetCanvas()->SetFocus();
+    test::Pump(20);
+    wxUIActionSimulator sim;
+    sim.Char(WXK_F1);
+    ASSERT_TRUE(test::WaitFor([] { return OpenHelpBoxes().size() == 1; }));
+    frame->Raise();
+    test::MouseMove(frame->GetCanvas(), wxPoint(150, 150));
+    frame->GetCanvas()->SetFocus();
+    test::Pump(20);
+    sim.Char('h', wxMOD_CONTROL);
+    ASSERT_TRUE(test::WaitFor([] { return OpenHelpBoxes().size() == 2; }));
+
+    std::vector<HelpBox*> boxes = OpenHelpBoxes();
+    for (HelpBox* box : boxes)
+    {
+        EXPECT_EQ(box->GetTitle(), "Mandoro Help");
+        EXPECT_EQ(box->GetParent(), nullptr);
+        EXPECT_TRUE(box->HasFlag(wxRESIZE_BORDER));
+        ASSERT_NE(ViewOf(box), nullptr);
+        EXPECT_NE(ViewOf(box)->ToText().Find("current color indicator"), wxNOT_FOUND);
+    }
+
+    // Closing one leaves the other as it was.
+    wxWeakRef<HelpBox> first(boxes[0]);
+    wxWeakRef<HelpBox> second(boxes[1]);
+    first->Close(true);
+    ASSERT_TRUE(test::WaitFor([&] { return !first; }));
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->IsShown());
+    EXPECT_NE(ViewOf(second)->ToText().Find("Mandoro Help"), wxNOT_FOUND);
+
+    CloseAll(OpenHelpBoxes());
+    frame->Destroy();
+    test::Pump(20);
+}
+
+TEST(HelpBox, OutlivesTheMainWindow)
+{
+    MainWindow* frame = test::MakeMainWindow();
+    wxCommandEvent help(wxEVT_MENU, wxID_HELP);
+    frame->GetEventHandler()->ProcessEvent(help);
+    ASSERT_EQ(OpenHelpBoxes().size(), 1u);
+    wxWeakRef<HelpBox> box(OpenHelpBoxes()[0]);
+    test::WaitFor([&] { return box->IsShownOnScreen(); });
+
+    wxWeakRef<MainWindow> main(frame);
+    frame->Close(true);
+    ASSERT_TRUE(test::WaitFor([&] { return !main; })) << "the main window did not go";
+    test::Pump(50);
+    ASSERT_TRUE(box) << "the help window went with the main window";
+    EXPECT_TRUE(box->IsShown());
+
+    // It still works: resized, its view fills the new client area.
+    box->SetSize(600, 500);
+    ASSERT_TRUE(test::WaitFor([&] { return ViewOf(box)->GetSize() == box->GetClientSize(); }));
+    EXPECT_EQ(ViewOf(box)->GetSize(), box->GetClientSize());
+    EXPECT_NE(ViewOf(box)->ToText().Find("Auto Rotate:"), wxNOT_FOUND);
+
+    box->Close(true);
+    EXPECT_TRUE(test::WaitFor([&] { return !box; })) << "closing did not destroy it";
+}
