@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 
 #include "canvas/Canvas.h"
+#include "canvas/ColorButton.h"
+#include "graphics/Argb.h"
 #include "graphics/Platform.h"
 #include "info/AboutBox.h"
 #include "info/HelpBox.h"
@@ -9,6 +11,7 @@
 #include "scope/Scope.h"
 
 #include <wx/accel.h>
+#include <wx/colordlg.h>
 #include <wx/font.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -26,6 +29,27 @@ constexpr int CaptionPointSize = 10;
 constexpr int ValuePointSize = 12;
 const wxString DiscardQuestion = "This will clear the current image.\r\nContinue?";
 const wxString DiscardCaption = "Clear";
+const wxString ChangeColorCaption = "Change color";
+
+// The current-colour indicator above the colour grid, red like the starting
+// pen colour.
+const wxSize ColorIndicatorSize(180, 12);
+const wxColour StartingPenColor(255, 0, 0);
+
+// The colour grid: 4 rows of 6 swatches, filled row by row.
+constexpr int ColorGridRows = 4;
+constexpr int ColorGridColumns = 6;
+constexpr int ColorGridGap = 1;
+const wxSize ColorGridMinSize(180, 98);
+// The style the swatches are made with, replaced by wxNO_BORDER at once.
+constexpr long SwatchCreationStyle = 4;
+// clang-format off
+const wxColour SwatchColors[ColorGridRows * ColorGridColumns] = {
+    {255,0,0},     {255,128,0},   {255,255,0},   {0,255,0},     {0,0,255},     {128,0,128},
+    {220,22,0},    {239,132,24},  {255,255,128}, {0,128,0},     {0,0,160},     {255,0,255},
+    {255,192,192}, {255,224,192}, {255,255,192}, {130,171,105}, {135,206,235}, {255,192,255},
+    {128,64,0},    {150,100,0},   {215,143,0},   {0,0,0},       {128,128,128}, {255,255,255}};
+// clang-format on
 
 constexpr int SliceCounts[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 30, 36};
 
@@ -196,7 +220,32 @@ void MainWindow::BuildMenus()
     SetAcceleratorTable(wxAcceleratorTable(int(sizeof entries / sizeof entries[0]), entries));
 }
 
-void MainWindow::BuildColorControls() {}
+void MainWindow::BuildColorControls()
+{
+    m_colorIndicator = new wxStaticText(m_panel, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                        ColorIndicatorSize, 0, "staticText");
+    m_colorIndicator->SetBackgroundColour(StartingPenColor);
+    m_colorIndicator->Bind(wxEVT_LEFT_UP, &MainWindow::OnColorIndicator, this);
+
+    m_colorGridPanel = new wxPanel(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    auto* grid = new wxGridSizer(ColorGridRows, ColorGridColumns, ColorGridGap, ColorGridGap);
+    grid->SetMinSize(ColorGridMinSize);
+    for (const wxColour& colour : SwatchColors)
+    {
+        auto* swatch = new ColorButton(m_colorGridPanel, wxID_ANY, wxEmptyString, colour,
+                                       wxDefaultPosition, wxDefaultSize, SwatchCreationStyle);
+        swatch->SetWindowStyleFlag(wxNO_BORDER);
+        grid->Add(swatch, 1, wxEXPAND, 0);
+        // Bound after the swatch's own handlers, so it runs first and, not
+        // passing the release on, keeps the swatch's pressed frame until the
+        // mouse leaves.
+        swatch->Bind(wxEVT_LEFT_UP, &MainWindow::OnColorSwatch, this);
+    }
+    m_colorGridPanel->SetSizer(grid, true);
+    grid->SetSizeHints(m_colorGridPanel);
+    m_colorGridPanel->Fit();
+}
 
 MainWindow::Captions MainWindow::BuildSliders(const wxFont& captionFont, const wxFont& valueFont)
 {
@@ -333,15 +382,80 @@ void MainWindow::OnCopy(wxCommandEvent&) {}
 
 void MainWindow::OnPaste(wxCommandEvent&) {}
 
-void MainWindow::OnDrawColor(wxCommandEvent&) {}
+bool MainWindow::ChooseColor(const wxColour& initial, wxColour& chosen)
+{
+    wxColourData data;
+    data.SetChooseFull(true);
+    data.SetColour(initial);
+    for (int i = 0; i < CustomColorCount; ++i)
+        data.SetCustomColour(i, m_customColors[i]);
 
-void MainWindow::OnBackgroundColor(wxCommandEvent&) {}
+    wxColourDialog dialog(this, &data);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
 
-void MainWindow::OnBorderColor(wxCommandEvent&) {}
+    const wxColourData result = dialog.GetColourData();
+    chosen = graphics::ToColour(graphics::ToArgb(result.GetColour()));
+    for (int i = 0; i < CustomColorCount; ++i)
+        m_customColors[i] = result.GetCustomColour(i);
+    return true;
+}
 
-void MainWindow::OnColorIndicator(wxMouseEvent&) {}
+void MainWindow::OnDrawColor(wxCommandEvent&)
+{
+    wxColour chosen;
+    if (ChooseColor(graphics::ToColour(m_canvas->GetPenColor()), chosen))
+        m_canvas->SetPenColor(graphics::ToArgb(chosen));
+}
 
-void MainWindow::OnColorSwatch(wxMouseEvent&) {}
+void MainWindow::OnBackgroundColor(wxCommandEvent&)
+{
+    wxColour chosen;
+    if (!ChooseColor(graphics::ToColour(m_canvas->GetImageBackground()), chosen))
+        return;
+    // Always asked: a new background means a cleared drawing.
+    if (!ConfirmDiscard(ChangeColorCaption))
+        return;
+    m_canvas->SetImageBackground(graphics::ToArgb(chosen));
+    m_canvas->ClearImage();
+    ApplyRotation();
+}
+
+void MainWindow::OnBorderColor(wxCommandEvent&)
+{
+    wxColour chosen;
+    if (!ChooseColor(graphics::ToColour(m_scope->m_borderColor), chosen))
+        return;
+    // The border is painted over the kaleidoscope image; no rebuild needed.
+    m_scope->m_borderColor = graphics::ToArgb(chosen);
+    m_scope->Refresh(true, nullptr);
+}
+
+void MainWindow::OnColorIndicator(wxMouseEvent&)
+{
+    wxColour chosen;
+    if (!ChooseColor(graphics::ToColour(m_canvas->GetPenColor()), chosen))
+        return;
+    m_canvas->SetPenColor(graphics::ToArgb(chosen));
+    m_colorIndicator->SetBackgroundColour(chosen);
+    m_colorIndicator->Refresh(true, nullptr);
+}
+
+void MainWindow::OnColorSwatch(wxMouseEvent& event)
+{
+    auto* swatch = static_cast<wxWindow*>(event.GetEventObject());
+    // The toolkit hands the release to the swatch that saw the press even
+    // when the pointer has left it; a colour is taken only over the swatch.
+    if (!wxRect(swatch->GetClientSize()).Contains(event.GetPosition()))
+    {
+        event.Skip();
+        return;
+    }
+    const wxColour colour = swatch->GetBackgroundColour();
+    m_canvas->SetPenColor(graphics::ToArgb(colour));
+    m_colorIndicator->SetBackgroundColour(colour);
+    m_colorIndicator->Refresh(true, nullptr);
+}
 
 void MainWindow::OnHelp(wxCommandEvent&)
 {

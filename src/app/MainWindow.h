@@ -74,6 +74,11 @@ private:
     void StopAutoRotation();
     // The discard confirmation: true when the user answered Yes.
     bool ConfirmDiscard(const wxString& caption);
+    // The colour dialog shared by the colour commands, opened on initial with
+    // the custom colours. On OK, stores the chosen colour opaque in chosen,
+    // takes the dialog's custom colours over and returns true; otherwise
+    // changes nothing.
+    bool ChooseColor(const wxColour& initial, wxColour& chosen);
     void ApplyRotation();
 
     void OnCloseWindow(wxCloseEvent& event);

@@ -1,0 +1,164 @@
+// The colour grid and the current-colour indicator in the real main window,
+// driven with the real mouse.
+
+#include "TestSupport.h"
+
+#include "app/MainWindow.h"
+#include "canvas/Canvas.h"
+#include "canvas/ColorButton.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/panel.h>
+#include <wx/stattext.h>
+
+namespace
+{
+
+const wxColour Normal(140, 140, 140);
+const wxColour Hover(235, 235, 235);
+const wxColour Pressed(107, 107, 107);
+const wxColour Red(255, 0, 0);
+const wxColour Black(0, 0, 0);
+
+class ColorGridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_frame = test::MakeMainWindow(); }
+
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        test::Pump(20);
+    }
+
+    // Row and column counted from 1, as a user reads the grid.
+    ColorButton* Swatch(int row, int column) const
+    {
+        const wxWindowList& swatches = m_frame->GetColorGridPanel()->GetChildren();
+        return dynamic_cast<ColorButton*>(swatches[(row - 1) * 6 + (column - 1)]);
+    }
+
+    static wxPoint Centre(wxWindow* window)
+    {
+        const wxSize size = window->GetClientSize();
+        return wxPoint(size.x / 2, size.y / 2);
+    }
+
+    // The frame as the X server shows it, read at the middle of the top edge.
+    static wxColour ShownFrame(ColorButton* swatch)
+    {
+        const wxImage shot = test::Screenshot(swatch);
+        return test::PixelAt(shot, shot.GetWidth() / 2, 0);
+    }
+
+    wxColour CanvasPixel(wxPoint p) const
+    {
+        return test::PixelAt(test::ImageOf(m_frame->GetCanvas()->GetImage()), p.x, p.y);
+    }
+
+    // A dot drawn with a real click; waits until the canvas image has it.
+    void DrawDot(wxPoint p, const wxColour& expected)
+    {
+        test::Click(m_frame->GetCanvas(), p);
+        EXPECT_TRUE(test::WaitFor([&] { return test::Near(CanvasPixel(p), expected); }))
+            << "dot at " << p.x << "," << p.y << " is " << test::Describe(CanvasPixel(p))
+            << ", want " << test::Describe(expected);
+    }
+
+    MainWindow* m_frame = nullptr;
+};
+
+TEST_F(ColorGridTest, GridIsLaidOutInFixedCells)
+{
+    EXPECT_EQ(m_frame->GetColorGridPanel()->GetChildren().size(), 24u);
+    EXPECT_EQ(m_frame->GetColorGridPanel()->GetSize(), wxSize(180, 98));
+    EXPECT_EQ(Swatch(1, 1)->GetSize(), wxSize(29, 23));
+    EXPECT_EQ(Swatch(4, 6)->GetSize(), wxSize(29, 23));
+    EXPECT_EQ(m_frame->GetColorIndicator()->GetSize(), wxSize(180, 12));
+    // The indicator starts in the pen's starting colour, and shows it.
+    EXPECT_EQ(m_frame->GetColorIndicator()->GetBackgroundColour(), Red);
+    const wxImage indicator = test::Screenshot(m_frame->GetColorIndicator());
+    EXPECT_TRUE(test::Near(test::PixelAt(indicator, 90, 6), Red))
+        << test::Describe(test::PixelAt(indicator, 90, 6));
+    EXPECT_EQ(m_frame->GetCanvas()->GetPenColor(), 0xFFFF0000u);
+}
+
+TEST_F(ColorGridTest, ClickOnTheBlackSwatchSetsPenAndIndicator)
+{
+    const wxPoint first(170, 70);
+    const wxPoint second(185, 90);
+    DrawDot(first, Red);
+
+    ColorButton* black = Swatch(4, 4);
+    ASSERT_EQ(black->GetBackgroundColour(), Black);
+    const wxPoint inside = Centre(black);
+
+    test::MouseMove(black, inside);
+    ASSERT_TRUE(test::WaitFor([black] { return black->IsHover(); }));
+    EXPECT_TRUE(test::Near(ShownFrame(black), Hover)) << test::Describe(ShownFrame(black));
+
+    test::MouseDown(black, inside);
+    ASSERT_TRUE(test::WaitFor([black] { return black->IsPressed(); }));
+    EXPECT_TRUE(test::Near(ShownFrame(black), Pressed)) << test::Describe(ShownFrame(black));
+
+    test::MouseUp(black, inside);
+    ASSERT_TRUE(
+        test::WaitFor([this] { return m_frame->GetCanvas()->GetPenColor() == 0xFF000000u; }));
+    EXPECT_EQ(m_frame->GetColorIndicator()->GetBackgroundColour(), Black);
+    test::Pump(30);
+    const wxImage indicator = test::Screenshot(m_frame->GetColorIndicator());
+    EXPECT_TRUE(test::Near(test::PixelAt(indicator, 90, 6), Black))
+        << test::Describe(test::PixelAt(indicator, 90, 6));
+
+    // The main window took the release: the swatch keeps its pressed frame
+    // while the mouse stays on it...
+    test::Pump(50);
+    EXPECT_TRUE(black->IsPressed());
+    EXPECT_TRUE(test::Near(ShownFrame(black), Pressed)) << test::Describe(ShownFrame(black));
+    // ...and drops it only when the mouse leaves; coming back shows mouse-over.
+    test::MouseMove(m_frame->GetColorGridPanel(), wxPoint(-30, -30));
+    ASSERT_TRUE(test::WaitFor([black] { return !black->IsPressed(); }));
+    EXPECT_TRUE(test::Near(ShownFrame(black), Normal)) << test::Describe(ShownFrame(black));
+    test::MouseMove(black, inside);
+    ASSERT_TRUE(test::WaitFor([black] { return black->IsHover(); }));
+    EXPECT_TRUE(test::Near(ShownFrame(black), Hover)) << test::Describe(ShownFrame(black));
+
+    // The next stroke is black; the earlier one keeps its red.
+    DrawDot(second, Black);
+    EXPECT_TRUE(test::Near(CanvasPixel(first), Red)) << test::Describe(CanvasPixel(first));
+}
+
+TEST_F(ColorGridTest, ReleaseAwayFromTheSwatchTakesNoColour)
+{
+    ColorButton* white = Swatch(4, 6);
+    ColorButton* grey = Swatch(4, 5);
+    test::MouseDown(white, Centre(white));
+    ASSERT_TRUE(test::WaitFor([white] { return white->IsPressed(); }));
+    // Left with the button held, released over a neighbouring swatch.
+    test::MouseMove(grey, Centre(grey));
+    ASSERT_TRUE(test::WaitFor([white] { return !white->IsPressed(); }));
+    test::MouseUp(grey, Centre(grey));
+    test::Pump(50);
+
+    EXPECT_EQ(m_frame->GetCanvas()->GetPenColor(), 0xFFFF0000u);
+    EXPECT_EQ(m_frame->GetColorIndicator()->GetBackgroundColour(), Red);
+    EXPECT_FALSE(white->IsPressed());
+    EXPECT_FALSE(grey->IsPressed());
+}
+
+TEST_F(ColorGridTest, ReenteringWithTheButtonHeldShowsPressedAgain)
+{
+    ColorButton* blue = Swatch(1, 5);
+    test::MouseDown(blue, Centre(blue));
+    test::MouseMove(blue, wxPoint(-40, Centre(blue).y));
+    ASSERT_TRUE(test::WaitFor([blue] { return !blue->IsPressed(); }));
+    test::MouseMove(blue, Centre(blue));
+    EXPECT_TRUE(test::WaitFor([blue] { return blue->IsPressed(); }));
+    // Released back over it: now the colour is taken.
+    test::MouseUp(blue, Centre(blue));
+    EXPECT_TRUE(
+        test::WaitFor([this] { return m_frame->GetCanvas()->GetPenColor() == 0xFF0000FFu; }));
+}
+
+} // namespace
