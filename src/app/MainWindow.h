@@ -75,6 +75,9 @@ private:
     // The discard confirmation: true when the user answered Yes.
     bool ConfirmDiscard(const wxString& caption);
     void ApplyRotation();
+    // Makes the picture, stretched, the canvas's drawing and shows it in both
+    // views at once.
+    void ShowPicture(const wxBitmap& picture);
 
     void OnCloseWindow(wxCloseEvent& event);
     void OnNew(wxCommandEvent& event);
