@@ -155,7 +155,11 @@ TEST_F(OpenPicture, EveryFormatAndSizeFillsTheCanvas)
     const std::vector<PictureCase> cases = {
         {"PNG 600x600", [] { return Quadrants(600); }, wxBITMAP_TYPE_PNG, "big.png", 2,
          QuadrantPoints},
-        {"BMP 400x200", Bands400x200, wxBITMAP_TYPE_BMP, "wide.bmp", 2,
+        {"BMP 400x200",
+         Bands400x200,
+         wxBITMAP_TYPE_BMP,
+         "wide.bmp",
+         2,
          {{wxPoint(37, 75), Red},
           {wxPoint(112, 75), Green},
           {wxPoint(225, 75), Blue},
@@ -169,12 +173,15 @@ TEST_F(OpenPicture, EveryFormatAndSizeFillsTheCanvas)
         {"JPEG 600x600", [] { return Quadrants(600); }, wxBITMAP_TYPE_JPEG, "big.jpg", 24,
          QuadrantPoints},
         {"PNG 1x1",
-         [] {
+         []
+         {
              wxImage one(1, 1);
              Fill(one, wxRect(0, 0, 1, 1), Olive);
              return one;
          },
-         wxBITMAP_TYPE_PNG, "dot.png", 2,
+         wxBITMAP_TYPE_PNG,
+         "dot.png",
+         2,
          {{wxPoint(0, 0), Olive}, {wxPoint(299, 299), Olive}, {wxPoint(150, 150), Olive}}},
         {"PNG named .bmp", [] { return Quadrants(300); }, wxBITMAP_TYPE_PNG, "png-inside.bmp", 2,
          QuadrantPoints},

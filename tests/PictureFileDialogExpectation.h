@@ -7,6 +7,9 @@
 
 #include <wx/testing.h>
 
+#include <functional>
+#include <utility>
+
 namespace test
 {
 // What the dialog looked like when it was shown.
@@ -19,13 +22,14 @@ struct SeenFileDialog
 };
 } // namespace test
 
-template <>
-class wxExpectModal<PictureFileDialog> : public wxExpectModalBase<PictureFileDialog>
+template <> class wxExpectModal<PictureFileDialog> : public wxExpectModalBase<PictureFileDialog>
 {
 public:
+    // chosen, if given, runs when the user has chosen, right before the
+    // dialog closes.
     explicit wxExpectModal(const wxString& path, int id = wxID_OK,
-                           test::SeenFileDialog* seen = nullptr)
-        : m_path(path), m_id(id), m_seen(seen)
+                           test::SeenFileDialog* seen = nullptr, std::function<void()> chosen = {})
+        : m_path(path), m_id(id), m_seen(seen), m_chosen(std::move(chosen))
     {
     }
 
@@ -40,6 +44,8 @@ protected:
             ++m_seen->shown;
         }
         dialog->SetPath(m_path);
+        if (m_chosen)
+            m_chosen();
         return m_id;
     }
 
@@ -47,4 +53,5 @@ private:
     wxString m_path;
     int m_id;
     test::SeenFileDialog* m_seen;
+    std::function<void()> m_chosen;
 };
