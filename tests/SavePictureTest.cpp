@@ -12,6 +12,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <csignal>
@@ -159,6 +160,22 @@ TEST_F(SavePicture, CancelWritesNothingAndStopsAutoRotation)
     Save(MainWindow::ID_SAVE_SCOPE, path, nullptr, wxID_CANCEL);
     EXPECT_FALSE(m_frame->IsAutoRotating());
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(SavePicture, ControlSSavesTheCanvas)
+{
+    const std::string path = m_dir.File("keys.png");
+    m_frame->GetCanvas()->SetFocus();
+    wxTEST_DIALOG(
+        {
+            wxUIActionSimulator keys;
+            keys.Char('s', wxMOD_CONTROL);
+            test::WaitFor([&] { return std::filesystem::exists(path); });
+        },
+        wxExpectModal<PictureFileDialog>(path));
+    wxImage written;
+    ASSERT_TRUE(written.LoadFile(path, wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(FirstDifference(written, test::ImageOf(m_frame->GetCanvas()->GetImage())), "");
 }
 
 // Makes the file system refuse writes while it lives.
