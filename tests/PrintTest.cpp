@@ -262,7 +262,7 @@ TEST(PagePrintout, WithoutPictureOrDcNothingIsDrawn)
 wxPreviewFrame* FindPreview()
 {
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* frame = wxDynamicCast(window, wxPreviewFrame))
+        if (auto* frame = dynamic_cast<wxPreviewFrame*>(window))
             if (!frame->IsBeingDeleted())
                 return frame;
     return nullptr;
@@ -289,7 +289,7 @@ TEST(PrintCommand, PreviewOpensWithoutAPrinterAndStopsAutoRotation)
 
     wxPreviewControlBar* bar = nullptr;
     for (wxWindow* child : preview->GetChildren())
-        if (auto* b = wxDynamicCast(child, wxPreviewControlBar))
+        if (auto* b = dynamic_cast<wxPreviewControlBar*>(child))
             bar = b;
     ASSERT_NE(bar, nullptr);
     wxPrintPreviewBase* made = bar->GetPrintPreview();
