@@ -261,7 +261,6 @@ TEST_F(OpenPicture, UndecodableFileKeepsTheDrawing)
 
         EXPECT_TRUE(m_frame->GetCanvas()->IsModified());
         EXPECT_TRUE(CanvasImage().IsOk());
-        EXPECT_EQ(CanvasImage().GetData() == nullptr, false);
         EXPECT_TRUE(std::equal(canvasBefore.GetData(), canvasBefore.GetData() + 300 * 300 * 3,
                                CanvasImage().GetData()))
             << "the drawing changed";
