@@ -8,6 +8,10 @@
 #include "info/HelpBox.h"
 #include "info/Splash.h"
 #include "resources/Pictures.h"
+#include "output/PagePreview.h"
+#include "output/PictureClipboard.h"
+#include "output/PictureFile.h"
+#include "output/PictureFileDialog.h"
 #include "scope/Scope.h"
 
 #include <wx/accel.h>
@@ -370,17 +374,72 @@ void MainWindow::OnUndo(wxCommandEvent&)
     ApplyRotation();
 }
 
-void MainWindow::OnOpen(wxCommandEvent&) {}
+void MainWindow::OnOpen(wxCommandEvent&)
+{
+    StopAutoRotation();
+    if (m_canvas->IsModified() && !ConfirmDiscard(DiscardCaption))
+        return;
+    PictureFileDialog dialog(this, PictureFileDialog::ForOpen);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    // A file that cannot be decoded must not cost the drawing: the canvas
+    // changes only once a picture is in hand.
+    const wxBitmap picture = PictureFile::Load(dialog.GetPath());
+    if (!picture.IsOk())
+        return;
+    ShowPicture(picture);
+    m_canvas->SetModified(false);
+}
 
-void MainWindow::OnSaveCanvas(wxCommandEvent&) {}
+void MainWindow::ShowPicture(const wxBitmap& picture)
+{
+    Freeze();
+    m_canvas->SetImage(picture);
+    m_canvas->Refresh(true, nullptr);
+    ApplyRotation();
+    Thaw();
+}
 
-void MainWindow::OnSaveScope(wxCommandEvent&) {}
+void MainWindow::OnSaveCanvas(wxCommandEvent&)
+{
+    StopAutoRotation();
+    PictureFileDialog dialog(this, PictureFileDialog::ForSave);
+    if (dialog.ShowModal() == wxID_OK)
+        PictureFile::SavePng(m_canvas->GetImage(), dialog.GetPath());
+}
 
-void MainWindow::OnPrint(wxCommandEvent&) {}
+void MainWindow::OnSaveScope(wxCommandEvent&)
+{
+    StopAutoRotation();
+    PictureFileDialog dialog(this, PictureFileDialog::ForSave);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    m_scope->RenderTo(m_outputBitmap);
+    PictureFile::SavePng(m_outputBitmap, dialog.GetPath());
+}
 
-void MainWindow::OnCopy(wxCommandEvent&) {}
+void MainWindow::OnPrint(wxCommandEvent&)
+{
+    StopAutoRotation();
+    m_scope->RenderTo(m_outputBitmap);
+    PagePreview::Show(this, &m_outputBitmap);
+}
 
-void MainWindow::OnPaste(wxCommandEvent&) {}
+void MainWindow::OnCopy(wxCommandEvent&)
+{
+    m_scope->RenderTo(m_outputBitmap);
+    PictureClipboard::Copy(m_outputBitmap);
+}
+
+void MainWindow::OnPaste(wxCommandEvent&)
+{
+    if (m_canvas->IsModified() && !ConfirmDiscard(DiscardCaption))
+        return;
+    // Neither the modified flag nor a running rotation is touched.
+    const wxBitmap picture = PictureClipboard::Paste();
+    if (picture.IsOk())
+        ShowPicture(picture);
+}
 
 bool MainWindow::ChooseColor(const wxColour& initial, wxColour& chosen)
 {

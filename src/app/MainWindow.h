@@ -80,6 +80,9 @@ private:
     // changes nothing.
     bool ChooseColor(const wxColour& initial, wxColour& chosen);
     void ApplyRotation();
+    // Makes the picture, stretched, the canvas's drawing and shows it in both
+    // views at once.
+    void ShowPicture(const wxBitmap& picture);
 
     void OnCloseWindow(wxCloseEvent& event);
     void OnNew(wxCommandEvent& event);

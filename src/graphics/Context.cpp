@@ -1,5 +1,6 @@
 #include "graphics/Context.h"
 
+#include "graphics/BicubicResampler.h"
 #include "graphics/CairoPtr.h"
 #include "graphics/Image.h"
 #include "graphics/Matrix.h"
@@ -208,6 +209,25 @@ void Context::DrawImageRect(const Image& image, float x, float y, float w, float
     cairo_t* cr = m_impl->cr.get();
     if (image.Width() == 0 || image.Height() == 0 || w <= 0 || h <= 0)
         return;
+    if (m_impl->interpolation == Interpolation::HighQualityBicubic)
+    {
+        // Resample to the whole-pixel box ourselves and draw the result 1:1,
+        // so that Cairo's filter plays no part.
+        const int bw = int(std::lround(w));
+        const int bh = int(std::lround(h));
+        if (bw <= 0 || bh <= 0)
+            return;
+        const Image scaled = BicubicResampler::Resample(image, bw, bh);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, w / bw, h / bh);
+        cairo_set_source_surface(cr, scaled.Surface(), 0, 0);
+        cairo_rectangle(cr, 0, 0, bw, bh);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        m_impl->status = cairo_status(cr);
+        return;
+    }
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, w / image.Width(), h / image.Height());

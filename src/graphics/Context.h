@@ -64,7 +64,9 @@ public:
 
     // Draws the image 1:1 with its top left corner at (x, y), source-over.
     void DrawImage(const Image& image, int x, int y);
-    // Draws the image stretched into the box, source-over.
+    // Draws the image stretched into the box, source-over. Under
+    // HighQualityBicubic the image is resampled to the box's size rounded to
+    // whole pixels and then drawn 1:1.
     void DrawImageRect(const Image& image, float x, float y, float w, float h);
 
     int Status() const;

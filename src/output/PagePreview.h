@@ -1,0 +1,15 @@
+#pragma once
+
+class wxBitmap;
+class wxWindow;
+
+// The Print command's preview: a preview frame over two printouts of the
+// picture, from which the user prints.
+class PagePreview
+{
+public:
+    // Opens the preview frame, owned by the toolkit, and returns at once; if
+    // no preview can be made, says so in a message box instead. image must
+    // live as long as the frame.
+    static void Show(wxWindow* parent, const wxBitmap* image);
+};

@@ -1,0 +1,92 @@
+#include "output/PagePrintout.h"
+
+#include "graphics/Context.h"
+#include "graphics/Image.h"
+
+#include <wx/bitmap.h>
+#include <wx/brush.h>
+#include <wx/dc.h>
+#include <wx/dcmemory.h>
+
+#include <algorithm>
+
+namespace
+{
+const wxString PrintoutTitle = "Printout";
+constexpr graphics::Argb PaperWhite = 0xFFFFFFFF;
+} // namespace
+
+void ResizeBitmap(wxBitmap& bitmap, int width, int height)
+{
+    const graphics::Image source = graphics::Image::FromBitmap(bitmap);
+    wxBitmap resized(width, height, -1);
+    {
+        wxMemoryDC dc(resized);
+        graphics::Context g(dc);
+        g.Clear(PaperWhite);
+        g.SetSmoothing(graphics::Smoothing::HighQuality);
+        g.SetInterpolation(graphics::Interpolation::HighQualityBicubic);
+        g.DrawImageRect(source, 0.0f, 0.0f, float(width), float(height));
+    }
+    bitmap = resized;
+}
+
+PagePrintout::PagePrintout() : wxPrintout(PrintoutTitle) {}
+
+PagePrintout::~PagePrintout() = default;
+
+bool PagePrintout::OnBeginDocument(int startPage, int endPage)
+{
+    return wxPrintout::OnBeginDocument(startPage, endPage);
+}
+
+bool PagePrintout::OnPrintPage(int page)
+{
+    wxDC* dc = GetDC();
+    if (!dc)
+        return false;
+    if (page == 1)
+        DrawPage(*dc);
+    return true;
+}
+
+void PagePrintout::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo)
+{
+    *minPage = *maxPage = *selPageFrom = *selPageTo = 1;
+}
+
+void PagePrintout::DrawPage(wxDC& dc)
+{
+    int printerX = 0, printerY = 0, screenX = 0, screenY = 0;
+    GetPPIPrinter(&printerX, &printerY);
+    GetPPIScreen(&screenX, &screenY);
+    const float scale =
+        std::min(float(printerX) / float(screenX), float(printerY) / float(screenY));
+
+    int dcW = 0, dcH = 0, pageW = 0, pageH = 0;
+    dc.GetSize(&dcW, &dcH);
+    GetPageSizePixels(&pageW, &pageH);
+    const float w = float(dcW), h = float(dcH);
+    const float u = std::min(scale * (w / float(pageW)), scale * (h / float(pageH)));
+
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+
+    if (!m_image || !m_image->IsOk())
+        return;
+    const float bw = float(m_image->GetWidth());
+    const float bh = float(m_image->GetHeight());
+    const float x = (w - bw * u) * 0.5f;
+    const float y = (h - bh * u) * 0.5f;
+    const int width = int(u * bw);
+    const int height = int(u * bh);
+    // A page so small (or resolutions so odd) that the picture shrinks to
+    // nothing stays white.
+    if (width < 1 || height < 1)
+        return;
+
+    wxBitmap copy = m_image->GetSubBitmap(wxRect(0, 0, m_image->GetWidth(), m_image->GetHeight()));
+    ResizeBitmap(copy, width, height);
+    dc.DrawBitmap(copy, int(x), int(y), false);
+}

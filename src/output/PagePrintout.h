@@ -1,0 +1,34 @@
+#pragma once
+
+#include <wx/print.h>
+
+class wxBitmap;
+class wxDC;
+
+// One page with the picture alone, centred, at the size it has on the screen.
+class PagePrintout : public wxPrintout
+{
+public:
+    PagePrintout();
+    ~PagePrintout() override;
+
+    // The picture to print; not owned, read each time the page is drawn.
+    void SetImage(const wxBitmap* image) { m_image = image; }
+
+    bool OnBeginDocument(int startPage, int endPage) override;
+    // False when there is no device context; page 1 draws the picture.
+    bool OnPrintPage(int page) override;
+    void GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) override;
+
+    // Clears dc to white and draws the picture centred on it, one screen pixel
+    // becoming PPIPrinter / PPIScreen printer pixels, shrunk with the DC where
+    // the DC is smaller than the page (the preview).
+    void DrawPage(wxDC& dc);
+
+private:
+    const wxBitmap* m_image = nullptr;
+};
+
+// Replaces bitmap by a copy of itself resized to width x height (both at
+// least 1) with bicubic resampling, over opaque white.
+void ResizeBitmap(wxBitmap& bitmap, int width, int height);

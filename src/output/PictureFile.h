@@ -1,0 +1,21 @@
+#pragma once
+
+class wxBitmap;
+class wxString;
+
+// Reading and writing pictures on disk. Failures are reported through the
+// toolkit's log; the callers only learn whether it worked.
+class PictureFile
+{
+public:
+    // The picture in the file, its format recognised from the contents (BMP,
+    // GIF, JPEG or PNG, whatever the name says). Not valid if the file cannot
+    // be read or decoded.
+    static wxBitmap Load(const wxString& path);
+
+    // Writes the picture as PNG data, whatever the name's extension. The data
+    // go to a new file beside the target, which replaces the target only once
+    // it is completely on disk: a failed save leaves an existing file as it
+    // was.
+    static bool SavePng(const wxBitmap& picture, const wxString& path);
+};

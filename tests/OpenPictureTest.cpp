@@ -1,0 +1,297 @@
+// Open: real picture files of every format read into the real window, and
+// files that cannot be decoded leaving the drawing alone.
+
+#include "PictureFileDialogExpectation.h"
+#include "TestSupport.h"
+
+#include "app/MainWindow.h"
+#include "canvas/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filedlg.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/palette.h>
+#include <wx/quantize.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+const wxColour Red(255, 0, 0), Green(0, 255, 0), Blue(0, 0, 255), Yellow(255, 255, 0);
+const wxColour Cyan(0, 255, 255), Magenta(255, 0, 255), Olive(10, 200, 30);
+
+// Corners of the canvas, one point well inside each quadrant.
+const wxPoint TopLeft(75, 75), TopRight(225, 75), BottomLeft(75, 225), BottomRight(225, 225);
+
+// Inside the wedge at rotation 0 (straight up, turning clockwise), where the
+// kaleidoscope shows the canvas as it is.
+const wxPoint InWedge(160, 40);
+
+void Fill(wxImage& image, const wxRect& r, const wxColour& c)
+{
+    image.SetRGB(r, c.Red(), c.Green(), c.Blue());
+}
+
+wxImage Quadrants(int size)
+{
+    wxImage image(size, size);
+    const int h = size / 2;
+    Fill(image, wxRect(0, 0, h, h), Red);
+    Fill(image, wxRect(h, 0, size - h, h), Green);
+    Fill(image, wxRect(0, h, h, size - h), Blue);
+    Fill(image, wxRect(h, h, size - h, size - h), Yellow);
+    return image;
+}
+
+// Three bands across, a different set of colours in the lower half: shows
+// both the horizontal squeeze and the vertical stretch.
+wxImage Bands400x200()
+{
+    wxImage image(400, 200);
+    const wxColour top[] = {Red, Green, Blue};
+    const wxColour bottom[] = {Cyan, Magenta, Yellow};
+    const int x0[] = {0, 100, 200}, widths[] = {100, 100, 200};
+    for (int i = 0; i < 3; ++i)
+    {
+        Fill(image, wxRect(x0[i], 0, widths[i], 100), top[i]);
+        Fill(image, wxRect(x0[i], 100, widths[i], 100), bottom[i]);
+    }
+    return image;
+}
+
+// The GIF encoder takes only pictures that carry their palette.
+wxImage Paletted(const wxImage& image)
+{
+    wxImage paletted;
+    wxPalette* palette = nullptr;
+    wxQuantize::Quantize(image, paletted, &palette, 256, nullptr,
+                         wxQUANTIZE_FILL_DESTINATION_IMAGE);
+    paletted.SetPalette(*palette);
+    delete palette;
+    return paletted;
+}
+
+struct Expected
+{
+    wxPoint at;
+    wxColour color;
+};
+
+const std::vector<Expected> QuadrantPoints = {
+    {TopLeft, Red}, {TopRight, Green}, {BottomLeft, Blue}, {BottomRight, Yellow}};
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class OpenPicture : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_frame = test::MakeMainWindow(); }
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        test::Pump(20);
+    }
+
+    void Send(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // Open through the menu, answering Yes to the discard question when the
+    // canvas is modified.
+    void Open(const std::string& path, test::SeenFileDialog* seen = nullptr)
+    {
+        if (m_frame->GetCanvas()->IsModified())
+        {
+            wxTEST_DIALOG(Send(wxID_OPEN), wxExpectModal<wxMessageDialog>(wxYES),
+                          wxExpectModal<PictureFileDialog>(path, wxID_OK, seen));
+        }
+        else
+        {
+            wxTEST_DIALOG(Send(wxID_OPEN), wxExpectModal<PictureFileDialog>(path, wxID_OK, seen));
+        }
+    }
+
+    void DrawStroke()
+    {
+        test::Drag(m_frame->GetCanvas(), wxPoint(150, 60), wxPoint(200, 120));
+        ASSERT_TRUE(test::WaitFor([this] { return m_frame->GetCanvas()->IsModified(); }));
+    }
+
+    wxImage CanvasImage() { return test::ImageOf(m_frame->GetCanvas()->GetImage()); }
+    wxImage ScopeImage() { return test::ImageOf(m_frame->GetScopeImage()); }
+
+    MainWindow* m_frame = nullptr;
+    test::TempDir m_dir;
+};
+
+struct PictureCase
+{
+    const char* name;
+    std::function<wxImage()> make;
+    wxBitmapType type;
+    const char* file;
+    int tolerance;
+    std::vector<Expected> expected;
+};
+
+TEST_F(OpenPicture, EveryFormatAndSizeFillsTheCanvas)
+{
+    const std::vector<PictureCase> cases = {
+        {"PNG 600x600", [] { return Quadrants(600); }, wxBITMAP_TYPE_PNG, "big.png", 2,
+         QuadrantPoints},
+        {"BMP 400x200",
+         Bands400x200,
+         wxBITMAP_TYPE_BMP,
+         "wide.bmp",
+         2,
+         {{wxPoint(37, 75), Red},
+          {wxPoint(112, 75), Green},
+          {wxPoint(225, 75), Blue},
+          {wxPoint(37, 225), Cyan},
+          {wxPoint(112, 225), Magenta},
+          {wxPoint(225, 225), Yellow}}},
+        // The quantiser keeps colours to a few levels.
+        {"GIF 600x600", [] { return Paletted(Quadrants(600)); }, wxBITMAP_TYPE_GIF, "big.gif", 8,
+         QuadrantPoints},
+        // JPEG is lossy; the points lie far from the colour edges.
+        {"JPEG 600x600", [] { return Quadrants(600); }, wxBITMAP_TYPE_JPEG, "big.jpg", 24,
+         QuadrantPoints},
+        {"PNG 1x1",
+         []
+         {
+             wxImage one(1, 1);
+             Fill(one, wxRect(0, 0, 1, 1), Olive);
+             return one;
+         },
+         wxBITMAP_TYPE_PNG,
+         "dot.png",
+         2,
+         {{wxPoint(0, 0), Olive}, {wxPoint(299, 299), Olive}, {wxPoint(150, 150), Olive}}},
+        {"PNG named .bmp", [] { return Quadrants(300); }, wxBITMAP_TYPE_PNG, "png-inside.bmp", 2,
+         QuadrantPoints},
+    };
+
+    DrawStroke();
+    test::SeenFileDialog seen;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_dir.File(c.file);
+        ASSERT_TRUE(c.make().SaveFile(path, c.type));
+
+        // Every case but the first starts from a canvas that counts as modified,
+        // as after drawing, so the question is asked each time.
+        m_frame->GetCanvas()->SetModified(true);
+        Open(path, &seen);
+
+        EXPECT_FALSE(m_frame->GetCanvas()->IsModified());
+        const wxImage canvas = CanvasImage();
+        ASSERT_EQ(canvas.GetSize(), wxSize(300, 300));
+        for (const auto& e : c.expected)
+        {
+            const wxColour got = test::PixelAt(canvas, e.at.x, e.at.y);
+            EXPECT_TRUE(test::Near(got, e.color, c.tolerance))
+                << "at (" << e.at.x << ", " << e.at.y << "): " << test::Describe(got)
+                << " instead of " << test::Describe(e.color);
+        }
+        // The kaleidoscope has been rebuilt from the new picture already.
+        const wxColour inWedge = test::PixelAt(canvas, InWedge.x, InWedge.y);
+        const wxColour shown = test::PixelAt(ScopeImage(), InWedge.x, InWedge.y);
+        EXPECT_TRUE(test::Near(shown, inWedge, c.tolerance))
+            << "kaleidoscope shows " << test::Describe(shown) << ", canvas "
+            << test::Describe(inWedge);
+    }
+
+    EXPECT_EQ(seen.shown, int(cases.size()));
+    EXPECT_EQ(seen.title, "Open...");
+    EXPECT_EQ(seen.wildcard,
+              "Image files (*.bmp;*.gif;*.jpg;*.png)|*.bmp;*.gif;*.jpg;*.png|BMP files "
+              "(*.bmp)|*.bmp|GIF files (*.gif)|*.gif|JPG files (*.jpg)|*.jpg|PNG files "
+              "(*.png)|*.png");
+    EXPECT_EQ(seen.style & (wxFD_OPEN | wxFD_SAVE | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR),
+              wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR);
+}
+
+TEST_F(OpenPicture, UndecodableFileKeepsTheDrawing)
+{
+    const std::string good = m_dir.File("good.png");
+    ASSERT_TRUE(Quadrants(64).SaveFile(good, wxBITMAP_TYPE_PNG));
+    const std::string png = ReadBytes(good);
+    ASSERT_GT(png.size(), 100u);
+
+    const struct
+    {
+        const char* name;
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"corrupt PNG", "corrupt.png", png.substr(0, 16) + std::string(png.size() - 16, '\x5a')},
+        {"truncated PNG", "truncated.png", png.substr(0, png.size() / 2)},
+        {"empty file", "empty.bmp", ""},
+        {"not a picture", "notes.jpg", "These are notes, not a picture.\n"},
+    };
+
+    DrawStroke();
+    const wxImage canvasBefore = CanvasImage();
+    const wxImage scopeBefore = ScopeImage();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_dir.File(c.file);
+        WriteBytes(path, c.bytes);
+
+        Open(path);
+        test::Pump(120);
+
+        EXPECT_TRUE(m_frame->GetCanvas()->IsModified());
+        EXPECT_TRUE(CanvasImage().IsOk());
+        EXPECT_TRUE(std::equal(canvasBefore.GetData(), canvasBefore.GetData() + 300 * 300 * 3,
+                               CanvasImage().GetData()))
+            << "the drawing changed";
+        EXPECT_TRUE(std::equal(scopeBefore.GetData(), scopeBefore.GetData() + 300 * 300 * 3,
+                               ScopeImage().GetData()))
+            << "the kaleidoscope changed";
+    }
+}
+
+TEST_F(OpenPicture, CancelledOrRefusedOpenOnlyStopsAutoRotation)
+{
+    const std::string path = m_dir.File("p.png");
+    ASSERT_TRUE(Quadrants(300).SaveFile(path, wxBITMAP_TYPE_PNG));
+    DrawStroke();
+    const wxImage before = CanvasImage();
+
+    Send(MainWindow::ID_AUTO_ROTATE);
+    ASSERT_TRUE(m_frame->IsAutoRotating());
+    wxTEST_DIALOG(Send(wxID_OPEN), wxExpectModal<wxMessageDialog>(wxNO));
+    EXPECT_FALSE(m_frame->IsAutoRotating());
+
+    Send(MainWindow::ID_AUTO_ROTATE);
+    wxTEST_DIALOG(Send(wxID_OPEN), wxExpectModal<wxMessageDialog>(wxYES),
+                  wxExpectModal<PictureFileDialog>(path, wxID_CANCEL));
+    EXPECT_FALSE(m_frame->IsAutoRotating());
+    test::Pump(150);
+    EXPECT_FALSE(m_frame->IsAutoRotating());
+
+    EXPECT_TRUE(m_frame->GetCanvas()->IsModified());
+    const wxImage after = CanvasImage();
+    EXPECT_TRUE(std::equal(before.GetData(), before.GetData() + 300 * 300 * 3, after.GetData()));
+}
+
+} // namespace

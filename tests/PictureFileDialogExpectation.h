@@ -1,0 +1,57 @@
+#pragma once
+
+// Answers the program's picture file dialog in tests: records how it was set
+// up, gives it a path as a user would, and closes it with OK or Cancel.
+
+#include "output/PictureFileDialog.h"
+
+#include <wx/testing.h>
+
+#include <functional>
+#include <utility>
+
+namespace test
+{
+// What the dialog looked like when it was shown.
+struct SeenFileDialog
+{
+    wxString title;
+    wxString wildcard;
+    long style = 0;
+    int shown = 0;
+};
+} // namespace test
+
+template <> class wxExpectModal<PictureFileDialog> : public wxExpectModalBase<PictureFileDialog>
+{
+public:
+    // chosen, if given, runs when the user has chosen, right before the
+    // dialog closes.
+    explicit wxExpectModal(const wxString& path, int id = wxID_OK,
+                           test::SeenFileDialog* seen = nullptr, std::function<void()> chosen = {})
+        : m_path(path), m_id(id), m_seen(seen), m_chosen(std::move(chosen))
+    {
+    }
+
+protected:
+    int OnInvoked(PictureFileDialog* dialog) const override
+    {
+        if (m_seen)
+        {
+            m_seen->title = dialog->GetMessage();
+            m_seen->wildcard = dialog->GetWildcard();
+            m_seen->style = dialog->GetWindowStyle();
+            ++m_seen->shown;
+        }
+        dialog->SetPath(m_path);
+        if (m_chosen)
+            m_chosen();
+        return m_id;
+    }
+
+private:
+    wxString m_path;
+    int m_id;
+    test::SeenFileDialog* m_seen;
+    std::function<void()> m_chosen;
+};

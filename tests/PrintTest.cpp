@@ -1,0 +1,309 @@
+// Printing: the page layout on a real memory DC standing in for printer and
+// preview, the bicubic resampling against a reference computed here, and the
+// real preview frame made with no printer installed.
+
+#include "TestSupport.h"
+
+#include "app/MainWindow.h"
+#include "graphics/BicubicResampler.h"
+#include "graphics/Image.h"
+#include "output/PagePrintout.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/print.h>
+#include <wx/prntbase.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+const wxColour Ink(200, 40, 90);
+
+// The Catmull-Rom kernel, written out for the reference.
+double CatmullRom(double x)
+{
+    x = std::fabs(x);
+    if (x < 1)
+        return 1.5 * x * x * x - 2.5 * x * x + 1;
+    if (x < 2)
+        return -0.5 * x * x * x + 2.5 * x * x - 4 * x + 2;
+    return 0;
+}
+
+// Reference resampling: every output pixel straight from the 2-D sum over the
+// source, pixel centres matched, edges repeated, the kernel widened when
+// shrinking.
+wxImage ReferenceResample(const wxImage& source, int width, int height)
+{
+    const int sw = source.GetWidth(), sh = source.GetHeight();
+    const double rx = double(sw) / width, ry = double(sh) / height;
+    const double wx = std::max(1.0, rx), wy = std::max(1.0, ry);
+    wxImage out(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const double cx = (x + 0.5) * rx - 0.5, cy = (y + 0.5) * ry - 0.5;
+            double sum[3] = {0, 0, 0}, weights = 0;
+            for (int j = int(std::floor(cy - 2 * wy)); j <= int(std::ceil(cy + 2 * wy)); ++j)
+                for (int i = int(std::floor(cx - 2 * wx)); i <= int(std::ceil(cx + 2 * wx)); ++i)
+                {
+                    const double w = CatmullRom((i - cx) / wx) * CatmullRom((j - cy) / wy);
+                    const int si = std::clamp(i, 0, sw - 1), sj = std::clamp(j, 0, sh - 1);
+                    sum[0] += w * source.GetRed(si, sj);
+                    sum[1] += w * source.GetGreen(si, sj);
+                    sum[2] += w * source.GetBlue(si, sj);
+                    weights += w;
+                }
+            unsigned char c[3];
+            for (int k = 0; k < 3; ++k)
+                c[k] = (unsigned char)std::clamp(std::lround(sum[k] / weights), 0L, 255L);
+            out.SetRGB(x, y, c[0], c[1], c[2]);
+        }
+    return out;
+}
+
+// Hard edges and a gradient: where cubic and linear interpolation part.
+wxImage Pattern(int w, int h)
+{
+    wxImage image(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const bool dark = (x / 2 + y / 2) % 2 == 0;
+            image.SetRGB(x, y, dark ? 10 : 245, (x * 255) / std::max(1, w - 1),
+                         (y * 97 + x * 31) % 256);
+        }
+    return image;
+}
+
+// The largest difference of any channel, and where it is.
+struct Difference
+{
+    int most = 0;
+    std::string where;
+};
+
+Difference Compare(const wxImage& a, const wxImage& b)
+{
+    Difference d;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+        {
+            const int diff = std::max({std::abs(a.GetRed(x, y) - b.GetRed(x, y)),
+                                       std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)),
+                                       std::abs(a.GetBlue(x, y) - b.GetBlue(x, y))});
+            if (diff > d.most)
+            {
+                d.most = diff;
+                d.where = "(" + std::to_string(x) + ", " + std::to_string(y) +
+                          "): " + test::Describe(test::PixelAt(a, x, y)) + " vs " +
+                          test::Describe(test::PixelAt(b, x, y));
+            }
+        }
+    return d;
+}
+
+wxImage FromResampler(const graphics::Image& image)
+{
+    wxImage out(image.Width(), image.Height());
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+        {
+            const std::uint32_t p = image.Row(y)[x];
+            out.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        }
+    return out;
+}
+
+TEST(BicubicResampling, MatchesTheDirectFormula)
+{
+    const struct
+    {
+        const char* name;
+        wxSize from, to;
+    } cases[] = {
+        {"enlarge", {6, 5}, {17, 13}},
+        {"enlarge one axis, shrink the other", {8, 8}, {20, 3}},
+        {"shrink", {12, 10}, {5, 4}},
+        {"same size", {7, 7}, {7, 7}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxImage source = Pattern(c.from.x, c.from.y);
+        const wxImage expected = ReferenceResample(source, c.to.x, c.to.y);
+        const wxImage got = FromResampler(graphics::BicubicResampler::Resample(
+            graphics::Image::FromBitmap(wxBitmap(source)), c.to.x, c.to.y));
+        ASSERT_EQ(got.GetSize(), c.to);
+        const Difference d = Compare(got, expected);
+        EXPECT_LE(d.most, 1) << d.where;
+    }
+}
+
+TEST(BicubicResampling, ResizeBitmapGoesThroughIt)
+{
+    const wxImage source = Pattern(6, 5);
+    wxBitmap bitmap(source);
+    ResizeBitmap(bitmap, 23, 19);
+    ASSERT_EQ(bitmap.GetSize(), wxSize(23, 19));
+    const Difference d = Compare(test::ImageOf(bitmap), ReferenceResample(source, 23, 19));
+    EXPECT_LE(d.most, 1) << d.where;
+}
+
+struct PageCase
+{
+    const char* name;
+    wxSize screenPpi, printerPpi, page, dc;
+    wxRect picture;
+};
+
+// The box of pixels that are not white.
+wxRect Inked(const wxImage& page)
+{
+    int left = page.GetWidth(), top = page.GetHeight(), right = -1, bottom = -1;
+    for (int y = 0; y < page.GetHeight(); ++y)
+        for (int x = 0; x < page.GetWidth(); ++x)
+            if (test::PixelAt(page, x, y) != *wxWHITE)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? wxRect() : wxRect(left, top, right - left + 1, bottom - top + 1);
+}
+
+wxImage PrintOn(PagePrintout& printout, const PageCase& c, bool* printed)
+{
+    wxBitmap paper(c.dc.x, c.dc.y, 24);
+    {
+        wxMemoryDC dc(paper);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        printout.SetDC(&dc);
+        printout.SetPPIScreen(c.screenPpi.x, c.screenPpi.y);
+        printout.SetPPIPrinter(c.printerPpi.x, c.printerPpi.y);
+        printout.SetPageSizePixels(c.page.x, c.page.y);
+        *printed = printout.OnPrintPage(1);
+        printout.SetDC(nullptr);
+    }
+    return test::ImageOf(paper);
+}
+
+TEST(PagePrintout, PictureAtScreenSizeCentredOnThePage)
+{
+    const PageCase cases[] = {
+        // 300 pixels at 96 dpi are 3.125 inches: 1875 pixels at 600 dpi.
+        {"printer, 96 and 600 dpi",
+         {96, 96},
+         {600, 600},
+         {2000, 2000},
+         {2000, 2000},
+         {62, 62, 1875, 1875}},
+        // The smaller ratio serves both axes: still square.
+        {"printer, 600 x 300 dpi",
+         {96, 96},
+         {600, 300},
+         {2000, 1000},
+         {2000, 1000},
+         {531, 31, 937, 937}},
+        // The preview's DC is a quarter of the page: the picture shrinks with it.
+        {"preview", {96, 96}, {600, 600}, {2000, 2000}, {500, 500}, {15, 15, 468, 468}},
+    };
+
+    wxBitmap picture(300, 300, 24);
+    {
+        wxMemoryDC dc(picture);
+        dc.SetBackground(wxBrush(Ink));
+        dc.Clear();
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PagePrintout printout;
+        printout.SetImage(&picture);
+        bool printed = false;
+        const wxImage page = PrintOn(printout, c, &printed);
+        EXPECT_TRUE(printed);
+        EXPECT_EQ(Inked(page), c.picture);
+        const wxPoint centre(c.picture.x + c.picture.width / 2, c.picture.y + c.picture.height / 2);
+        EXPECT_TRUE(test::Near(test::PixelAt(page, centre.x, centre.y), Ink));
+        EXPECT_TRUE(test::Near(test::PixelAt(page, c.picture.x, c.picture.y), Ink));
+        EXPECT_EQ(test::PixelAt(page, 0, 0), *wxWHITE);
+    }
+}
+
+TEST(PagePrintout, WithoutPictureOrDcNothingIsDrawn)
+{
+    PagePrintout printout;
+    EXPECT_EQ(printout.GetTitle(), "Printout");
+    int minPage = 0, maxPage = 0, from = 0, to = 0;
+    printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+    EXPECT_EQ(wxRect(minPage, maxPage, from, to), wxRect(1, 1, 1, 1));
+
+    EXPECT_FALSE(printout.OnPrintPage(1)) << "no DC: the job must stop";
+
+    wxBitmap invalid;
+    printout.SetImage(&invalid);
+    bool printed = false;
+    const PageCase page = {"", {96, 96}, {600, 600}, {400, 400}, {400, 400}, {}};
+    const wxImage paper = PrintOn(printout, page, &printed);
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(Inked(paper), wxRect()) << "the page must be plain white";
+}
+
+wxPreviewFrame* FindPreview()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<wxPreviewFrame*>(window))
+            if (!frame->IsBeingDeleted())
+                return frame;
+    return nullptr;
+}
+
+TEST(PrintCommand, PreviewOpensWithoutAPrinterAndStopsAutoRotation)
+{
+    MainWindow* frame = test::MakeMainWindow();
+    auto send = [frame](int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->GetEventHandler()->ProcessEvent(event);
+    };
+    send(MainWindow::ID_AUTO_ROTATE);
+    ASSERT_TRUE(frame->IsAutoRotating());
+
+    send(wxID_PRINT);
+    EXPECT_FALSE(frame->IsAutoRotating());
+    wxPreviewFrame* preview = FindPreview();
+    ASSERT_NE(preview, nullptr) << "no preview frame";
+    EXPECT_TRUE(test::WaitFor([preview] { return preview->IsShown(); }));
+    EXPECT_EQ(preview->GetTitle(), "Print Preview");
+    EXPECT_EQ(preview->GetParent(), frame);
+
+    wxPreviewControlBar* bar = nullptr;
+    for (wxWindow* child : preview->GetChildren())
+        if (auto* b = dynamic_cast<wxPreviewControlBar*>(child))
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    wxPrintPreviewBase* made = bar->GetPrintPreview();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(dynamic_cast<PagePrintout*>(made->GetPrintout()), nullptr);
+    EXPECT_NE(dynamic_cast<PagePrintout*>(made->GetPrintoutForPrinting()), nullptr);
+
+    preview->Close(true);
+    EXPECT_TRUE(test::WaitFor([] { return FindPreview() == nullptr; }));
+    test::Pump(150);
+    EXPECT_FALSE(frame->IsAutoRotating());
+
+    frame->Destroy();
+    test::Pump(20);
+}
+
+} // namespace

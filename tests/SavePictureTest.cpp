@@ -1,0 +1,279 @@
+// Save Canvas and Save Scope: real PNG files read back, and saves that fail
+// half-way leaving the file they would have replaced untouched.
+
+#include "PictureFileDialogExpectation.h"
+#include "TestSupport.h"
+
+#include "app/MainWindow.h"
+#include "canvas/Canvas.h"
+#include "scope/Scope.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filedlg.h>
+#include <wx/image.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+const std::string PngSignature("\x89PNG\r\n\x1a\n", 8);
+constexpr unsigned BorderArgb = 0xFF20C040;
+const wxColour Border(0x20, 0xC0, 0x40);
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The first differing pixel, or an empty string when the pictures are equal.
+std::string FirstDifference(const wxImage& a, const wxImage& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return "sizes differ";
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (test::PixelAt(a, x, y) != test::PixelAt(b, x, y))
+                return "at (" + std::to_string(x) + ", " + std::to_string(y) +
+                       "): " + test::Describe(test::PixelAt(a, x, y)) + " vs " +
+                       test::Describe(test::PixelAt(b, x, y));
+    return "";
+}
+
+std::vector<std::string> Listing(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SavePicture : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_frame = test::MakeMainWindow(); }
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        test::Pump(20);
+    }
+
+    void Send(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    }
+
+    void Save(int id, const std::string& path, test::SeenFileDialog* seen = nullptr,
+              int answer = wxID_OK)
+    {
+        wxTEST_DIALOG(Send(id), wxExpectModal<PictureFileDialog>(path, answer, seen));
+    }
+
+    void DrawStroke()
+    {
+        test::Drag(m_frame->GetCanvas(), wxPoint(150, 40), wxPoint(170, 140));
+        ASSERT_TRUE(test::WaitFor([this] { return m_frame->GetCanvas()->IsModified(); }));
+    }
+
+    MainWindow* m_frame = nullptr;
+    test::TempDir m_dir;
+};
+
+TEST_F(SavePicture, CanvasAndScopeRoundTripAsPng)
+{
+    DrawStroke();
+    m_frame->GetScope()->m_borderColor = BorderArgb;
+
+    const struct
+    {
+        const char* name;
+        int command;
+        const char* file;
+        std::function<wxImage()> expected;
+    } cases[] = {
+        // No veil, no border: the canvas image itself.
+        {"Save Canvas", MainWindow::ID_SAVE_CANVAS, "canvas.png",
+         [this] { return test::ImageOf(m_frame->GetCanvas()->GetImage()); }},
+        // PNG data whatever the name says.
+        {"Save Scope", MainWindow::ID_SAVE_SCOPE, "scope.jpg",
+         [this]
+         {
+             wxBitmap view(300, 300, -1);
+             m_frame->GetScope()->RenderTo(view);
+             return test::ImageOf(view);
+         }},
+    };
+
+    test::SeenFileDialog seen;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_dir.File(c.file);
+        // An older file of that name is replaced whole (the dialog has asked).
+        std::ofstream(path, std::ios::binary) << std::string(100000, 'x');
+        Save(c.command, path, &seen);
+
+        const std::string bytes = ReadBytes(path);
+        ASSERT_GE(bytes.size(), PngSignature.size());
+        EXPECT_EQ(bytes.substr(0, PngSignature.size()), PngSignature);
+        wxImage written;
+        ASSERT_TRUE(written.LoadFile(path, wxBITMAP_TYPE_PNG));
+        EXPECT_EQ(written.GetSize(), wxSize(300, 300));
+        EXPECT_EQ(FirstDifference(written, c.expected()), "");
+        // Saving is not the end of the drawing's life: it still counts as
+        // modified.
+        EXPECT_TRUE(m_frame->GetCanvas()->IsModified());
+    }
+
+    const wxImage scope = wxImage(m_dir.File("scope.jpg"), wxBITMAP_TYPE_PNG);
+    EXPECT_EQ(test::PixelAt(scope, 0, 0), Border);
+    EXPECT_EQ(test::PixelAt(scope, 299, 299), Border);
+    // The canvas file has no border: its corners are the white background.
+    const wxImage canvas = wxImage(m_dir.File("canvas.png"), wxBITMAP_TYPE_PNG);
+    EXPECT_EQ(test::PixelAt(canvas, 0, 0), *wxWHITE);
+
+    EXPECT_EQ(seen.title, "Save...");
+    EXPECT_EQ(seen.wildcard, "PNG files (*.png)|*.png");
+    EXPECT_EQ(seen.style & (wxFD_OPEN | wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR),
+              wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
+}
+
+TEST_F(SavePicture, CancelWritesNothingAndStopsAutoRotation)
+{
+    Send(MainWindow::ID_AUTO_ROTATE);
+    ASSERT_TRUE(m_frame->IsAutoRotating());
+    const std::string path = m_dir.File("never.png");
+    Save(MainWindow::ID_SAVE_SCOPE, path, nullptr, wxID_CANCEL);
+    EXPECT_FALSE(m_frame->IsAutoRotating());
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(SavePicture, ControlSSavesTheCanvas)
+{
+    const std::string path = m_dir.File("keys.png");
+    m_frame->GetCanvas()->SetFocus();
+    wxTEST_DIALOG(
+        {
+            wxUIActionSimulator keys;
+            keys.Char('s', wxMOD_CONTROL);
+            test::WaitFor([&] { return std::filesystem::exists(path); });
+        },
+        wxExpectModal<PictureFileDialog>(path));
+    wxImage written;
+    ASSERT_TRUE(written.LoadFile(path, wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(FirstDifference(written, test::ImageOf(m_frame->GetCanvas()->GetImage())), "");
+}
+
+// Makes the file system refuse writes while it lives.
+class WriteRefusal
+{
+public:
+    virtual ~WriteRefusal() = default;
+};
+
+// The folder is read-only. Root ignores permission bits, so the test then
+// also drops its file system identity to an ordinary user's for the duration.
+class ReadOnlyFolder : public WriteRefusal
+{
+public:
+    explicit ReadOnlyFolder(const std::string& dir) : m_dir(dir)
+    {
+        chmod(m_dir.c_str(), 0555);
+        if (geteuid() == 0)
+            setfsuid(NobodyId);
+    }
+    ~ReadOnlyFolder() override
+    {
+        if (geteuid() == 0)
+            setfsuid(0);
+        chmod(m_dir.c_str(), 0755);
+    }
+
+private:
+    static constexpr uid_t NobodyId = 65534;
+    std::string m_dir;
+};
+
+// A disk that fills up after a few bytes: writes beyond the limit fail.
+class FullDisk : public WriteRefusal
+{
+public:
+    FullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_saved;
+        small.rlim_cur = SpaceLeft;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FullDisk() override
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    static constexpr rlim_t SpaceLeft = 64;
+    rlimit m_saved{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(SavePicture, FailedSaveLeavesTheOldFileAsItWas)
+{
+    const struct
+    {
+        const char* name;
+        std::function<std::unique_ptr<WriteRefusal>(const std::string& dir)> refuse;
+    } cases[] = {
+        {"read-only folder",
+         [](const std::string& dir) { return std::make_unique<ReadOnlyFolder>(dir); }},
+        {"full disk", [](const std::string&) { return std::make_unique<FullDisk>(); }},
+    };
+
+    // The old file is a real picture, larger than the space left on the full
+    // disk, so that writing over it in place would change it.
+    wxImage old(200, 100);
+    for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 100; ++y)
+            old.SetRGB(x, y, x, y * 2, (x * y) & 0xFF);
+
+    DrawStroke();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string path = dir.File("picture.png");
+        ASSERT_TRUE(old.SaveFile(path, wxBITMAP_TYPE_PNG));
+        const std::string before = ReadBytes(path);
+
+        for (int command : {MainWindow::ID_SAVE_CANVAS, MainWindow::ID_SAVE_SCOPE})
+        {
+            // The disk refuses from the moment the user has chosen the file.
+            std::unique_ptr<WriteRefusal> refusal;
+            wxTEST_DIALOG(Send(command),
+                          wxExpectModal<PictureFileDialog>(
+                              path, wxID_OK, nullptr, [&] { refusal = c.refuse(dir.Path()); }));
+            refusal.reset();
+        }
+
+        EXPECT_TRUE(ReadBytes(path) == before) << "the old file changed";
+        EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"picture.png"})
+            << "a temporary file was left behind";
+    }
+}
+
+} // namespace
