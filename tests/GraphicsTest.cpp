@@ -12,6 +12,7 @@
 #include <wx/dcmemory.h>
 
 #include <set>
+#include <vector>
 
 using graphics::Argb;
 
@@ -236,4 +237,94 @@ TEST(Graphics, DrawnImagesCompositeSourceOver)
     }
     EXPECT_EQ(PixelOf(bottom, 3, 3), Red);
     EXPECT_EQ(PixelOf(bottom, 8, 8), Blue);
+}
+
+// Rotated, clipped image draws on an Image take a hand-written bilinear path;
+// on a device context they go through Cairo's own. Both must give the same
+// picture: the same pixels inside the clip, the same colours within a level or
+// two, nothing outside.
+TEST(Graphics, ClippedRotatedDrawMatchesCairosOwn)
+{
+    const int size = 120;
+    graphics::Image source(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            source.Row(y)[x] = 0xFF000000u | ((x * 2) << 16) | ((y * 2) << 8) | ((x + y) & 0xFF);
+    source.MarkDirty();
+
+    struct Case
+    {
+        double degrees;
+        float pieStart, pieSweep;
+        bool mirrored;
+    } cases[] = {{0.0, 270, 90, false},
+                 {37.0, 270, 22.5f, false},
+                 {-123.4, 300, 60, true},
+                 {180.0, 10, 170, false},
+                 {0.1, 0, 360, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.degrees);
+        graphics::Path wedge;
+        wedge.AddPie(0, 0, size, size, c.pieStart, c.pieSweep);
+        auto draw = [&](graphics::Context& g) {
+            g.Clear(White);
+            graphics::Matrix m;
+            m.Translate(-size / 2.0, -size / 2.0);
+            m.Rotate(c.degrees);
+            m.Translate(size / 2.0, size / 2.0);
+            g.SetTransform(m);
+            if (c.mirrored)
+            {
+                g.TranslateTransform(size, 0);
+                g.ScaleTransform(-1, 1);
+            }
+            g.SetClip(wedge);
+            g.DrawImage(source, 0, 0);
+        };
+
+        graphics::Image fast(size, size);
+        {
+            graphics::Context g(fast);
+            draw(g);
+        }
+        wxBitmap reference(size, size, 24);
+        {
+            wxMemoryDC dc(reference);
+            graphics::Context g(dc);
+            draw(g);
+        }
+        const wxImage expected = reference.ConvertToImage();
+        int inside = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const Argb p = PixelOf(fast, x, y);
+                const wxColour got(graphics::RedOf(p), graphics::GreenOf(p), graphics::BlueOf(p));
+                const wxColour want = test::PixelAt(expected, x, y);
+                ASSERT_TRUE(test::Near(got, want, 2))
+                    << "at " << x << "," << y << ": " << test::Describe(got) << " vs Cairo "
+                    << test::Describe(want);
+                inside += want != wxColour(255, 255, 255);
+            }
+        EXPECT_GT(inside, 500);
+    }
+}
+
+TEST(Graphics, NewImagesAreTransparentEvenWhenTheirPixelsAreReused)
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        std::vector<graphics::Image> images;
+        for (int i = 0; i < 8; ++i)
+        {
+            images.emplace_back(300, 300);
+            const graphics::Image& image = images.back();
+            for (int y = 0; y < 300; y += 7)
+                for (int x = 0; x < 300; x += 5)
+                    ASSERT_EQ(PixelOf(image, x, y), 0u) << "round " << round << ", image " << i;
+            graphics::Context g(images.back());
+            g.Clear(Red); // dirty the pixels before they go back
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "graphics/Context.h"
 
 #include "graphics/BicubicResampler.h"
+#include "graphics/BilinearSampler.h"
 #include "graphics/CairoPtr.h"
 #include "graphics/Image.h"
 #include "graphics/Matrix.h"
@@ -10,6 +11,7 @@
 #include <wx/dc.h>
 #include <wx/graphics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -25,7 +27,90 @@ struct Context::Impl
     Smoothing smoothing = Smoothing::None;
     Interpolation interpolation = Interpolation::Bilinear;
     int status = 0;
+
+    // On an Image, an aliased clip is also kept as a mask of the target's
+    // size, so that image draws through it can take the hand-written
+    // bilinear path instead of pixman's slow general one.
+    bool onImage = false;
+    CairoSurfacePtr clipMask;
+    bool clipMaskValid = false;
+    int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+
+    void RecordClip(const Path& path);
+    bool DrawThroughClipMask(const Image& image, int x, int y);
 };
+
+void Context::Impl::RecordClip(const Path& path)
+{
+    cairo_surface_t* target = cairo_get_target(cr.get());
+    const int w = cairo_image_surface_get_width(target);
+    const int h = cairo_image_surface_get_height(target);
+    if (!clipMask)
+        clipMask.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
+    CairoContextPtr m(cairo_create(clipMask.get()));
+    cairo_set_operator(m.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(m.get(), 0, 0, 0, 0);
+    cairo_rectangle(m.get(), clipLeft, clipTop, clipRight - clipLeft, clipBottom - clipTop);
+    cairo_fill(m.get());
+
+    // The same rasterisation as the clip: even-odd, aliased, placed by the
+    // transform in force.
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr.get(), &ctm);
+    cairo_set_matrix(m.get(), &ctm);
+    cairo_set_antialias(m.get(), CAIRO_ANTIALIAS_NONE);
+    cairo_set_fill_rule(m.get(), CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_new_path(m.get());
+    path.AppendTo(m.get());
+    cairo_identity_matrix(m.get());
+    double x1, y1, x2, y2;
+    cairo_fill_extents(m.get(), &x1, &y1, &x2, &y2);
+    cairo_set_source_rgba(m.get(), 0, 0, 0, 1);
+    cairo_fill(m.get());
+    m.reset();
+    cairo_surface_flush(clipMask.get());
+
+    clipLeft = std::max(0, static_cast<int>(std::floor(x1)));
+    clipTop = std::max(0, static_cast<int>(std::floor(y1)));
+    clipRight = std::min(w, static_cast<int>(std::ceil(x2)));
+    clipBottom = std::min(h, static_cast<int>(std::ceil(y2)));
+    clipMaskValid = cairo_surface_status(clipMask.get()) == CAIRO_STATUS_SUCCESS;
+}
+
+bool Context::Impl::DrawThroughClipMask(const Image& image, int x, int y)
+{
+    cairo_surface_t* target = cairo_get_target(cr.get());
+    cairo_surface_t* source = image.Surface();
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (!clipMaskValid || cairo_get_operator(cr.get()) != CAIRO_OPERATOR_OVER ||
+        (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) ||
+        cairo_image_surface_get_format(source) != CAIRO_FORMAT_ARGB32)
+        return false;
+
+    // Destination pixels back to source pixels: the inverse of the transform,
+    // less the image's own offset.
+    cairo_matrix_t inverse;
+    cairo_get_matrix(cr.get(), &inverse);
+    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS)
+        return false;
+    const BilinearSampler::Inverse m = {inverse.xx, inverse.yx,     inverse.xy,
+                                        inverse.yy, inverse.x0 - x, inverse.y0 - y};
+
+    cairo_surface_flush(target);
+    cairo_surface_flush(source);
+    const BilinearSampler::Pixels to{
+        cairo_image_surface_get_data(target), cairo_image_surface_get_stride(target),
+        cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)};
+    const BilinearSampler::Pixels from{
+        cairo_image_surface_get_data(source), cairo_image_surface_get_stride(source),
+        cairo_image_surface_get_width(source), cairo_image_surface_get_height(source)};
+    BilinearSampler::Draw(to, format == CAIRO_FORMAT_RGB24,
+                          cairo_image_surface_get_data(clipMask.get()),
+                          cairo_image_surface_get_stride(clipMask.get()), clipLeft, clipTop,
+                          clipRight, clipBottom, from, m);
+    cairo_surface_mark_dirty(target);
+    return true;
+}
 
 namespace
 {
@@ -60,6 +145,7 @@ Context::Context(wxDC& dc) : m_impl(std::make_unique<Impl>())
 
 Context::Context(Image& image) : m_impl(std::make_unique<Impl>())
 {
+    m_impl->onImage = true;
     m_impl->cr.reset(cairo_create(image.Surface()));
     cairo_t* cr = m_impl->cr.get();
     cairo_save(cr);
@@ -158,6 +244,8 @@ void Context::SetClip(const Path& path)
     path.AppendTo(cr);
     cairo_clip(cr);
     m_impl->status = cairo_status(cr);
+    if (m_impl->onImage && m_impl->smoothing == Smoothing::None)
+        m_impl->RecordClip(path);
 }
 
 void Context::ResetClip()
@@ -171,6 +259,7 @@ void Context::ResetClip()
     cairo_save(cr);
     cairo_set_matrix(cr, &current);
     ApplyState();
+    m_impl->clipMaskValid = false;
 }
 
 void Context::SetTransform(const Matrix& matrix)
@@ -198,6 +287,8 @@ void Context::ScaleTransform(double sx, double sy)
 
 void Context::DrawImage(const Image& image, int x, int y)
 {
+    if (m_impl->DrawThroughClipMask(image, x, y))
+        return;
     cairo_t* cr = m_impl->cr.get();
     cairo_set_source_surface(cr, image.Surface(), x, y);
     cairo_paint(cr);

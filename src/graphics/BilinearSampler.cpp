@@ -1,0 +1,118 @@
+#include "graphics/BilinearSampler.h"
+
+#include <cmath>
+
+namespace graphics
+{
+
+namespace
+{
+constexpr int WeightBits = 7;
+constexpr int WeightOne = 1 << WeightBits;
+
+inline std::uint32_t Tap(const BilinearSampler::Pixels& s, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= s.width || y >= s.height)
+        return 0;
+    return reinterpret_cast<const std::uint32_t*>(s.data + y * s.stride)[x];
+}
+
+// The four channels of a pixel, each in a 16-bit lane, so that one
+// multiplication weighs all four.
+inline std::uint64_t Spread(std::uint32_t p)
+{
+    std::uint64_t x = p;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+}
+
+inline std::uint32_t Gather(std::uint64_t x)
+{
+    x &= 0x00FF00FF00FF00FFull;
+    x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+    return static_cast<std::uint32_t>(x | (x >> 16));
+}
+
+// Bilinear blend of four premultiplied pixels, across then down, each pass
+// with 7-bit weights and rounding; lanes never exceed 255 * 128.
+inline std::uint32_t Blend(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std::uint32_t br,
+                           int wx, int wy)
+{
+    constexpr std::uint64_t Half = 0x0040004000400040ull;
+    const std::uint64_t ix = static_cast<std::uint64_t>(WeightOne - wx);
+    const std::uint64_t top =
+        ((Spread(tl) * ix + Spread(tr) * wx + Half) >> WeightBits) & 0x00FF00FF00FF00FFull;
+    const std::uint64_t bottom =
+        ((Spread(bl) * ix + Spread(br) * wx + Half) >> WeightBits) & 0x00FF00FF00FF00FFull;
+    const std::uint64_t iy = static_cast<std::uint64_t>(WeightOne - wy);
+    return Gather((top * iy + bottom * wy + Half) >> WeightBits);
+}
+
+inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst)
+{
+    const std::uint32_t alpha = src >> 24;
+    if (alpha == 0xFF)
+        return src;
+    if (alpha == 0)
+        return dst;
+    // dst * (255 - alpha) / 255 per lane, rounded, then a saturating add.
+    std::uint64_t d = Spread(dst) * (255 - alpha) + 0x0080008000800080ull;
+    d = ((d + ((d >> 8) & 0x00FF00FF00FF00FFull)) >> 8) & 0x00FF00FF00FF00FFull;
+    std::uint64_t sum = Spread(src) + d;
+    // Lanes hold at most 510: clamp the ones that went past 255.
+    const std::uint64_t over = (sum & 0x0100010001000100ull) >> 8;
+    sum |= over * 0xFF;
+    return Gather(sum);
+}
+
+// Pixman works in 16.16 fixed point; rounding positions the same way keeps
+// the weights equal to its own.
+inline std::int64_t Fixed(double v)
+{
+    return static_cast<std::int64_t>(std::llround(v * 65536.0));
+}
+} // namespace
+
+void BilinearSampler::Draw(const Pixels& destination, bool opaqueTarget, const std::uint8_t* mask,
+                           int maskStride, int left, int top, int right, int bottom,
+                           const Pixels& source, const Inverse& m)
+{
+    const std::int64_t dxx = Fixed(m[0]), dyx = Fixed(m[1]);
+    for (int y = top; y < bottom; ++y)
+    {
+        const std::uint8_t* maskRow = mask + y * maskStride;
+        auto* row = reinterpret_cast<std::uint32_t*>(destination.data + y * destination.stride);
+        const double cy = y + 0.5;
+        // Source position of the first pixel centre of the row, less half a
+        // pixel for the bilinear taps; then stepped along the row.
+        std::int64_t u = Fixed(m[0] * (left + 0.5) + m[2] * cy + m[4]) - 32768;
+        std::int64_t v = Fixed(m[1] * (left + 0.5) + m[3] * cy + m[5]) - 32768;
+        for (int x = left; x < right; ++x, u += dxx, v += dyx)
+        {
+            if (!maskRow[x])
+                continue;
+            const int x0 = static_cast<int>(u >> 16), y0 = static_cast<int>(v >> 16);
+            const int wx = static_cast<int>((u >> (16 - WeightBits)) & (WeightOne - 1));
+            const int wy = static_cast<int>((v >> (16 - WeightBits)) & (WeightOne - 1));
+            std::uint32_t sample;
+            if (x0 >= 0 && y0 >= 0 && x0 + 1 < source.width && y0 + 1 < source.height)
+            {
+                const auto* top0 =
+                    reinterpret_cast<const std::uint32_t*>(source.data + y0 * source.stride) + x0;
+                const auto* top1 =
+                    reinterpret_cast<const std::uint32_t*>(source.data + (y0 + 1) * source.stride) +
+                    x0;
+                sample = Blend(top0[0], top0[1], top1[0], top1[1], wx, wy);
+            }
+            else
+            {
+                sample = Blend(Tap(source, x0, y0), Tap(source, x0 + 1, y0),
+                               Tap(source, x0, y0 + 1), Tap(source, x0 + 1, y0 + 1), wx, wy);
+            }
+            const std::uint32_t out = Over(sample, row[x]);
+            row[x] = opaqueTarget ? (out | 0xFF000000u) : out;
+        }
+    }
+}
+
+} // namespace graphics
