@@ -7,11 +7,11 @@
 #include "info/AboutBox.h"
 #include "info/HelpBox.h"
 #include "info/Splash.h"
-#include "resources/Pictures.h"
 #include "output/PagePreview.h"
 #include "output/PictureClipboard.h"
 #include "output/PictureFile.h"
 #include "output/PictureFileDialog.h"
+#include "resources/Pictures.h"
 #include "scope/Scope.h"
 
 #include <wx/accel.h>

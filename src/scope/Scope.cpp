@@ -17,7 +17,7 @@ constexpr graphics::Argb White = 0xFFFFFFFF;
 
 Scope::Scope(wxWindow* parent, wxWindowID id, wxBitmap* image, const wxPoint& pos,
              const wxSize& size, long style)
-    : m_image(image), m_borderColor(DefaultBorderColor)
+    : m_borderColor(DefaultBorderColor), m_image(image)
 {
     Create(parent, id, pos, size, style, wxDefaultValidator, "control");
     {

@@ -29,10 +29,6 @@ public:
     // Draws the view onto dc at (0, 0).
     void DrawView(wxDC& dc);
 
-private:
-    wxBitmap* m_image;
-
-public:
     // Painted over everything outside the circle. The Border Color command
     // stores the chosen colour here and refreshes the Scope.
     graphics::Argb m_borderColor;
@@ -43,4 +39,6 @@ protected:
 private:
     void OnPaint(wxPaintEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
+
+    wxBitmap* m_image;
 };
