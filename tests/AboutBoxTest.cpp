@@ -2,9 +2,8 @@
 // mouse-over frame. The browser is observed through the launcher seam.
 
 #include "BrowserRecorder.h"
-#include "TestSupport.h"
+#include "MainWindowTest.h"
 
-#include "app/MainWindow.h"
 #include "canvas/ColorButton.h"
 #include "info/AboutBox.h"
 
@@ -38,14 +37,13 @@ template <class T> T* ChildOf(wxWindow* parent)
 }
 
 // A main window with one about box opened by the About command.
-class AboutBoxTest : public ::testing::Test
+class AboutBoxTest : public test::MainWindowTest
 {
 protected:
     void SetUp() override
     {
-        m_frame = test::MakeMainWindow();
-        wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
-        m_frame->GetEventHandler()->ProcessEvent(about);
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        SendCommand(wxID_ABOUT);
         ASSERT_EQ(OpenAboutBoxes().size(), 1u);
         m_box = OpenAboutBoxes()[0];
         ASSERT_TRUE(test::WaitFor([this] { return m_box->IsShownOnScreen(); }));
@@ -57,11 +55,9 @@ protected:
     {
         if (m_box)
             m_box->Destroy();
-        m_frame->Destroy();
-        test::Pump(20);
+        MainWindowTest::TearDown();
     }
 
-    MainWindow* m_frame = nullptr;
     wxWeakRef<AboutBox> m_box;
     ColorButton* m_link = nullptr;
     BrowserRecorder m_browser;
@@ -71,7 +67,7 @@ protected:
 TEST_F(AboutBoxTest, ShowsNamePictureVersionNoticeAndLink)
 {
     EXPECT_EQ(m_box->GetTitle(), "About Mandoro");
-    EXPECT_EQ(m_box->GetParent(), m_frame);
+    EXPECT_EQ(m_box->GetParent(), Frame());
     EXPECT_FALSE(m_box->HasFlag(wxRESIZE_BORDER));
     EXPECT_EQ(m_box->GetSize(), m_box->GetMinSize()) << "fitted to its layout";
 
@@ -161,7 +157,7 @@ TEST_F(AboutBoxTest, LinkKeys)
         }
         if (!m_box)
         {
-            m_frame->Destroy();
+            Frame()->Destroy();
             test::Pump(20);
         }
     }
@@ -169,8 +165,7 @@ TEST_F(AboutBoxTest, LinkKeys)
 
 TEST_F(AboutBoxTest, EveryCommandOpensAnotherBox)
 {
-    wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
-    m_frame->GetEventHandler()->ProcessEvent(about);
+    SendCommand(wxID_ABOUT);
     EXPECT_EQ(OpenAboutBoxes().size(), 2u);
     // Closing the new one leaves the first.
     for (AboutBox* box : OpenAboutBoxes())

@@ -1,9 +1,7 @@
+#include "MainWindowTest.h"
 #include "MessageBoxExpectation.h"
 #include "RealDialogs.h"
-#include "TestSupport.h"
 
-#include "app/MainWindow.h"
-#include "canvas/Canvas.h"
 #include "scope/Scope.h"
 
 #include <gtest/gtest.h>
@@ -52,27 +50,23 @@ int RedPixels(const wxImage& image)
     return n;
 }
 
-class CanvasTest : public ::testing::Test
+class CanvasTest : public test::MainWindowTest
 {
 protected:
     void SetUp() override
     {
-        m_frame = test::MakeMainWindow();
-        m_canvas = m_frame->GetCanvas();
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        m_canvas = Frame()->GetCanvas();
     }
     void TearDown() override
     {
-        if (m_frame)
+        if (Frame())
         {
             m_canvas->SetModified(false);
-            m_frame->Destroy();
-            test::Pump(20);
+            MainWindowTest::TearDown();
         }
     }
 
-    wxImage CanvasImage() { return m_canvas->GetImage().ConvertToImage(); }
-
-    MainWindow* m_frame = nullptr;
     Canvas* m_canvas = nullptr;
 };
 
@@ -166,10 +160,7 @@ TEST_F(CanvasTest, UndoTogglesOnlyTheLastStroke)
     test::Click(m_canvas, last);
 
     auto shows = [this](wxPoint p) { return test::PixelAt(CanvasImage(), p.x, p.y) != White; };
-    auto undo = [this] {
-        wxCommandEvent command(wxEVT_MENU, wxID_UNDO);
-        m_frame->GetEventHandler()->ProcessEvent(command);
-    };
+    auto undo = [this] { SendCommand(wxID_UNDO); };
 
     ASSERT_TRUE(shows(first));
     ASSERT_TRUE(shows(last));
@@ -193,7 +184,7 @@ TEST_F(CanvasTest, KaleidoscopeFollowsAtTheNextTick)
 {
     m_canvas->SetPenWidth(6);
     const wxRect all(0, 0, Size, Size);
-    auto scopeInk = [&] { return Coverage(m_frame->GetScopeImage().ConvertToImage(), all); };
+    auto scopeInk = [&] { return Coverage(Frame()->GetScopeImage().ConvertToImage(), all); };
     ASSERT_EQ(scopeInk(), 0.0);
 
     // A dot inside the wedge appears once per slice: 16 copies.
@@ -203,7 +194,7 @@ TEST_F(CanvasTest, KaleidoscopeFollowsAtTheNextTick)
     EXPECT_TRUE(test::WaitFor([&] { return scopeInk() >= 15 * dot; }))
         << "ink in the kaleidoscope: " << scopeInk() << ", dot " << dot;
     EXPECT_LE(scopeInk(), 17 * dot);
-    EXPECT_GT(RedPixels(m_frame->GetScopeImage().ConvertToImage()), 10 * RedPixels(CanvasImage()));
+    EXPECT_GT(RedPixels(Frame()->GetScopeImage().ConvertToImage()), 10 * RedPixels(CanvasImage()));
 
     // A dot outside the wedge stays out of the kaleidoscope.
     const double before = scopeInk();
@@ -222,7 +213,7 @@ TEST_F(CanvasTest, LosingTheCaptureMidStrokeEndsItCleanly)
     // open; it closes itself once it is up.
     {
         test::RealDialogScope real;
-        wxDialog dialog(m_frame, wxID_ANY, "interruption");
+        wxDialog dialog(Frame(), wxID_ANY, "interruption");
         dialog.Bind(wxEVT_SHOW, [&dialog](wxShowEvent& event) {
             if (event.IsShown())
                 dialog.CallAfter([&dialog] { dialog.EndModal(wxID_OK); });
@@ -248,58 +239,49 @@ TEST_F(CanvasTest, LosingTheCaptureMidStrokeEndsItCleanly)
 }
 
 // Closing the main window.
-class CloseTest : public ::testing::Test
+class CloseTest : public test::MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        m_frame = test::MakeMainWindow();
-        m_ref = m_frame;
-    }
     void TearDown() override
     {
-        if (m_ref)
+        if (Frame())
         {
-            m_frame->GetCanvas()->SetModified(false);
-            m_frame->Destroy();
-            test::Pump(20);
+            Frame()->GetCanvas()->SetModified(false);
+            MainWindowTest::TearDown();
         }
     }
     bool Gone()
     {
-        return test::WaitFor([this] { return !m_ref; }, 2000);
+        return test::WaitFor([this] { return !Frame(); }, 2000);
     }
-
-    MainWindow* m_frame = nullptr;
-    wxWeakRef<MainWindow> m_ref;
 };
 
 TEST_F(CloseTest, UnmodifiedClosesAtOnce)
 {
-    m_frame->Close(false);
+    Frame()->Close(false);
     EXPECT_TRUE(Gone());
 }
 
 TEST_F(CloseTest, ModifiedAsksAndNoKeepsTheDrawing)
 {
-    test::Click(m_frame->GetCanvas(), InWedge(80));
-    ASSERT_TRUE(m_frame->GetCanvas()->IsModified());
-    const wxImage before = m_frame->GetCanvas()->GetImage().ConvertToImage();
+    test::Click(Frame()->GetCanvas(), InWedge(80));
+    ASSERT_TRUE(Frame()->GetCanvas()->IsModified());
+    const wxImage before = Frame()->GetCanvas()->GetImage().ConvertToImage();
 
-    wxTEST_DIALOG(m_frame->Close(false),
+    wxTEST_DIALOG(Frame()->Close(false),
                   test::ExpectMessageBox(test::DiscardQuestion, "Clear", wxID_NO));
     EXPECT_FALSE(Gone());
-    ASSERT_TRUE(m_ref);
-    EXPECT_TRUE(m_frame->IsShown());
-    EXPECT_TRUE(m_frame->GetCanvas()->IsModified());
-    const wxImage after = m_frame->GetCanvas()->GetImage().ConvertToImage();
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(Frame()->IsShown());
+    EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
+    const wxImage after = Frame()->GetCanvas()->GetImage().ConvertToImage();
     EXPECT_EQ(0, memcmp(before.GetData(), after.GetData(), Size * Size * 3));
 }
 
 TEST_F(CloseTest, ModifiedAnsweredYesCloses)
 {
-    test::Click(m_frame->GetCanvas(), InWedge(80));
-    wxTEST_DIALOG(m_frame->Close(false),
+    test::Click(Frame()->GetCanvas(), InWedge(80));
+    wxTEST_DIALOG(Frame()->Close(false),
                   test::ExpectMessageBox(test::DiscardQuestion, "Clear", wxID_YES));
     EXPECT_TRUE(Gone());
 }
@@ -308,8 +290,8 @@ TEST_F(CloseTest, ForcedCloseAnsweredNoIsNotPassedOn)
 {
     // A close that cannot be vetoed: the handler returns without letting the
     // default processing destroy the window.
-    test::Click(m_frame->GetCanvas(), InWedge(80));
-    wxTEST_DIALOG(m_frame->Close(true),
+    test::Click(Frame()->GetCanvas(), InWedge(80));
+    wxTEST_DIALOG(Frame()->Close(true),
                   test::ExpectMessageBox(test::DiscardQuestion, "Clear", wxID_NO));
     EXPECT_FALSE(Gone());
 }

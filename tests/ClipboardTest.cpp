@@ -1,10 +1,8 @@
 // Copy and Paste through the real system clipboard, with xclip as the other
 // program on the same X display.
 
-#include "TestSupport.h"
+#include "MainWindowTest.h"
 
-#include "app/MainWindow.h"
-#include "canvas/Canvas.h"
 #include "scope/Scope.h"
 
 #include <gtest/gtest.h>
@@ -94,66 +92,34 @@ void PutText(const wxString& text)
     wxTheClipboard->SetData(new wxTextDataObject(text));
 }
 
-std::string FirstDifference(const wxImage& a, const wxImage& b, int tolerance = 0)
-{
-    if (a.GetSize() != b.GetSize())
-        return "sizes differ";
-    for (int y = 0; y < a.GetHeight(); ++y)
-        for (int x = 0; x < a.GetWidth(); ++x)
-            if (!test::Near(test::PixelAt(a, x, y), test::PixelAt(b, x, y), tolerance))
-                return "at (" + std::to_string(x) + ", " + std::to_string(y) +
-                       "): " + test::Describe(test::PixelAt(a, x, y)) + " vs " +
-                       test::Describe(test::PixelAt(b, x, y));
-    return "";
-}
-
-class Clipboard : public ::testing::Test
+class Clipboard : public test::MainWindowTest
 {
 protected:
     void SetUp() override
     {
-        m_frame = test::MakeMainWindow();
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
         // Whatever an earlier test left there must not pass for a result.
         PutText("start");
-    }
-    void TearDown() override
-    {
-        m_frame->Destroy();
-        test::Pump(20);
-    }
-
-    void Send(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        m_frame->GetEventHandler()->ProcessEvent(event);
     }
 
     void PasteAnsweringYes()
     {
-        wxTEST_DIALOG(Send(wxID_PASTE), wxExpectModal<wxMessageDialog>(wxYES));
+        wxTEST_DIALOG(SendCommand(wxID_PASTE), wxExpectModal<wxMessageDialog>(wxYES));
     }
 
-    void DrawStroke()
-    {
-        test::Drag(m_frame->GetCanvas(), wxPoint(150, 60), wxPoint(200, 120));
-        ASSERT_TRUE(test::WaitFor([this] { return m_frame->GetCanvas()->IsModified(); }));
-    }
+    void DrawStroke() { test::DrawStroke(Frame(), wxPoint(150, 60), wxPoint(200, 120)); }
 
-    wxImage CanvasImage() { return test::ImageOf(m_frame->GetCanvas()->GetImage()); }
-    wxImage ScopeImage() { return test::ImageOf(m_frame->GetScopeImage()); }
-
-    MainWindow* m_frame = nullptr;
     test::TempDir m_dir;
 };
 
 TEST_F(Clipboard, CopiedViewIsReadableAsPngByAnotherProgram)
 {
-    m_frame->GetScope()->m_borderColor = BorderArgb;
+    Frame()->GetScope()->m_borderColor = BorderArgb;
     DrawStroke();
-    Send(wxID_COPY);
+    SendCommand(wxID_COPY);
 
     wxBitmap view(300, 300, -1);
-    m_frame->GetScope()->RenderTo(view);
+    Frame()->GetScope()->RenderTo(view);
     const wxImage expected = test::ImageOf(view);
 
     const std::string out = m_dir.File("out.png");
@@ -164,21 +130,21 @@ TEST_F(Clipboard, CopiedViewIsReadableAsPngByAnotherProgram)
 
     wxImage read;
     ASSERT_TRUE(read.LoadFile(out, wxBITMAP_TYPE_PNG)) << "not PNG data";
-    EXPECT_EQ(FirstDifference(read, expected), "");
+    EXPECT_EQ(test::DifferenceBetween(read, expected), "");
     EXPECT_EQ(test::PixelAt(read, 0, 0), wxColour(0x30, 0x60, 0xC0));
 }
 
 TEST_F(Clipboard, CopyThenPasteGivesTheCanvasTheViewUnscaled)
 {
-    m_frame->GetScope()->m_borderColor = BorderArgb;
-    Send(wxID_COPY);
+    Frame()->GetScope()->m_borderColor = BorderArgb;
+    SendCommand(wxID_COPY);
     wxBitmap view(300, 300, -1);
-    m_frame->GetScope()->RenderTo(view);
+    Frame()->GetScope()->RenderTo(view);
 
-    ASSERT_FALSE(m_frame->GetCanvas()->IsModified());
-    Send(wxID_PASTE); // not modified: no question
-    EXPECT_EQ(FirstDifference(CanvasImage(), test::ImageOf(view)), "");
-    EXPECT_FALSE(m_frame->GetCanvas()->IsModified());
+    ASSERT_FALSE(Frame()->GetCanvas()->IsModified());
+    SendCommand(wxID_PASTE); // not modified: no question
+    EXPECT_EQ(test::DifferenceBetween(CanvasImage(), test::ImageOf(view)), "");
+    EXPECT_FALSE(Frame()->GetCanvas()->IsModified());
 }
 
 TEST_F(Clipboard, PictureFromAnotherProgramIsPastedStretched)
@@ -207,24 +173,24 @@ TEST_F(Clipboard, PictureFromAnotherProgramIsPastedStretched)
 
     {
         SCOPED_TRACE("unmodified canvas: no question");
-        Send(wxID_PASTE);
+        SendCommand(wxID_PASTE);
         expectPicture();
-        EXPECT_FALSE(m_frame->GetCanvas()->IsModified());
+        EXPECT_FALSE(Frame()->GetCanvas()->IsModified());
     }
     {
         SCOPED_TRACE("modified canvas, rotating: asked, still modified, still rotating");
         DrawStroke();
-        Send(MainWindow::ID_AUTO_ROTATE);
-        ASSERT_TRUE(m_frame->IsAutoRotating());
-        Send(MainWindow::ID_AUTO_ROTATE); // hold the wedge still for the pixel checks
+        SendCommand(MainWindow::ID_AUTO_ROTATE);
+        ASSERT_TRUE(Frame()->IsAutoRotating());
+        SendCommand(MainWindow::ID_AUTO_ROTATE); // hold the wedge still for the pixel checks
         PasteAnsweringYes();
         expectPicture();
-        EXPECT_TRUE(m_frame->GetCanvas()->IsModified());
+        EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
 
-        Send(MainWindow::ID_AUTO_ROTATE);
+        SendCommand(MainWindow::ID_AUTO_ROTATE);
         PasteAnsweringYes();
-        EXPECT_TRUE(m_frame->IsAutoRotating());
-        Send(MainWindow::ID_AUTO_ROTATE);
+        EXPECT_TRUE(Frame()->IsAutoRotating());
+        SendCommand(MainWindow::ID_AUTO_ROTATE);
     }
 }
 
@@ -266,9 +232,11 @@ TEST_F(Clipboard, NoUsablePictureLeavesTheDrawingAlone)
         PasteAnsweringYes();
         test::Pump(120);
 
-        EXPECT_TRUE(m_frame->GetCanvas()->IsModified());
-        EXPECT_EQ(FirstDifference(CanvasImage(), canvasBefore), "") << "the drawing changed";
-        EXPECT_EQ(FirstDifference(ScopeImage(), scopeBefore), "") << "the kaleidoscope changed";
+        EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
+        EXPECT_EQ(test::DifferenceBetween(CanvasImage(), canvasBefore), "")
+            << "the drawing changed";
+        EXPECT_EQ(test::DifferenceBetween(ScopeImage(), scopeBefore), "")
+            << "the kaleidoscope changed";
     }
 }
 

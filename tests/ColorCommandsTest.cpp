@@ -3,10 +3,9 @@
 // loop, so the answer is put where the dialog reads it back: into its native
 // GTK colour selection and the palette setting that holds the custom colours.
 
-#include "TestSupport.h"
+#include "MainWindowTest.h"
+#include "MessageBoxExpectation.h"
 
-#include "app/MainWindow.h"
-#include "canvas/Canvas.h"
 #include "graphics/Argb.h"
 #include "scope/Scope.h"
 
@@ -133,76 +132,33 @@ private:
 namespace
 {
 
-// Answers the "Change color" question and records how it was asked.
-class ExpectQuestion : public wxExpectModalBase<wxMessageDialog, ExpectQuestion>
-{
-public:
-    ExpectQuestion(int answer, wxString* message, wxString* caption)
-        : m_answer(answer), m_message(message), m_caption(caption)
-    {
-    }
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        *m_message = dialog->GetMessage();
-        *m_caption = dialog->GetCaption();
-        return m_answer;
-    }
-
-private:
-    int m_answer;
-    wxString* m_message;
-    wxString* m_caption;
-};
-
 const wxColour Red(255, 0, 0);
 const wxColour Blue(0, 0, 255);
 const wxColour Teal(0, 128, 128);
 const wxColour Olive(128, 128, 0);
 const wxColour Pink(255, 192, 203);
 const wxColour Border(169, 169, 169);
-const wxString Question = "This will clear the current image.\r\nContinue?";
 
-class ColorCommandsTest : public ::testing::Test
+class ColorCommandsTest : public test::MainWindowTest
 {
 public:
-    void SetUp() override { m_frame = test::MakeMainWindow(); }
+    using MainWindowTest::Frame;
 
-    void TearDown() override
-    {
-        m_frame->Destroy();
-        test::Pump(20);
-    }
+    // Through the menu bar's own item, so that a command missing from the menu
+    // fails here.
+    void Command(int id) { ASSERT_TRUE(Frame()->ProcessCommand(id)); }
 
-    void Command(int id) { ASSERT_TRUE(m_frame->ProcessCommand(id)); }
-
-    Canvas* TheCanvas() const { return m_frame->GetCanvas(); }
-
-    wxColour CanvasPixel(wxPoint p) const
-    {
-        return test::PixelAt(test::ImageOf(TheCanvas()->GetImage()), p.x, p.y);
-    }
-
-    void DrawDot(wxPoint p, const wxColour& expected)
-    {
-        test::Click(TheCanvas(), p);
-        EXPECT_TRUE(test::WaitFor([&] { return test::Near(CanvasPixel(p), expected); }))
-            << "dot at " << p.x << "," << p.y << " is " << test::Describe(CanvasPixel(p))
-            << ", want " << test::Describe(expected);
-    }
+    Canvas* TheCanvas() const { return Frame()->GetCanvas(); }
 
     std::vector<wxColour> CustomColors() const
     {
         std::vector<wxColour> colours;
         for (int i = 0; i < MainWindow::CustomColorCount; ++i)
-            colours.push_back(m_frame->GetCustomColor(i));
+            colours.push_back(Frame()->GetCustomColor(i));
         return colours;
     }
 
-    wxColour IndicatorColor() const { return m_frame->GetColorIndicator()->GetBackgroundColour(); }
-
-    MainWindow* m_frame = nullptr;
+    wxColour IndicatorColor() const { return Frame()->GetColorIndicator()->GetBackgroundColour(); }
 };
 
 TEST_F(ColorCommandsTest, DrawColorSetsTheNextStrokeButNotTheIndicator)
@@ -224,7 +180,7 @@ TEST_F(ColorCommandsTest, DrawColorSetsTheNextStrokeButNotTheIndicator)
 
 TEST_F(ColorCommandsTest, IndicatorDialogSetsPenAndIndicator)
 {
-    wxStaticText* indicator = m_frame->GetColorIndicator();
+    wxStaticText* indicator = Frame()->GetColorIndicator();
     const wxPoint centre(indicator->GetClientSize().x / 2, indicator->GetClientSize().y / 2);
     Offered offered;
     wxTEST_DIALOG(test::Click(indicator, centre),
@@ -241,7 +197,7 @@ TEST_F(ColorCommandsTest, IndicatorDialogSetsPenAndIndicator)
 
 TEST_F(ColorCommandsTest, DrawColorOffersTheSwatchJustClicked)
 {
-    wxWindow* green = m_frame->GetColorGridPanel()->GetChildren()[9]; // row 2, column 4
+    wxWindow* green = Frame()->GetColorGridPanel()->GetChildren()[9]; // row 2, column 4
     test::Click(green, wxPoint(10, 10));
     ASSERT_TRUE(test::WaitFor([this] { return TheCanvas()->GetPenColor() == 0xFF008000u; }));
     Offered offered;
@@ -264,7 +220,7 @@ TEST_F(ColorCommandsTest, CancelChangesNothing)
          [](ColorCommandsTest& t) { t.Command(MainWindow::ID_BACKGROUND_COLOR); }},
         {"indicator",
          [](ColorCommandsTest& t) {
-             test::Click(t.m_frame->GetColorIndicator(), {90, 6});
+             test::Click(t.Frame()->GetColorIndicator(), {90, 6});
          }},
     };
     const wxPoint dot(170, 70);
@@ -277,7 +233,7 @@ TEST_F(ColorCommandsTest, CancelChangesNothing)
                       wxExpectModal<wxColourDialog>(wxID_CANCEL, Blue, {Pink}));
         EXPECT_EQ(TheCanvas()->GetPenColor(), 0xFFFF0000u);
         EXPECT_EQ(TheCanvas()->GetImageBackground(), 0xFFFFFFFFu);
-        EXPECT_EQ(m_frame->GetScope()->m_borderColor, graphics::ToArgb(Border));
+        EXPECT_EQ(Frame()->GetScope()->m_borderColor, graphics::ToArgb(Border));
         EXPECT_EQ(IndicatorColor(), Red);
         EXPECT_EQ(CustomColors(), customs);
         EXPECT_TRUE(test::Near(CanvasPixel(dot), Red));
@@ -290,13 +246,13 @@ TEST_F(ColorCommandsTest, CustomColorsCarryOverOnlyOnOk)
     wxTEST_DIALOG(Command(MainWindow::ID_BORDER_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_OK, Blue, {Pink}, &offered));
     EXPECT_TRUE(offered.customColors.empty()) << "no custom colour before any dialog";
-    EXPECT_EQ(m_frame->GetCustomColor(0), Pink);
+    EXPECT_EQ(Frame()->GetCustomColor(0), Pink);
 
     // Offered again in the next dialog, which adds one more and is cancelled.
     wxTEST_DIALOG(Command(MainWindow::ID_DRAW_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_CANCEL, Teal, {Olive}, &offered));
     EXPECT_EQ(offered.customColors, std::vector<wxColour>{Pink});
-    EXPECT_FALSE(m_frame->GetCustomColor(1).IsOk());
+    EXPECT_FALSE(Frame()->GetCustomColor(1).IsOk());
 
     // The cancelled one is not offered.
     wxTEST_DIALOG(Command(MainWindow::ID_DRAW_COLOR),
@@ -316,14 +272,14 @@ TEST_F(ColorCommandsTest, BackgroundColorAnsweredYesClearsToTheColour)
     const wxPoint dot(170, 70);
     DrawDot(dot, Red);
     TheCanvas()->SetModified(false);
-    wxString message, caption;
+    test::Asked asked;
     wxTEST_DIALOG(Command(MainWindow::ID_BACKGROUND_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_OK, Blue, {Pink}),
-                  ExpectQuestion(wxID_YES, &message, &caption));
-    EXPECT_EQ(message, Question);
-    EXPECT_EQ(caption, "Change color");
+                  test::ExpectMessageBox(wxID_YES, &asked));
+    EXPECT_EQ(asked.message, test::DiscardQuestion);
+    EXPECT_EQ(asked.caption, "Change color");
     EXPECT_EQ(TheCanvas()->GetImageBackground(), 0xFF0000FFu);
-    EXPECT_EQ(m_frame->GetCustomColor(0), Pink);
+    EXPECT_EQ(Frame()->GetCustomColor(0), Pink);
 
     // The stroke is gone, the whole picture is the new colour, and the
     // kaleidoscope followed without waiting for a timer.
@@ -331,7 +287,7 @@ TEST_F(ColorCommandsTest, BackgroundColorAnsweredYesClearsToTheColour)
     for (const wxPoint p : {dot, wxPoint(150, 150), wxPoint(40, 150), wxPoint(150, 260)})
         EXPECT_TRUE(test::Near(test::PixelAt(canvas, p.x, p.y), Blue))
             << p.x << "," << p.y << " " << test::Describe(test::PixelAt(canvas, p.x, p.y));
-    const wxImage scope = test::ImageOf(m_frame->GetScopeImage());
+    const wxImage scope = test::ImageOf(Frame()->GetScopeImage());
     EXPECT_TRUE(test::Near(test::PixelAt(scope, 150, 100), Blue))
         << test::Describe(test::PixelAt(scope, 150, 100));
 }
@@ -340,30 +296,30 @@ TEST_F(ColorCommandsTest, BackgroundColorAnsweredNoKeepsTheDrawing)
 {
     const wxPoint dot(170, 70);
     DrawDot(dot, Red);
-    wxString message, caption;
+    test::Asked asked;
     wxTEST_DIALOG(Command(MainWindow::ID_BACKGROUND_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_OK, Blue, {Pink}),
-                  ExpectQuestion(wxID_NO, &message, &caption));
-    EXPECT_EQ(caption, "Change color");
+                  test::ExpectMessageBox(wxID_NO, &asked));
+    EXPECT_EQ(asked.caption, "Change color");
     EXPECT_EQ(TheCanvas()->GetImageBackground(), 0xFFFFFFFFu);
     EXPECT_TRUE(test::Near(CanvasPixel(dot), Red));
     EXPECT_TRUE(test::Near(CanvasPixel(wxPoint(150, 150)), wxColour(255, 255, 255)));
     EXPECT_TRUE(TheCanvas()->IsModified());
     // Only the custom colours are taken over.
-    EXPECT_EQ(m_frame->GetCustomColor(0), Pink);
+    EXPECT_EQ(Frame()->GetCustomColor(0), Pink);
 }
 
 TEST_F(ColorCommandsTest, BorderColorRepaintsWithoutRebuilding)
 {
-    Scope* scope = m_frame->GetScope();
-    const wxImage before = test::ImageOf(m_frame->GetScopeImage());
+    Scope* scope = Frame()->GetScope();
+    const wxImage before = test::ImageOf(Frame()->GetScopeImage());
     Offered offered;
     wxTEST_DIALOG(Command(MainWindow::ID_BORDER_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_OK, Teal, {}, &offered));
     EXPECT_EQ(offered.colour, Border);
     EXPECT_EQ(scope->m_borderColor, 0xFF008080u);
 
-    const wxImage after = test::ImageOf(m_frame->GetScopeImage());
+    const wxImage after = test::ImageOf(Frame()->GetScopeImage());
     ASSERT_EQ(after.GetSize(), before.GetSize());
     EXPECT_EQ(0, std::memcmp(after.GetData(), before.GetData(),
                              size_t(after.GetWidth()) * after.GetHeight() * 3))

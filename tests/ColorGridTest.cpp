@@ -1,10 +1,8 @@
 // The colour grid and the current-colour indicator in the real main window,
 // driven with the real mouse.
 
-#include "TestSupport.h"
+#include "MainWindowTest.h"
 
-#include "app/MainWindow.h"
-#include "canvas/Canvas.h"
 #include "canvas/ColorButton.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +19,13 @@ const wxColour Pressed(107, 107, 107);
 const wxColour Red(255, 0, 0);
 const wxColour Black(0, 0, 0);
 
-class ColorGridTest : public ::testing::Test
+class ColorGridTest : public test::MainWindowTest
 {
 protected:
-    void SetUp() override { m_frame = test::MakeMainWindow(); }
-
-    void TearDown() override
-    {
-        m_frame->Destroy();
-        test::Pump(20);
-    }
-
     // Row and column counted from 1, as a user reads the grid.
     ColorButton* Swatch(int row, int column) const
     {
-        const wxWindowList& swatches = m_frame->GetColorGridPanel()->GetChildren();
+        const wxWindowList& swatches = Frame()->GetColorGridPanel()->GetChildren();
         return dynamic_cast<ColorButton*>(swatches[(row - 1) * 6 + (column - 1)]);
     }
 
@@ -51,37 +41,21 @@ protected:
         const wxImage shot = test::Screenshot(swatch);
         return test::PixelAt(shot, shot.GetWidth() / 2, 0);
     }
-
-    wxColour CanvasPixel(wxPoint p) const
-    {
-        return test::PixelAt(test::ImageOf(m_frame->GetCanvas()->GetImage()), p.x, p.y);
-    }
-
-    // A dot drawn with a real click; waits until the canvas image has it.
-    void DrawDot(wxPoint p, const wxColour& expected)
-    {
-        test::Click(m_frame->GetCanvas(), p);
-        EXPECT_TRUE(test::WaitFor([&] { return test::Near(CanvasPixel(p), expected); }))
-            << "dot at " << p.x << "," << p.y << " is " << test::Describe(CanvasPixel(p))
-            << ", want " << test::Describe(expected);
-    }
-
-    MainWindow* m_frame = nullptr;
 };
 
 TEST_F(ColorGridTest, GridIsLaidOutInFixedCells)
 {
-    EXPECT_EQ(m_frame->GetColorGridPanel()->GetChildren().size(), 24u);
-    EXPECT_EQ(m_frame->GetColorGridPanel()->GetSize(), wxSize(180, 98));
+    EXPECT_EQ(Frame()->GetColorGridPanel()->GetChildren().size(), 24u);
+    EXPECT_EQ(Frame()->GetColorGridPanel()->GetSize(), wxSize(180, 98));
     EXPECT_EQ(Swatch(1, 1)->GetSize(), wxSize(29, 23));
     EXPECT_EQ(Swatch(4, 6)->GetSize(), wxSize(29, 23));
-    EXPECT_EQ(m_frame->GetColorIndicator()->GetSize(), wxSize(180, 12));
+    EXPECT_EQ(Frame()->GetColorIndicator()->GetSize(), wxSize(180, 12));
     // The indicator starts in the pen's starting colour, and shows it.
-    EXPECT_EQ(m_frame->GetColorIndicator()->GetBackgroundColour(), Red);
-    const wxImage indicator = test::Screenshot(m_frame->GetColorIndicator());
+    EXPECT_EQ(Frame()->GetColorIndicator()->GetBackgroundColour(), Red);
+    const wxImage indicator = test::Screenshot(Frame()->GetColorIndicator());
     EXPECT_TRUE(test::Near(test::PixelAt(indicator, 90, 6), Red))
         << test::Describe(test::PixelAt(indicator, 90, 6));
-    EXPECT_EQ(m_frame->GetCanvas()->GetPenColor(), 0xFFFF0000u);
+    EXPECT_EQ(Frame()->GetCanvas()->GetPenColor(), 0xFFFF0000u);
 }
 
 TEST_F(ColorGridTest, ClickOnTheBlackSwatchSetsPenAndIndicator)
@@ -104,10 +78,10 @@ TEST_F(ColorGridTest, ClickOnTheBlackSwatchSetsPenAndIndicator)
 
     test::MouseUp(black, inside);
     ASSERT_TRUE(
-        test::WaitFor([this] { return m_frame->GetCanvas()->GetPenColor() == 0xFF000000u; }));
-    EXPECT_EQ(m_frame->GetColorIndicator()->GetBackgroundColour(), Black);
+        test::WaitFor([this] { return Frame()->GetCanvas()->GetPenColor() == 0xFF000000u; }));
+    EXPECT_EQ(Frame()->GetColorIndicator()->GetBackgroundColour(), Black);
     test::Pump(30);
-    const wxImage indicator = test::Screenshot(m_frame->GetColorIndicator());
+    const wxImage indicator = test::Screenshot(Frame()->GetColorIndicator());
     EXPECT_TRUE(test::Near(test::PixelAt(indicator, 90, 6), Black))
         << test::Describe(test::PixelAt(indicator, 90, 6));
 
@@ -117,7 +91,7 @@ TEST_F(ColorGridTest, ClickOnTheBlackSwatchSetsPenAndIndicator)
     EXPECT_TRUE(black->IsPressed());
     EXPECT_TRUE(test::Near(ShownFrame(black), Pressed)) << test::Describe(ShownFrame(black));
     // ...and drops it only when the mouse leaves; coming back shows mouse-over.
-    test::MouseMove(m_frame->GetColorGridPanel(), wxPoint(-30, -30));
+    test::MouseMove(Frame()->GetColorGridPanel(), wxPoint(-30, -30));
     ASSERT_TRUE(test::WaitFor([black] { return !black->IsPressed(); }));
     EXPECT_TRUE(test::Near(ShownFrame(black), Normal)) << test::Describe(ShownFrame(black));
     test::MouseMove(black, inside);
@@ -141,8 +115,8 @@ TEST_F(ColorGridTest, ReleaseAwayFromTheSwatchTakesNoColour)
     test::MouseUp(grey, Centre(grey));
     test::Pump(50);
 
-    EXPECT_EQ(m_frame->GetCanvas()->GetPenColor(), 0xFFFF0000u);
-    EXPECT_EQ(m_frame->GetColorIndicator()->GetBackgroundColour(), Red);
+    EXPECT_EQ(Frame()->GetCanvas()->GetPenColor(), 0xFFFF0000u);
+    EXPECT_EQ(Frame()->GetColorIndicator()->GetBackgroundColour(), Red);
     EXPECT_FALSE(white->IsPressed());
     EXPECT_FALSE(grey->IsPressed());
 }
@@ -158,7 +132,7 @@ TEST_F(ColorGridTest, ReenteringWithTheButtonHeldShowsPressedAgain)
     // Released back over it: now the colour is taken.
     test::MouseUp(blue, Centre(blue));
     EXPECT_TRUE(
-        test::WaitFor([this] { return m_frame->GetCanvas()->GetPenColor() == 0xFF0000FFu; }));
+        test::WaitFor([this] { return Frame()->GetCanvas()->GetPenColor() == 0xFF0000FFu; }));
 }
 
 } // namespace

@@ -124,8 +124,7 @@ TEST(HelpBox, CommandsOpenIndependentWindows)
 TEST(HelpBox, OutlivesTheMainWindow)
 {
     MainWindow* frame = test::MakeMainWindow();
-    wxCommandEvent help(wxEVT_MENU, wxID_HELP);
-    frame->GetEventHandler()->ProcessEvent(help);
+    test::SendCommand(frame, wxID_HELP);
     ASSERT_EQ(OpenHelpBoxes().size(), 1u);
     wxWeakRef<HelpBox> box(OpenHelpBoxes()[0]);
     test::WaitFor([&] { return box->IsShownOnScreen(); });

@@ -1,15 +1,16 @@
-#include "ShellTestSupport.h"
+#include "MainWindowTest.h"
+#include "MessageBoxExpectation.h"
 
 #include <wx/accel.h>
 #include <wx/menu.h>
+#include <wx/slider.h>
 #include <wx/stockitem.h>
 #include <wx/uiaction.h>
 
 #include <memory>
 #include <vector>
 
-using shell::Asked;
-using shell::ExpectQuestion;
+using test::Asked;
 
 namespace
 {
@@ -62,7 +63,7 @@ bool IsBlank(Canvas* canvas)
     return true;
 }
 
-class MenuCommandsTest : public shell::MainWindowTest
+class MenuCommandsTest : public test::MainWindowTest
 {
 };
 
@@ -160,7 +161,7 @@ TEST_F(MenuCommandsTest, ShortcutsSendTheirCommands)
 // auto-rotation, Ctrl+Z the last stroke.
 TEST_F(MenuCommandsTest, ShortcutsRunTheRealCommands)
 {
-    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(Frame()));
+    ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
     Frame()->GetCanvas()->SetFocus();
     test::MouseMove(Frame()->GetCanvas(), wxPoint(150, 150));
     wxUIActionSimulator keyboard;
@@ -176,84 +177,84 @@ TEST_F(MenuCommandsTest, ShortcutsRunTheRealCommands)
 
 TEST_F(MenuCommandsTest, NewWithoutModificationClearsWithoutQuestion)
 {
-    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(Frame()));
+    ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
     Frame()->GetCanvas()->SetModified(false);
 
     // A question here would reach the unexpected-dialog hook and fail.
-    shell::Command(Frame(), wxID_NEW);
+    SendCommand(wxID_NEW);
     EXPECT_TRUE(IsBlank(Frame()->GetCanvas()));
 }
 
 TEST_F(MenuCommandsTest, NewAnsweredNoKeepsTheDrawingButStopsAutoRotation)
 {
-    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(Frame()));
-    const wxBitmap drawing = shell::Snapshot(Frame()->GetCanvas()->GetImage());
-    shell::Command(Frame(), MainWindow::ID_AUTO_ROTATE);
+    ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
+    const wxBitmap drawing = test::Snapshot(Frame()->GetCanvas()->GetImage());
+    SendCommand(MainWindow::ID_AUTO_ROTATE);
     ASSERT_TRUE(Frame()->IsAutoRotating());
 
     Asked asked;
-    wxTEST_DIALOG(shell::Command(Frame(), wxID_NEW), ExpectQuestion(wxID_NO, &asked));
+    wxTEST_DIALOG(SendCommand(wxID_NEW), test::ExpectMessageBox(wxID_NO, &asked));
 
-    shell::ExpectDiscardQuestion(asked);
+    test::ExpectDiscardQuestion(asked);
     EXPECT_FALSE(Frame()->IsAutoRotating());
-    EXPECT_EQ(shell::DifferenceBetween(drawing, Frame()->GetCanvas()->GetImage()), "");
+    EXPECT_EQ(test::DifferenceBetween(drawing, Frame()->GetCanvas()->GetImage()), "");
     EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
 }
 
 TEST_F(MenuCommandsTest, NewAnsweredYesClearsAndRebuildsAtTheSliderRotation)
 {
-    const wxBitmap emptyScope = shell::Snapshot(Frame()->GetScopeImage());
-    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(Frame()));
+    const wxBitmap emptyScope = test::Snapshot(Frame()->GetScopeImage());
+    ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
     // A rotation that the canvas does not show yet: New must apply it.
     Frame()->GetRotationSlider()->SetValue(40);
 
     Asked asked;
-    wxTEST_DIALOG(shell::Command(Frame(), wxID_NEW), ExpectQuestion(wxID_YES, &asked));
+    wxTEST_DIALOG(SendCommand(wxID_NEW), test::ExpectMessageBox(wxID_YES, &asked));
 
-    shell::ExpectDiscardQuestion(asked);
+    test::ExpectDiscardQuestion(asked);
     EXPECT_TRUE(IsBlank(Frame()->GetCanvas()));
     EXPECT_FALSE(Frame()->GetCanvas()->IsModified());
-    EXPECT_EQ(Frame()->GetCanvas()->GetStartAngle(), shell::StartAngleFor(40));
+    EXPECT_EQ(Frame()->GetCanvas()->GetStartAngle(), test::StartAngleFor(40));
     // Rebuilt at once, not by a later timer.
-    EXPECT_EQ(shell::DifferenceBetween(emptyScope, Frame()->GetScopeImage()), "");
+    EXPECT_EQ(test::DifferenceBetween(emptyScope, Frame()->GetScopeImage()), "");
 }
 
 TEST_F(MenuCommandsTest, UndoTwiceHidesAndBringsBackTheStrokeInBothViews)
 {
-    const wxBitmap emptyScope = shell::Snapshot(Frame()->GetScopeImage());
-    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(Frame()));
-    const wxBitmap drawing = shell::Snapshot(Frame()->GetCanvas()->GetImage());
-    const wxBitmap drawnScope = shell::Snapshot(Frame()->GetScopeImage());
+    const wxBitmap emptyScope = test::Snapshot(Frame()->GetScopeImage());
+    ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
+    const wxBitmap drawing = test::Snapshot(Frame()->GetCanvas()->GetImage());
+    const wxBitmap drawnScope = test::Snapshot(Frame()->GetScopeImage());
 
-    shell::Command(Frame(), wxID_UNDO);
+    SendCommand(wxID_UNDO);
     EXPECT_TRUE(Frame()->GetCanvas()->IsUndone());
     EXPECT_TRUE(IsBlank(Frame()->GetCanvas()));
-    EXPECT_EQ(shell::DifferenceBetween(emptyScope, Frame()->GetScopeImage()), "");
+    EXPECT_EQ(test::DifferenceBetween(emptyScope, Frame()->GetScopeImage()), "");
 
-    shell::Command(Frame(), wxID_UNDO);
+    SendCommand(wxID_UNDO);
     EXPECT_FALSE(Frame()->GetCanvas()->IsUndone());
-    EXPECT_EQ(shell::DifferenceBetween(drawing, Frame()->GetCanvas()->GetImage()), "");
-    EXPECT_EQ(shell::DifferenceBetween(drawnScope, Frame()->GetScopeImage()), "");
+    EXPECT_EQ(test::DifferenceBetween(drawing, Frame()->GetCanvas()->GetImage()), "");
+    EXPECT_EQ(test::DifferenceBetween(drawnScope, Frame()->GetScopeImage()), "");
 }
 
 TEST_F(MenuCommandsTest, ExitWithoutModificationCloses)
 {
-    shell::Command(Frame(), MainWindow::ID_AUTO_ROTATE);
-    shell::Command(Frame(), wxID_EXIT);
-    EXPECT_TRUE(test::WaitFor([&] { return !m_window; }));
+    SendCommand(MainWindow::ID_AUTO_ROTATE);
+    SendCommand(wxID_EXIT);
+    EXPECT_TRUE(test::WaitFor([&] { return !Frame(); }));
 }
 
 TEST_F(MenuCommandsTest, ExitAnsweredNoKeepsTheWindowWithAutoRotationStopped)
 {
-    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(Frame()));
-    shell::Command(Frame(), MainWindow::ID_AUTO_ROTATE);
+    ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
+    SendCommand(MainWindow::ID_AUTO_ROTATE);
 
     Asked asked;
-    wxTEST_DIALOG(shell::Command(Frame(), wxID_EXIT), ExpectQuestion(wxID_NO, &asked));
+    wxTEST_DIALOG(SendCommand(wxID_EXIT), test::ExpectMessageBox(wxID_NO, &asked));
 
-    shell::ExpectDiscardQuestion(asked);
+    test::ExpectDiscardQuestion(asked);
     test::Pump(100);
-    ASSERT_TRUE(m_window);
+    ASSERT_TRUE(Frame());
     EXPECT_TRUE(Frame()->IsShown());
     EXPECT_FALSE(Frame()->IsAutoRotating());
     EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
@@ -261,11 +262,11 @@ TEST_F(MenuCommandsTest, ExitAnsweredNoKeepsTheWindowWithAutoRotationStopped)
 
 TEST_F(MenuCommandsTest, ExitAnsweredYesCloses)
 {
-    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(Frame()));
+    ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
 
     Asked asked;
-    wxTEST_DIALOG(shell::Command(Frame(), wxID_EXIT), ExpectQuestion(wxID_YES, &asked));
+    wxTEST_DIALOG(SendCommand(wxID_EXIT), test::ExpectMessageBox(wxID_YES, &asked));
 
-    shell::ExpectDiscardQuestion(asked);
-    EXPECT_TRUE(test::WaitFor([&] { return !m_window; }));
+    test::ExpectDiscardQuestion(asked);
+    EXPECT_TRUE(test::WaitFor([&] { return !Frame(); }));
 }

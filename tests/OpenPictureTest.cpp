@@ -1,11 +1,8 @@
 // Open: real picture files of every format read into the real window, and
 // files that cannot be decoded leaving the drawing alone.
 
+#include "MainWindowTest.h"
 #include "PictureFileDialogExpectation.h"
-#include "TestSupport.h"
-
-#include "app/MainWindow.h"
-#include "canvas/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -96,47 +93,27 @@ std::string ReadBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class OpenPicture : public ::testing::Test
+class OpenPicture : public test::MainWindowTest
 {
 protected:
-    void SetUp() override { m_frame = test::MakeMainWindow(); }
-    void TearDown() override
-    {
-        m_frame->Destroy();
-        test::Pump(20);
-    }
-
-    void Send(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        m_frame->GetEventHandler()->ProcessEvent(event);
-    }
-
     // Open through the menu, answering Yes to the discard question when the
     // canvas is modified.
     void Open(const std::string& path, test::SeenFileDialog* seen = nullptr)
     {
-        if (m_frame->GetCanvas()->IsModified())
+        if (Frame()->GetCanvas()->IsModified())
         {
-            wxTEST_DIALOG(Send(wxID_OPEN), wxExpectModal<wxMessageDialog>(wxYES),
+            wxTEST_DIALOG(SendCommand(wxID_OPEN), wxExpectModal<wxMessageDialog>(wxYES),
                           wxExpectModal<PictureFileDialog>(path, wxID_OK, seen));
         }
         else
         {
-            wxTEST_DIALOG(Send(wxID_OPEN), wxExpectModal<PictureFileDialog>(path, wxID_OK, seen));
+            wxTEST_DIALOG(SendCommand(wxID_OPEN),
+                          wxExpectModal<PictureFileDialog>(path, wxID_OK, seen));
         }
     }
 
-    void DrawStroke()
-    {
-        test::Drag(m_frame->GetCanvas(), wxPoint(150, 60), wxPoint(200, 120));
-        ASSERT_TRUE(test::WaitFor([this] { return m_frame->GetCanvas()->IsModified(); }));
-    }
+    void DrawStroke() { test::DrawStroke(Frame(), wxPoint(150, 60), wxPoint(200, 120)); }
 
-    wxImage CanvasImage() { return test::ImageOf(m_frame->GetCanvas()->GetImage()); }
-    wxImage ScopeImage() { return test::ImageOf(m_frame->GetScopeImage()); }
-
-    MainWindow* m_frame = nullptr;
     test::TempDir m_dir;
 };
 
@@ -197,10 +174,10 @@ TEST_F(OpenPicture, EveryFormatAndSizeFillsTheCanvas)
 
         // Every case but the first starts from a canvas that counts as modified,
         // as after drawing, so the question is asked each time.
-        m_frame->GetCanvas()->SetModified(true);
+        Frame()->GetCanvas()->SetModified(true);
         Open(path, &seen);
 
-        EXPECT_FALSE(m_frame->GetCanvas()->IsModified());
+        EXPECT_FALSE(Frame()->GetCanvas()->IsModified());
         const wxImage canvas = CanvasImage();
         ASSERT_EQ(canvas.GetSize(), wxSize(300, 300));
         for (const auto& e : c.expected)
@@ -259,7 +236,7 @@ TEST_F(OpenPicture, UndecodableFileKeepsTheDrawing)
         Open(path);
         test::Pump(120);
 
-        EXPECT_TRUE(m_frame->GetCanvas()->IsModified());
+        EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
         EXPECT_TRUE(CanvasImage().IsOk());
         EXPECT_TRUE(std::equal(canvasBefore.GetData(), canvasBefore.GetData() + 300 * 300 * 3,
                                CanvasImage().GetData()))
@@ -277,19 +254,19 @@ TEST_F(OpenPicture, CancelledOrRefusedOpenOnlyStopsAutoRotation)
     DrawStroke();
     const wxImage before = CanvasImage();
 
-    Send(MainWindow::ID_AUTO_ROTATE);
-    ASSERT_TRUE(m_frame->IsAutoRotating());
-    wxTEST_DIALOG(Send(wxID_OPEN), wxExpectModal<wxMessageDialog>(wxNO));
-    EXPECT_FALSE(m_frame->IsAutoRotating());
+    SendCommand(MainWindow::ID_AUTO_ROTATE);
+    ASSERT_TRUE(Frame()->IsAutoRotating());
+    wxTEST_DIALOG(SendCommand(wxID_OPEN), wxExpectModal<wxMessageDialog>(wxNO));
+    EXPECT_FALSE(Frame()->IsAutoRotating());
 
-    Send(MainWindow::ID_AUTO_ROTATE);
-    wxTEST_DIALOG(Send(wxID_OPEN), wxExpectModal<wxMessageDialog>(wxYES),
+    SendCommand(MainWindow::ID_AUTO_ROTATE);
+    wxTEST_DIALOG(SendCommand(wxID_OPEN), wxExpectModal<wxMessageDialog>(wxYES),
                   wxExpectModal<PictureFileDialog>(path, wxID_CANCEL));
-    EXPECT_FALSE(m_frame->IsAutoRotating());
+    EXPECT_FALSE(Frame()->IsAutoRotating());
     test::Pump(150);
-    EXPECT_FALSE(m_frame->IsAutoRotating());
+    EXPECT_FALSE(Frame()->IsAutoRotating());
 
-    EXPECT_TRUE(m_frame->GetCanvas()->IsModified());
+    EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
     const wxImage after = CanvasImage();
     EXPECT_TRUE(std::equal(before.GetData(), before.GetData() + 300 * 300 * 3, after.GetData()));
 }

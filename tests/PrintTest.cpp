@@ -271,15 +271,10 @@ wxPreviewFrame* FindPreview()
 TEST(PrintCommand, PreviewOpensWithoutAPrinterAndStopsAutoRotation)
 {
     MainWindow* frame = test::MakeMainWindow();
-    auto send = [frame](int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        frame->GetEventHandler()->ProcessEvent(event);
-    };
-    send(MainWindow::ID_AUTO_ROTATE);
+    test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
     ASSERT_TRUE(frame->IsAutoRotating());
 
-    send(wxID_PRINT);
+    test::SendCommand(frame, wxID_PRINT);
     EXPECT_FALSE(frame->IsAutoRotating());
     wxPreviewFrame* preview = FindPreview();
     ASSERT_NE(preview, nullptr) << "no preview frame";

@@ -1,11 +1,8 @@
 // Save Canvas and Save Scope: real PNG files read back, and saves that fail
 // half-way leaving the file they would have replaced untouched.
 
+#include "MainWindowTest.h"
 #include "PictureFileDialogExpectation.h"
-#include "TestSupport.h"
-
-#include "app/MainWindow.h"
-#include "canvas/Canvas.h"
 #include "scope/Scope.h"
 
 #include <gtest/gtest.h>
@@ -38,20 +35,6 @@ std::string ReadBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The first differing pixel, or an empty string when the pictures are equal.
-std::string FirstDifference(const wxImage& a, const wxImage& b)
-{
-    if (a.GetSize() != b.GetSize())
-        return "sizes differ";
-    for (int y = 0; y < a.GetHeight(); ++y)
-        for (int x = 0; x < a.GetWidth(); ++x)
-            if (test::PixelAt(a, x, y) != test::PixelAt(b, x, y))
-                return "at (" + std::to_string(x) + ", " + std::to_string(y) +
-                       "): " + test::Describe(test::PixelAt(a, x, y)) + " vs " +
-                       test::Describe(test::PixelAt(b, x, y));
-    return "";
-}
-
 std::vector<std::string> Listing(const std::string& dir)
 {
     std::vector<std::string> names;
@@ -61,42 +44,24 @@ std::vector<std::string> Listing(const std::string& dir)
     return names;
 }
 
-class SavePicture : public ::testing::Test
+class SavePicture : public test::MainWindowTest
 {
 protected:
-    void SetUp() override { m_frame = test::MakeMainWindow(); }
-    void TearDown() override
-    {
-        m_frame->Destroy();
-        test::Pump(20);
-    }
-
-    void Send(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        m_frame->GetEventHandler()->ProcessEvent(event);
-    }
-
     void Save(int id, const std::string& path, test::SeenFileDialog* seen = nullptr,
               int answer = wxID_OK)
     {
-        wxTEST_DIALOG(Send(id), wxExpectModal<PictureFileDialog>(path, answer, seen));
+        wxTEST_DIALOG(SendCommand(id), wxExpectModal<PictureFileDialog>(path, answer, seen));
     }
 
-    void DrawStroke()
-    {
-        test::Drag(m_frame->GetCanvas(), wxPoint(150, 40), wxPoint(170, 140));
-        ASSERT_TRUE(test::WaitFor([this] { return m_frame->GetCanvas()->IsModified(); }));
-    }
+    void DrawStroke() { test::DrawStroke(Frame(), wxPoint(150, 40), wxPoint(170, 140)); }
 
-    MainWindow* m_frame = nullptr;
     test::TempDir m_dir;
 };
 
 TEST_F(SavePicture, CanvasAndScopeRoundTripAsPng)
 {
     DrawStroke();
-    m_frame->GetScope()->m_borderColor = BorderArgb;
+    Frame()->GetScope()->m_borderColor = BorderArgb;
 
     const struct
     {
@@ -106,14 +71,13 @@ TEST_F(SavePicture, CanvasAndScopeRoundTripAsPng)
         std::function<wxImage()> expected;
     } cases[] = {
         // No veil, no border: the canvas image itself.
-        {"Save Canvas", MainWindow::ID_SAVE_CANVAS, "canvas.png",
-         [this] { return test::ImageOf(m_frame->GetCanvas()->GetImage()); }},
+        {"Save Canvas", MainWindow::ID_SAVE_CANVAS, "canvas.png", [this] { return CanvasImage(); }},
         // PNG data whatever the name says.
         {"Save Scope", MainWindow::ID_SAVE_SCOPE, "scope.jpg",
          [this]
          {
              wxBitmap view(300, 300, -1);
-             m_frame->GetScope()->RenderTo(view);
+             Frame()->GetScope()->RenderTo(view);
              return test::ImageOf(view);
          }},
     };
@@ -133,10 +97,10 @@ TEST_F(SavePicture, CanvasAndScopeRoundTripAsPng)
         wxImage written;
         ASSERT_TRUE(written.LoadFile(path, wxBITMAP_TYPE_PNG));
         EXPECT_EQ(written.GetSize(), wxSize(300, 300));
-        EXPECT_EQ(FirstDifference(written, c.expected()), "");
+        EXPECT_EQ(test::DifferenceBetween(written, c.expected()), "");
         // Saving is not the end of the drawing's life: it still counts as
         // modified.
-        EXPECT_TRUE(m_frame->GetCanvas()->IsModified());
+        EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
     }
 
     const wxImage scope = wxImage(m_dir.File("scope.jpg"), wxBITMAP_TYPE_PNG);
@@ -154,18 +118,18 @@ TEST_F(SavePicture, CanvasAndScopeRoundTripAsPng)
 
 TEST_F(SavePicture, CancelWritesNothingAndStopsAutoRotation)
 {
-    Send(MainWindow::ID_AUTO_ROTATE);
-    ASSERT_TRUE(m_frame->IsAutoRotating());
+    SendCommand(MainWindow::ID_AUTO_ROTATE);
+    ASSERT_TRUE(Frame()->IsAutoRotating());
     const std::string path = m_dir.File("never.png");
     Save(MainWindow::ID_SAVE_SCOPE, path, nullptr, wxID_CANCEL);
-    EXPECT_FALSE(m_frame->IsAutoRotating());
+    EXPECT_FALSE(Frame()->IsAutoRotating());
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(SavePicture, ControlSSavesTheCanvas)
 {
     const std::string path = m_dir.File("keys.png");
-    m_frame->GetCanvas()->SetFocus();
+    Frame()->GetCanvas()->SetFocus();
     wxTEST_DIALOG(
         {
             wxUIActionSimulator keys;
@@ -175,7 +139,7 @@ TEST_F(SavePicture, ControlSSavesTheCanvas)
         wxExpectModal<PictureFileDialog>(path));
     wxImage written;
     ASSERT_TRUE(written.LoadFile(path, wxBITMAP_TYPE_PNG));
-    EXPECT_EQ(FirstDifference(written, test::ImageOf(m_frame->GetCanvas()->GetImage())), "");
+    EXPECT_EQ(test::DifferenceBetween(written, CanvasImage()), "");
 }
 
 // Makes the file system refuse writes while it lives.
@@ -264,7 +228,7 @@ TEST_F(SavePicture, FailedSaveLeavesTheOldFileAsItWas)
         {
             // The disk refuses from the moment the user has chosen the file.
             std::unique_ptr<WriteRefusal> refusal;
-            wxTEST_DIALOG(Send(command),
+            wxTEST_DIALOG(SendCommand(command),
                           wxExpectModal<PictureFileDialog>(
                               path, wxID_OK, nullptr, [&] { refusal = c.refuse(dir.Path()); }));
             refusal.reset();

@@ -1,22 +1,26 @@
-#include "ShellTestSupport.h"
+#include "MainWindowTest.h"
+#include "MessageBoxExpectation.h"
 
 #include "scope/Scope.h"
 
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include <functional>
 #include <vector>
 
-using shell::Asked;
-using shell::ExpectQuestion;
-using shell::Scroll;
-using shell::StartAngleFor;
+using test::Asked;
+using test::Scroll;
+using test::StartAngleFor;
 
 namespace
 {
+
+constexpr int ImageSize = 300;
 
 const wxEventType ScrollTypes[] = {
     wxEVT_SCROLL_CHANGED,  wxEVT_SCROLL_TOP,        wxEVT_SCROLL_BOTTOM,
@@ -103,7 +107,7 @@ int StrokeThicknessAt(const wxImage& image, int x, int y)
     return rows;
 }
 
-class SlidersTest : public shell::MainWindowTest
+class SlidersTest : public test::MainWindowTest
 {
 };
 
@@ -184,8 +188,8 @@ TEST_F(SlidersTest, ControlsAreLaidOutInAGridLeftOfThePictures)
         EXPECT_GE(canvas.x - slider.x, 200);
     }
 
-    EXPECT_EQ(canvas.GetSize(), wxSize(shell::ImageSize, shell::ImageSize));
-    EXPECT_EQ(scope.GetSize(), wxSize(shell::ImageSize, shell::ImageSize));
+    EXPECT_EQ(canvas.GetSize(), wxSize(ImageSize, ImageSize));
+    EXPECT_EQ(scope.GetSize(), wxSize(ImageSize, ImageSize));
     EXPECT_EQ(canvas.y, 2);
     EXPECT_EQ(scope.y, 2);
     EXPECT_EQ(scope.x, canvas.GetRight() + 1 + 2);
@@ -213,8 +217,8 @@ TEST_F(SlidersTest, FrameIsTheFittedPanelAndCannotBeResized)
 TEST_F(SlidersTest, RotationScrollsAreAppliedByTheUpdateTimerWithTheLastValue)
 {
     MainWindow* frame = Frame();
-    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(frame));
-    const wxBitmap before = shell::Snapshot(frame->GetScopeImage());
+    ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(frame));
+    const wxBitmap before = test::Snapshot(frame->GetScopeImage());
 
     int value = 0;
     for (wxEventType type : ScrollTypes)
@@ -223,34 +227,34 @@ TEST_F(SlidersTest, RotationScrollsAreAppliedByTheUpdateTimerWithTheLastValue)
     // No event loop has run: the scroll handler itself applied nothing.
     EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(0));
     EXPECT_EQ(frame->GetRotationLabel()->GetLabel(), "0");
-    EXPECT_EQ(shell::DifferenceBetween(before, frame->GetScopeImage()), "");
+    EXPECT_EQ(test::DifferenceBetween(before, frame->GetScopeImage()), "");
 
     ASSERT_TRUE(test::WaitFor([&] { return frame->GetRotationLabel()->GetLabel() == "36"; }));
     EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(36));
-    const wxBitmap applied = shell::Snapshot(frame->GetScopeImage());
-    EXPECT_NE(shell::DifferenceBetween(before, applied), "");
+    const wxBitmap applied = test::Snapshot(frame->GetScopeImage());
+    EXPECT_NE(test::DifferenceBetween(before, applied), "");
     // The kaleidoscope is the one made at 36 degrees.
     frame->GetCanvas()->SetRotation(36);
-    EXPECT_EQ(shell::DifferenceBetween(applied, frame->GetScopeImage()), "");
+    EXPECT_EQ(test::DifferenceBetween(applied, frame->GetScopeImage()), "");
 }
 
 TEST_F(SlidersTest, RotationScrollWithAnUnchangedValueAppliesNothing)
 {
     MainWindow* frame = Frame();
-    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(frame));
+    ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(frame));
     ASSERT_NO_FATAL_FAILURE(SetRotationByHand(frame, 20));
-    const wxBitmap applied = shell::Snapshot(frame->GetScopeImage());
+    const wxBitmap applied = test::Snapshot(frame->GetScopeImage());
 
     // A slice count the canvas only records: any rotation applied from now on
     // shows in the kaleidoscope image.
     frame->GetCanvas()->SetSlices(4);
     Scroll(frame->GetRotationSlider(), 20, wxEVT_SCROLL_THUMBRELEASE);
     test::Pump(200);
-    EXPECT_EQ(shell::DifferenceBetween(applied, frame->GetScopeImage()), "");
+    EXPECT_EQ(test::DifferenceBetween(applied, frame->GetScopeImage()), "");
 
     Scroll(frame->GetRotationSlider(), 21, wxEVT_SCROLL_THUMBRELEASE);
     EXPECT_TRUE(test::WaitFor(
-        [&] { return !shell::DifferenceBetween(applied, frame->GetScopeImage()).empty(); }));
+        [&] { return !test::DifferenceBetween(applied, frame->GetScopeImage()).empty(); }));
     EXPECT_EQ(frame->GetRotationLabel()->GetLabel(), "21");
 }
 
@@ -260,7 +264,7 @@ TEST_F(SlidersTest, DraggingTheRotationSliderStopsAutoRotationAndTurnsTheWedge)
 {
     MainWindow* frame = Frame();
     wxSlider* slider = frame->GetRotationSlider();
-    shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+    test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
     ASSERT_TRUE(test::WaitFor([&] { return slider->GetValue() >= 2; }));
 
     const wxSize size = slider->GetClientSize();
@@ -292,10 +296,10 @@ TEST_F(SlidersTest, RotationScrollBackToTheLastHandValueAfterAutoRotationApplies
         SCOPED_TRACE(c.name);
         MainWindow* frame = Frame();
         ASSERT_NO_FATAL_FAILURE(SetRotationByHand(frame, 0));
-        shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+        test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
         ASSERT_TRUE(test::WaitFor([&] { return frame->GetRotationSlider()->GetValue() >= 3; }));
         if (c.stopByCommand)
-            shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+            test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
 
         Scroll(frame->GetRotationSlider(), 0, wxEVT_SCROLL_TOP);
         EXPECT_FALSE(frame->IsAutoRotating());
@@ -312,8 +316,8 @@ TEST_F(SlidersTest, SlicesSliderAppliesItsSliceCountAtOnce)
 {
     const int counts[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 30, 36};
     MainWindow* frame = Frame();
-    ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(frame));
-    wxBitmap previous = shell::Snapshot(frame->GetScopeImage());
+    ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(frame));
+    wxBitmap previous = test::Snapshot(frame->GetScopeImage());
     for (int position = 1; position <= 11; ++position)
     {
         const int n = counts[position - 1];
@@ -325,9 +329,9 @@ TEST_F(SlidersTest, SlicesSliderAppliesItsSliceCountAtOnce)
         EXPECT_EQ(frame->GetSlicesLabel()->GetLabel(), wxString::Format("%d", n));
         if (position != 6)
         {
-            EXPECT_NE(shell::DifferenceBetween(previous, frame->GetScopeImage()), "");
+            EXPECT_NE(test::DifferenceBetween(previous, frame->GetScopeImage()), "");
         }
-        previous = shell::Snapshot(frame->GetScopeImage());
+        previous = test::Snapshot(frame->GetScopeImage());
     }
 }
 
@@ -361,9 +365,9 @@ TEST_F(SlidersTest, AutoRotationStepsOneDegreeFromTheSliderAndWrapsAfter359)
         ASSERT_NO_FATAL_FAILURE(SetRotationByHand(frame, c.start));
 
         StepRecorder recorder(frame);
-        shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+        test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
         ASSERT_TRUE(recorder.WaitForSteps(c.steps.size()));
-        shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+        test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
         EXPECT_FALSE(frame->IsAutoRotating());
 
         for (size_t i = 0; i < c.steps.size(); ++i)
@@ -383,25 +387,25 @@ TEST_F(SlidersTest, AutoRotationOffAndOnContinuesFromTheSlider)
     ASSERT_NO_FATAL_FAILURE(SetRotationByHand(frame, 10));
     StepRecorder recorder(frame);
 
-    shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+    test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
     ASSERT_TRUE(recorder.WaitForSteps(3));
-    shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+    test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
     const int stoppedAt = frame->GetRotationSlider()->GetValue();
     EXPECT_GE(stoppedAt, 12);
 
     recorder.Clear();
-    shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+    test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
     ASSERT_TRUE(recorder.WaitForSteps(2));
-    shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+    test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
     EXPECT_EQ(recorder.Step(1).slider, stoppedAt);
     EXPECT_EQ(recorder.Step(2).slider, stoppedAt + 1);
 
     // Moved by hand while off: the next run starts there.
     ASSERT_NO_FATAL_FAILURE(SetRotationByHand(frame, 200));
     recorder.Clear();
-    shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+    test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
     ASSERT_TRUE(recorder.WaitForSteps(2));
-    shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+    test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
     EXPECT_EQ(recorder.Step(1).slider, 200);
     EXPECT_EQ(recorder.Step(2).slider, 201);
 }
@@ -416,12 +420,13 @@ TEST(AutoRotationTest, SomeCommandsStopItOthersLeaveItRunning)
         bool keepsRunning;
     };
     const CommandCase cases[] = {
-        {"New", false, [](MainWindow* f) { shell::Command(f, wxID_NEW); }, false},
+        {"New", false, [](MainWindow* f) { test::SendCommand(f, wxID_NEW); }, false},
         {"Exit answered No", true,
          [](MainWindow* f)
          {
              Asked asked;
-             wxTEST_DIALOG(shell::Command(f, wxID_EXIT), ExpectQuestion(wxID_NO, &asked));
+             wxTEST_DIALOG(test::SendCommand(f, wxID_EXIT),
+                           test::ExpectMessageBox(wxID_NO, &asked));
          },
          false},
         {"Rotation scroll", false,
@@ -430,7 +435,7 @@ TEST(AutoRotationTest, SomeCommandsStopItOthersLeaveItRunning)
          [](MainWindow* f) { Scroll(f->GetSlicesSlider(), 1, wxEVT_SCROLL_TOP); }, true},
         {"Pen Width scroll", false,
          [](MainWindow* f) { Scroll(f->GetPenWidthSlider(), 9, wxEVT_SCROLL_LINEUP); }, true},
-        {"Undo", true, [](MainWindow* f) { shell::Command(f, wxID_UNDO); }, true},
+        {"Undo", true, [](MainWindow* f) { test::SendCommand(f, wxID_UNDO); }, true},
     };
     for (const CommandCase& c : cases)
     {
@@ -438,10 +443,10 @@ TEST(AutoRotationTest, SomeCommandsStopItOthersLeaveItRunning)
         MainWindow* frame = test::MakeMainWindow();
         if (c.modified)
         {
-            ASSERT_NO_FATAL_FAILURE(shell::DrawStroke(frame));
+            ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(frame));
         }
         wxSlider* slider = frame->GetRotationSlider();
-        shell::Command(frame, MainWindow::ID_AUTO_ROTATE);
+        test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
         ASSERT_TRUE(test::WaitFor([&] { return slider->GetValue() >= 1; }));
 
         c.run(frame);

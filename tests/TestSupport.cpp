@@ -7,6 +7,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
+#include <wx/slider.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -73,6 +74,46 @@ bool Near(const wxColour& a, const wxColour& b, int tolerance)
 wxColour PixelAt(const wxImage& image, int x, int y)
 {
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+std::string DifferenceBetween(const wxImage& a, const wxImage& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return "sizes differ";
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+        {
+            const wxColour ca = PixelAt(a, x, y), cb = PixelAt(b, x, y);
+            if (ca != cb)
+                return "first difference at (" + std::to_string(x) + ", " + std::to_string(y) +
+                       "): " + Describe(ca) + " vs " + Describe(cb);
+        }
+    return "";
+}
+
+std::string DifferenceBetween(const wxBitmap& a, const wxBitmap& b)
+{
+    return DifferenceBetween(a.ConvertToImage(), b.ConvertToImage());
+}
+
+wxBitmap Snapshot(const wxBitmap& bitmap)
+{
+    return wxBitmap(bitmap.ConvertToImage());
+}
+
+bool SendCommand(wxWindow* window, int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(window);
+    return window->ProcessWindowEvent(event);
+}
+
+void Scroll(wxSlider* slider, int value, wxEventType type)
+{
+    slider->SetValue(value);
+    wxScrollEvent event(type, slider->GetId(), value, wxHORIZONTAL);
+    event.SetEventObject(slider);
+    slider->GetEventHandler()->ProcessEvent(event);
 }
 
 std::string Describe(const wxColour& c)

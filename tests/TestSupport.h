@@ -5,6 +5,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>
+#include <wx/event.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 
@@ -13,6 +14,7 @@
 
 class MainWindow;
 class Splash;
+class wxSlider;
 class wxWindow;
 
 namespace test
@@ -34,6 +36,14 @@ bool Near(const wxColour& a, const wxColour& b, int tolerance = 2);
 wxColour PixelAt(const wxImage& image, int x, int y);
 std::string Describe(const wxColour& c);
 
+// Empty when the two pictures hold the same pixels; otherwise says where they
+// first differ.
+std::string DifferenceBetween(const wxImage& a, const wxImage& b);
+std::string DifferenceBetween(const wxBitmap& a, const wxBitmap& b);
+
+// A deep copy, so that later changes to the original do not show in it.
+wxBitmap Snapshot(const wxBitmap& bitmap);
+
 // What the window shows on screen right now, read back from the X server.
 wxImage Screenshot(wxWindow* window);
 
@@ -43,6 +53,14 @@ wxImage Screenshot(wxWindow* window);
 // real splash first, while the main window is not yet shown.
 MainWindow* MakeMainWindow();
 MainWindow* MakeMainWindow(const std::function<void(Splash*)>& onSplash);
+
+// Sends a menu command the way a menu item does; returns whether a handler
+// took it.
+bool SendCommand(wxWindow* window, int id);
+
+// Moves a slider the way the toolkit reports a hand movement: the new value,
+// then a scroll event of the given type sent to the slider.
+void Scroll(wxSlider* slider, int value, wxEventType type = wxEVT_SCROLL_THUMBTRACK);
 
 // Real mouse events through wxUIActionSimulator, at client coordinates of
 // window; each waits until the toolkit has delivered them.

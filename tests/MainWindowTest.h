@@ -1,0 +1,79 @@
+#pragma once
+
+// The real main window for a test, and the strokes and commands the tests
+// give it.
+
+#include "TestSupport.h"
+
+#include "app/MainWindow.h"
+#include "canvas/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/weakref.h>
+
+namespace test
+{
+
+// The canvas's start angle for a Rotation slider value.
+inline float StartAngleFor(int rotation)
+{
+    return static_cast<float>((rotation + 270) % 360);
+}
+
+// A stroke with the real mouse; waits until the canvas counts as modified.
+inline void DrawStroke(MainWindow* frame, wxPoint from, wxPoint to)
+{
+    Drag(frame->GetCanvas(), from, to);
+    ASSERT_TRUE(WaitFor([&] { return frame->GetCanvas()->IsModified(); }));
+}
+
+// A horizontal stroke across the upper half of the canvas, so that the wedge
+// cuts a different piece of it at each rotation from about 310 to 50 degrees;
+// waits also until the kaleidoscope image has been rebuilt with it.
+inline void DrawStrokeAndWaitForScope(MainWindow* frame, int y = 80, int fromX = 60, int toX = 240)
+{
+    const wxBitmap before = Snapshot(frame->GetScopeImage());
+    ASSERT_NO_FATAL_FAILURE(DrawStroke(frame, wxPoint(fromX, y), wxPoint(toX, y)));
+    ASSERT_TRUE(
+        WaitFor([&] { return !DifferenceBetween(before, frame->GetScopeImage()).empty(); }));
+}
+
+// The real main window, destroyed at the end unless the test closed it.
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_frame = MakeMainWindow();
+        ASSERT_TRUE(m_frame);
+    }
+
+    void TearDown() override
+    {
+        if (m_frame)
+            m_frame->Destroy();
+        Pump(20);
+    }
+
+    MainWindow* Frame() const { return m_frame.get(); }
+    bool SendCommand(int id) { return test::SendCommand(Frame(), id); }
+
+    wxImage CanvasImage() const { return ImageOf(Frame()->GetCanvas()->GetImage()); }
+    wxImage ScopeImage() const { return ImageOf(Frame()->GetScopeImage()); }
+    wxColour CanvasPixel(wxPoint p) const { return PixelAt(CanvasImage(), p.x, p.y); }
+
+    // A dot drawn with a real click; waits until the canvas image has it.
+    void DrawDot(wxPoint p, const wxColour& expected)
+    {
+        Click(Frame()->GetCanvas(), p);
+        EXPECT_TRUE(WaitFor([&] { return Near(CanvasPixel(p), expected); }))
+            << "dot at " << p.x << "," << p.y << " is " << Describe(CanvasPixel(p)) << ", want "
+            << Describe(expected);
+    }
+
+private:
+    wxWeakRef<MainWindow> m_frame;
+};
+
+} // namespace test
