@@ -257,6 +257,13 @@ TEST(PagePrintout, WithoutPictureOrDcNothingIsDrawn)
     const wxImage paper = PrintOn(printout, page, &printed);
     EXPECT_TRUE(printed);
     EXPECT_EQ(Inked(paper), wxRect()) << "the page must be plain white";
+
+    // A device that reports no resolution gives no scale: a white page too.
+    wxBitmap picture(300, 300, 24);
+    printout.SetImage(&picture);
+    const PageCase unknown = {"", {0, 0}, {600, 600}, {400, 400}, {400, 400}, {}};
+    EXPECT_EQ(Inked(PrintOn(printout, unknown, &printed)), wxRect());
+    EXPECT_TRUE(printed);
 }
 
 wxPreviewFrame* FindPreview()

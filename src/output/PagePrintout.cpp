@@ -9,6 +9,7 @@
 #include <wx/dcmemory.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -73,7 +74,8 @@ void PagePrintout::DrawPage(wxDC& dc)
     dc.Clear();
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 
-    if (!m_image || !m_image->IsOk())
+    // A device that reports no resolution or size gives no usable scale.
+    if (!m_image || !m_image->IsOk() || !std::isfinite(u) || u <= 0)
         return;
     const float bw = float(m_image->GetWidth());
     const float bh = float(m_image->GetHeight());
