@@ -94,22 +94,16 @@ TEST_F(AboutBoxTest, MouseOverDrawsDarkFrameAndClickFollowsLink)
 {
     const wxSize size = m_link->GetClientSize();
     test::MouseMove(m_link, wxPoint(size.x / 2, size.y / 2));
-    ASSERT_TRUE(test::WaitFor(
-        [&]
-        {
-            return test::Near(test::PixelAt(test::Screenshot(m_link), size.x / 2, 0),
-                              wxColour(81, 81, 81));
-        }))
-        << test::Describe(test::PixelAt(test::Screenshot(m_link), size.x / 2, 0));
+    ASSERT_TRUE(test::WaitFor([&] {
+        return test::Near(test::PixelAt(test::Screenshot(m_link), size.x / 2, 0),
+                          wxColour(81, 81, 81));
+    })) << test::Describe(test::PixelAt(test::Screenshot(m_link), size.x / 2, 0));
 
     test::MouseMove(m_box, wxPoint(2, 2));
-    ASSERT_TRUE(test::WaitFor(
-        [&]
-        {
-            return !test::Near(test::PixelAt(test::Screenshot(m_link), size.x / 2, 0),
-                               wxColour(81, 81, 81));
-        }))
-        << "the frame stays after the mouse left";
+    ASSERT_TRUE(test::WaitFor([&] {
+        return !test::Near(test::PixelAt(test::Screenshot(m_link), size.x / 2, 0),
+                           wxColour(81, 81, 81));
+    })) << "the frame stays after the mouse left";
 
     EXPECT_TRUE(m_browser.Opened().empty());
     test::Click(m_link, wxPoint(size.x / 2, size.y / 2));

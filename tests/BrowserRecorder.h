@@ -11,12 +11,10 @@ class BrowserRecorder
 {
 public:
     BrowserRecorder()
-        : m_previous(info::SetBrowserLauncher(
-              [this](const wxString& url)
-              {
-                  m_opened.push_back(url);
-                  return true;
-              }))
+        : m_previous(info::SetBrowserLauncher([this](const wxString& url) {
+              m_opened.push_back(url);
+              return true;
+          }))
     {
     }
     ~BrowserRecorder() { info::SetBrowserLauncher(m_previous); }

@@ -159,8 +159,7 @@ TEST_F(Clipboard, PictureFromAnotherProgramIsPastedStretched)
     ASSERT_TRUE(owner->Started());
     ASSERT_TRUE(test::WaitFor(ClipboardOffersBitmap, ProgramTimeoutMs));
 
-    auto expectPicture = [this]
-    {
+    auto expectPicture = [this] {
         const wxImage canvas = CanvasImage();
         EXPECT_EQ(test::PixelAt(canvas, 75, 40), Red);
         EXPECT_EQ(test::PixelAt(canvas, 75, 260), Red);
@@ -207,8 +206,7 @@ TEST_F(Clipboard, NoUsablePictureLeavesTheDrawingAlone)
         std::function<std::unique_ptr<OutsideProgram>()> offer;
     } cases[] = {
         {"text only",
-         []
-         {
+         [] {
              PutText("just words");
              return std::unique_ptr<OutsideProgram>();
          }},

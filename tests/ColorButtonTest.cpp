@@ -198,13 +198,11 @@ TEST_F(ColorButtonTest, ClickReachesTheParentOnlyWhenReleasedOver)
     int clicks = 0;
     wxObject* source = nullptr;
     int id = wxID_NONE;
-    m_panel->Bind(wxEVT_BUTTON,
-                  [&](wxCommandEvent& event)
-                  {
-                      ++clicks;
-                      source = event.GetEventObject();
-                      id = event.GetId();
-                  });
+    m_panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) {
+        ++clicks;
+        source = event.GetEventObject();
+        id = event.GetId();
+    });
     const wxPoint inside(5, 5);
     test::Click(button, inside);
     ASSERT_TRUE(test::WaitFor([&] { return clicks == 1; }));

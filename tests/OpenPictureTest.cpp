@@ -150,8 +150,7 @@ TEST_F(OpenPicture, EveryFormatAndSizeFillsTheCanvas)
         {"JPEG 600x600", [] { return Quadrants(600); }, wxBITMAP_TYPE_JPEG, "big.jpg", 24,
          QuadrantPoints},
         {"PNG 1x1",
-         []
-         {
+         [] {
              wxImage one(1, 1);
              Fill(one, wxRect(0, 0, 1, 1), Olive);
              return one;

@@ -70,8 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Builtin, PicturesTest,
                                            PictureCase{"splash", splash_xpm, 344, 240, 59},
                                            PictureCase{"icon16", app_icon_16_xpm, 16, 16, -1},
                                            PictureCase{"icon32", app_icon_32_xpm, 32, 32, -1}),
-                         [](const ::testing::TestParamInfo<PictureCase>& info)
-                         { return info.param.name; });
+                         [](const ::testing::TestParamInfo<PictureCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(AboutPicture, SymmetricAboutBothCentreLinesInsideGreyFrame)
 {

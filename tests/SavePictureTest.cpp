@@ -74,8 +74,7 @@ TEST_F(SavePicture, CanvasAndScopeRoundTripAsPng)
         {"Save Canvas", MainWindow::ID_SAVE_CANVAS, "canvas.png", [this] { return CanvasImage(); }},
         // PNG data whatever the name says.
         {"Save Scope", MainWindow::ID_SAVE_SCOPE, "scope.jpg",
-         [this]
-         {
+         [this] {
              wxBitmap view(300, 300, -1);
              Frame()->GetScope()->RenderTo(view);
              return test::ImageOf(view);

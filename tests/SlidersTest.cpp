@@ -89,12 +89,10 @@ private:
 void SetRotationByHand(MainWindow* frame, int value)
 {
     Scroll(frame->GetRotationSlider(), value, wxEVT_SCROLL_CHANGED);
-    ASSERT_TRUE(test::WaitFor(
-        [&]
-        {
-            return frame->GetRotationLabel()->GetLabel() == wxString::Format("%d", value) &&
-                   frame->GetCanvas()->GetStartAngle() == StartAngleFor(value);
-        }));
+    ASSERT_TRUE(test::WaitFor([&] {
+        return frame->GetRotationLabel()->GetLabel() == wxString::Format("%d", value) &&
+               frame->GetCanvas()->GetStartAngle() == StartAngleFor(value);
+    }));
 }
 
 // Rows of red pixels (the starting pen colour) in column x near row y.
@@ -273,12 +271,10 @@ TEST_F(SlidersTest, DraggingTheRotationSliderStopsAutoRotationAndTurnsTheWedge)
     EXPECT_FALSE(frame->IsAutoRotating());
     const int value = slider->GetValue();
     EXPECT_GT(value, 100);
-    EXPECT_TRUE(test::WaitFor(
-        [&]
-        {
-            return frame->GetRotationLabel()->GetLabel() == wxString::Format("%d", value) &&
-                   frame->GetCanvas()->GetStartAngle() == StartAngleFor(value);
-        }));
+    EXPECT_TRUE(test::WaitFor([&] {
+        return frame->GetRotationLabel()->GetLabel() == wxString::Format("%d", value) &&
+               frame->GetCanvas()->GetStartAngle() == StartAngleFor(value);
+    }));
 }
 
 // After auto-rotation has turned the wedge, moving the slider back to the
@@ -303,12 +299,10 @@ TEST_F(SlidersTest, RotationScrollBackToTheLastHandValueAfterAutoRotationApplies
 
         Scroll(frame->GetRotationSlider(), 0, wxEVT_SCROLL_TOP);
         EXPECT_FALSE(frame->IsAutoRotating());
-        EXPECT_TRUE(test::WaitFor(
-            [&]
-            {
-                return frame->GetRotationLabel()->GetLabel() == "0" &&
-                       frame->GetCanvas()->GetStartAngle() == StartAngleFor(0);
-            }));
+        EXPECT_TRUE(test::WaitFor([&] {
+            return frame->GetRotationLabel()->GetLabel() == "0" &&
+                   frame->GetCanvas()->GetStartAngle() == StartAngleFor(0);
+        }));
     }
 }
 
@@ -422,8 +416,7 @@ TEST(AutoRotationTest, SomeCommandsStopItOthersLeaveItRunning)
     const CommandCase cases[] = {
         {"New", false, [](MainWindow* f) { test::SendCommand(f, wxID_NEW); }, false},
         {"Exit answered No", true,
-         [](MainWindow* f)
-         {
+         [](MainWindow* f) {
              Asked asked;
              wxTEST_DIALOG(test::SendCommand(f, wxID_EXIT),
                            test::ExpectMessageBox(wxID_NO, &asked));

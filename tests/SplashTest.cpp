@@ -74,57 +74,54 @@ TEST(Splash, ShownAloneCentredAboveOthersWithItsLayout)
     wxWeakRef<Splash> shown;
     bool mainWindowVisible = true;
     wxColour screenAtMedallion, pictureAtMedallion, screenAtField;
-    MainWindow* frame = test::MakeMainWindow(
-        [&](Splash* splash)
-        {
-            shown = splash;
-            mainWindowVisible = splash->GetParent()->IsShown();
-            EXPECT_EQ(splash->GetWindowStyleFlag() & ~wxTAB_TRAVERSAL, long(wxSTAY_ON_TOP));
-            EXPECT_EQ(splash->GetClientSize(), wxSize(344, 240));
-            const wxRect screen = wxDisplay(0u).GetGeometry();
-            EXPECT_EQ(splash->GetPosition(),
-                      wxPoint((screen.width - 344) / 2, (screen.height - 240) / 2));
+    MainWindow* frame = test::MakeMainWindow([&](Splash* splash) {
+        shown = splash;
+        mainWindowVisible = splash->GetParent()->IsShown();
+        EXPECT_EQ(splash->GetWindowStyleFlag() & ~wxTAB_TRAVERSAL, long(wxSTAY_ON_TOP));
+        EXPECT_EQ(splash->GetClientSize(), wxSize(344, 240));
+        const wxRect screen = wxDisplay(0u).GetGeometry();
+        EXPECT_EQ(splash->GetPosition(),
+                  wxPoint((screen.width - 344) / 2, (screen.height - 240) / 2));
 
-            std::vector<wxStaticText*> texts;
-            for (wxWindow* child : splash->GetChildren())
-                if (auto* text = dynamic_cast<wxStaticText*>(child))
-                    texts.push_back(text);
-            ASSERT_EQ(texts.size(), 2u);
-            EXPECT_EQ(texts[0]->GetLabel(), "Mandoro");
-            EXPECT_EQ(texts[0]->GetRect(), wxRect(81, 54, 183, 40));
-            EXPECT_EQ(texts[1]->GetRect(), wxRect(82, 80, 180, 4));
-            EXPECT_EQ(texts[1]->GetBackgroundColour(), wxColour(189, 189, 189));
+        std::vector<wxStaticText*> texts;
+        for (wxWindow* child : splash->GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child))
+                texts.push_back(text);
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0]->GetLabel(), "Mandoro");
+        EXPECT_EQ(texts[0]->GetRect(), wxRect(81, 54, 183, 40));
+        EXPECT_EQ(texts[1]->GetRect(), wxRect(82, 80, 180, 4));
+        EXPECT_EQ(texts[1]->GetBackgroundColour(), wxColour(189, 189, 189));
 
-            ColorButton* link = splash->GetLinkButton();
-            EXPECT_EQ(link->GetRect(), wxRect(83, 134, 182, 24));
-            EXPECT_EQ(link->GetLabel(), WEB_SITE_LABEL);
-            EXPECT_EQ(link->GetForegroundColour(), wxColour(0, 0, 250));
-            EXPECT_EQ(link->GetBackgroundColour(), wxColour(222, 222, 222));
-            EXPECT_TRUE(link->GetFont().GetUnderlined());
-            ColorButton* close = splash->GetCloseButton();
-            EXPECT_EQ(close->GetRect(), wxRect(144, 168, 56, 24));
-            EXPECT_EQ(close->GetLabel(), "Close");
-            EXPECT_EQ(close->GetBackgroundColour(), wxColour(189, 189, 189));
-            EXPECT_EQ(close->GetForegroundColour(), wxColour(51, 51, 51));
-            EXPECT_FALSE(close->GetFont().GetUnderlined());
+        ColorButton* link = splash->GetLinkButton();
+        EXPECT_EQ(link->GetRect(), wxRect(83, 134, 182, 24));
+        EXPECT_EQ(link->GetLabel(), WEB_SITE_LABEL);
+        EXPECT_EQ(link->GetForegroundColour(), wxColour(0, 0, 250));
+        EXPECT_EQ(link->GetBackgroundColour(), wxColour(222, 222, 222));
+        EXPECT_TRUE(link->GetFont().GetUnderlined());
+        ColorButton* close = splash->GetCloseButton();
+        EXPECT_EQ(close->GetRect(), wxRect(144, 168, 56, 24));
+        EXPECT_EQ(close->GetLabel(), "Close");
+        EXPECT_EQ(close->GetBackgroundColour(), wxColour(189, 189, 189));
+        EXPECT_EQ(close->GetForegroundColour(), wxColour(51, 51, 51));
+        EXPECT_FALSE(close->GetFont().GetUnderlined());
 
-            // On screen the picture is the background under the controls.
-            ShowForReal(splash);
-            const wxImage screenImage = test::Screenshot(splash);
-            const wxImage picture = splash->GetPicture().ConvertToImage();
-            screenAtMedallion = test::PixelAt(screenImage, 30, 120);
-            pictureAtMedallion = test::PixelAt(picture, 30, 120);
-            screenAtField = test::PixelAt(screenImage, 300, 20);
+        // On screen the picture is the background under the controls.
+        ShowForReal(splash);
+        const wxImage screenImage = test::Screenshot(splash);
+        const wxImage picture = splash->GetPicture().ConvertToImage();
+        screenAtMedallion = test::PixelAt(screenImage, 30, 120);
+        pictureAtMedallion = test::PixelAt(picture, 30, 120);
+        screenAtField = test::PixelAt(screenImage, 300, 20);
 
-            // Mouse over Close: the blue-grey frame.
-            test::MouseMove(close, wxPoint(28, 12));
-            EXPECT_TRUE(test::WaitFor(
-                [close] {
-                    return test::Near(test::PixelAt(test::Screenshot(close), 28, 0),
-                                      wxColour(99, 148, 181));
-                }));
-            splash->Hide();
-        });
+        // Mouse over Close: the blue-grey frame.
+        test::MouseMove(close, wxPoint(28, 12));
+        EXPECT_TRUE(test::WaitFor([close] {
+            return test::Near(test::PixelAt(test::Screenshot(close), 28, 0),
+                              wxColour(99, 148, 181));
+        }));
+        splash->Hide();
+    });
     EXPECT_FALSE(mainWindowVisible) << "the main window showed before the splash closed";
     EXPECT_TRUE(test::Near(screenAtMedallion, pictureAtMedallion))
         << test::Describe(screenAtMedallion) << " vs " << test::Describe(pictureAtMedallion);
@@ -161,28 +158,26 @@ TEST(Splash, EveryWayOfClosingLeadsToTheMainWindow)
         BrowserRecorder browser;
         wxWeakRef<Splash> splashRef;
         bool closedBeforeMainWindow = false;
-        MainWindow* frame = test::MakeMainWindow(
-            [&](Splash* splash)
+        MainWindow* frame = test::MakeMainWindow([&](Splash* splash) {
+            splashRef = splash;
+            wxWindow* mainWindow = splash->GetParent();
+            ShowForReal(splash);
+            switch (c.way)
             {
-                splashRef = splash;
-                wxWindow* mainWindow = splash->GetParent();
-                ShowForReal(splash);
-                switch (c.way)
-                {
-                case Way::CloseButton:
-                    test::Click(splash->GetCloseButton(), wxPoint(28, 12));
-                    break;
-                case Way::Link:
-                    test::Click(splash->GetLinkButton(), wxPoint(91, 12));
-                    break;
-                case Way::CloseRequest:
-                    splash->Close(false);
-                    break;
-                }
-                closedBeforeMainWindow =
-                    test::WaitFor([&] { return !splashRef || !splashRef->IsShown(); }) &&
-                    !mainWindow->IsShown();
-            });
+            case Way::CloseButton:
+                test::Click(splash->GetCloseButton(), wxPoint(28, 12));
+                break;
+            case Way::Link:
+                test::Click(splash->GetLinkButton(), wxPoint(91, 12));
+                break;
+            case Way::CloseRequest:
+                splash->Close(false);
+                break;
+            }
+            closedBeforeMainWindow =
+                test::WaitFor([&] { return !splashRef || !splashRef->IsShown(); }) &&
+                !mainWindow->IsShown();
+        });
         EXPECT_TRUE(closedBeforeMainWindow);
         EXPECT_TRUE(frame->IsShown());
         EXPECT_TRUE(test::WaitFor([&] { return !splashRef; })) << "the splash was not destroyed";
@@ -213,8 +208,7 @@ TEST(Splash, RealProgramGoesFromSplashToMainWindow)
 
     std::vector<std::string> windows;
     ASSERT_TRUE(test::WaitFor(
-        [&]
-        {
+        [&] {
             windows = VisibleWindows(pid);
             return !windows.empty();
         },
@@ -227,8 +221,7 @@ TEST(Splash, RealProgramGoesFromSplashToMainWindow)
     // Pressed and released over Close.
     Shell("xdotool mousemove --window " + splashId + " 172 180 sleep 0.2 click 1");
     ASSERT_TRUE(test::WaitFor(
-        [&]
-        {
+        [&] {
             windows = VisibleWindows(pid);
             return windows.size() == 1 && windows[0].find("WIDTH=344\n") == std::string::npos;
         },

@@ -225,8 +225,7 @@ std::vector<int> Reduce(const Picture& picture, int count, std::vector<unsigned>
             }
             centres.push_back(free[best]);
         }
-        auto nearest = [&](const Rgb& p)
-        {
+        auto nearest = [&](const Rgb& p) {
             int best = 0;
             for (int c = 1; c < k; ++c)
                 if (distance(p, centres[c]) < distance(p, centres[best]))

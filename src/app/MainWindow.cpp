@@ -254,16 +254,14 @@ void MainWindow::BuildColorControls()
 MainWindow::Captions MainWindow::BuildSliders(const wxFont& captionFont, const wxFont& valueFont)
 {
     Captions captions;
-    auto label = [this](const wxString& text, const wxFont& font)
-    {
+    auto label = [this](const wxString& text, const wxFont& font) {
         auto* l = new wxStaticText(m_panel, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0,
                                    "staticText");
         l->SetFont(font);
         return l;
     };
     auto slider = [this](int value, int minimum, int maximum, int tickFrequency,
-                         void (MainWindow::*handler)(wxScrollEvent&))
-    {
+                         void (MainWindow::*handler)(wxScrollEvent&)) {
         auto* s = new wxSlider(m_panel, wxID_ANY, value, minimum, maximum, wxDefaultPosition,
                                wxDefaultSize, wxSL_AUTOTICKS, wxDefaultValidator, "slider");
         s->SetTickFreq(tickFrequency);

@@ -13,8 +13,9 @@ namespace
 {
 BrowserLauncher& Launcher()
 {
-    static BrowserLauncher launcher = [](const wxString& url)
-    { return wxLaunchDefaultBrowser(url); };
+    static BrowserLauncher launcher = [](const wxString& url) {
+        return wxLaunchDefaultBrowser(url);
+    };
     return launcher;
 }
 } // namespace
