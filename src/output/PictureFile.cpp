@@ -57,7 +57,11 @@ bool PictureFile::SavePng(const wxBitmap& picture, const wxString& path)
     }
     const size_t size = encoded.GetSize();
     const auto* data = static_cast<const char*>(encoded.GetOutputStreamBuffer()->GetBufferStart());
+    return WriteBytes(data, size, path);
+}
 
+bool PictureFile::WriteBytes(const void* data, size_t size, const wxString& path)
+{
     // The temporary file sits beside the target, so that the rename stays on
     // one file system and replaces the target whole, in one step, or not at
     // all. The data are synced to disk before the rename makes them the file.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 class wxBitmap;
 class wxString;
 
@@ -18,4 +20,9 @@ public:
     // it is completely on disk: a failed save leaves an existing file as it
     // was.
     static bool SavePng(const wxBitmap& picture, const wxString& path);
+
+    // Writes the bytes to the file at path the same safe way: a new file
+    // beside the target, synced, then renamed over it. On failure the target
+    // is as it was and no temporary file is left; the reason is logged.
+    static bool WriteBytes(const void* data, size_t size, const wxString& path);
 };
