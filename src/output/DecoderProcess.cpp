@@ -358,7 +358,7 @@ wxString DecoderProcess::Explain(const Outcome& outcome)
                                 outcome.width, outcome.height, unsigned(PictureHeader::MaxSide),
                                 unsigned(PictureHeader::MaxPixels / 1000000));
     case FileTooLarge:
-        return wxString::Format("the file is larger than the %u megabytes Mandoro reads",
+        return wxString::Format("it is larger than the %u megabytes Mandoro reads",
                                 unsigned(protocol::MaxInputBytes >> 20));
     case Damaged:
         return "the picture is damaged or incomplete";
