@@ -4,12 +4,15 @@
 # for the largest picture it accepts (10000 x 10000 pixels, 100 megapixels)
 # and for one it refuses (20000 x 20000). Runs the built program on an X
 # server of its own under openbox, driven with xdotool.
-# Usage: scripts/measure-picture-memory.sh [build folder, default build/test]
+# Usage: scripts/measure-picture-memory.sh [folder of the program, default build/test]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/test}")
 program="$build/mandoro"
+# The decoder lies beside the program in a build folder, in
+# ../libexec/mandoro/ from it once installed.
 decoder="$build/mandoro-decode"
+[[ -x "$decoder" ]] || decoder=$(realpath "$build/../libexec/mandoro/mandoro-decode")
 work=$(mktemp -d "${TMPDIR:-/tmp}/mandoro-memory.XXXXXX")
 pids=()
 cleanup() {
@@ -105,7 +108,7 @@ canvas_shows_picture() {
     [[ -n "$main" ]] || return 1
     ! find_window 'Open...' || return 1
     # The decoding process has come and gone once the canvas has the picture.
-    ! pgrep -f "^$decoder" >/dev/null
+    ! pgrep -f "mandoro-decode [0-9]+ [0-9]+" >/dev/null
 }
 
 error_shown() { find_window 'Mandoro Error' || find_window 'Error'; }
