@@ -310,8 +310,21 @@ DecoderProcess::Outcome DecoderProcess::Decode(const void* data, size_t size, co
     const std::string width = std::to_string(fit.x), height = std::to_string(fit.y);
     char* argv[] = {const_cast<char*>(decoder.c_str()), const_cast<char*>(width.c_str()),
                     const_cast<char*>(height.c_str()), nullptr};
+    // The decoder is given no environment: no display to connect to, no
+    // session bus, nothing but a sanitizer's settings in a build that has
+    // one.
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable; ++variable)
+    {
+        const std::string entry(*variable);
+        if (entry.rfind("ASAN_OPTIONS=", 0) == 0 || entry.rfind("LSAN_OPTIONS=", 0) == 0 ||
+            entry.rfind("UBSAN_OPTIONS=", 0) == 0)
+            environment.push_back(*variable);
+    }
+    environment.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, decoder.c_str(), &actions, &attributes, argv, environ);
+    const int spawned =
+        posix_spawn(&pid, decoder.c_str(), &actions, &attributes, argv, environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     childIn[0].Close();
