@@ -149,10 +149,12 @@ TEST(DecoderProcess, MisbehavingDecoderCostsOnlyThePicture)
     }
 
     // The same stand-in giving a well-formed answer is believed: the checks
-    // above refuse the faults, not every answer.
-    const std::string decoder = Script(dir, "honest",
-                                       "cat >/dev/null; " + header + "; head -c " +
-                                           std::to_string(pixelBytes) + " /dev/zero");
+    // above refuse the faults, not every answer. It answers only if it was
+    // given no display to connect to and no home to write in.
+    const std::string decoder =
+        Script(dir, "honest",
+               "[ -z \"$DISPLAY$HOME\" ] || exit 12; cat >/dev/null; " + header + "; head -c " +
+                   std::to_string(pixelBytes) + " /dev/zero");
     const DecoderProcess::Outcome outcome =
         DecoderProcess::Decode(picture.data(), picture.size(), Canvas, wxString(decoder), 10000);
     EXPECT_EQ(outcome.result, DecoderProcess::Decoded);
