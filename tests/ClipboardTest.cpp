@@ -261,18 +261,13 @@ TEST_F(Clipboard, NoUsablePictureLeavesTheDrawingAlone)
         {"image/png announced, nothing delivered", [&] { return OfferAsPng(empty); }, "image/png",
          "Cannot paste: the clipboard offered a picture but delivered none."},
     };
-    const char* const regressionErrors[] = {
-        "the picture is damaged or incomplete",
-        "the picture is 30000 by 20000 pixels, larger than Mandoro opens",
-        "the picture is damaged or incomplete",
-        "the picture is 20000 by 20000 pixels, larger than Mandoro opens",
-    };
-    for (size_t i = 0; i < test::RegressionPictures().size(); ++i)
+    for (const auto& r : test::RegressionPictures())
     {
-        const auto& r = test::RegressionPictures()[i];
         const std::string path = test::PicturePath(r.file);
-        cases.push_back({std::string("offered as image/png: ") + r.fault,
-                         [path] { return OfferAsPng(path); }, "image/png", regressionErrors[i]});
+        cases.push_back(
+            {std::string("offered as image/png: ") + r.fault, [path] { return OfferAsPng(path); },
+             "image/png",
+             std::string("Cannot paste the picture on the clipboard: ") + r.reason + "."});
     }
 
     DrawStroke();

@@ -68,28 +68,13 @@ TEST(DecoderProcess, RealDecoderAnswersWithTheStretchedPicture)
 
 TEST(DecoderProcess, RegressionPicturesAreRefusedWithTheirReason)
 {
-    const struct
+    for (const auto& r : test::RegressionPictures())
     {
-        DecoderProcess::Result result;
-        const char* reason;
-    } expected[] = {
-        {DecoderProcess::Damaged, "the picture is damaged or incomplete"},
-        {DecoderProcess::TooLarge,
-         "the picture is 30000 by 20000 pixels, larger than Mandoro opens (at most 16384 pixels "
-         "on a side and 100 megapixels)"},
-        {DecoderProcess::Damaged, "the picture is damaged or incomplete"},
-        {DecoderProcess::TooLarge,
-         "the picture is 20000 by 20000 pixels, larger than Mandoro opens (at most 16384 pixels "
-         "on a side and 100 megapixels)"},
-    };
-    for (size_t i = 0; i < test::RegressionPictures().size(); ++i)
-    {
-        const auto& r = test::RegressionPictures()[i];
         SCOPED_TRACE(r.fault);
         const DecoderProcess::Outcome outcome =
             Decode(test::ReadFileBytes(test::PicturePath(r.file)));
-        EXPECT_EQ(outcome.result, expected[i].result);
-        EXPECT_EQ(DecoderProcess::Explain(outcome), expected[i].reason);
+        EXPECT_EQ(outcome.result, r.tooLarge ? DecoderProcess::TooLarge : DecoderProcess::Damaged);
+        EXPECT_EQ(DecoderProcess::Explain(outcome), r.reason);
         EXPECT_FALSE(outcome.image.IsOk());
     }
 }

@@ -233,19 +233,8 @@ TEST_F(OpenPicture, UndecodableFileKeepsTheDrawingAndSaysWhy)
          notAPicture},
         {"a file that went away", m_dir.File("gone.png"), "", "the file does not exist"},
     };
-    const char* const regressionReasons[] = {
-        "the picture is damaged or incomplete",
-        "the picture is 30000 by 20000 pixels, larger than Mandoro opens (at most 16384 pixels "
-        "on a side and 100 megapixels)",
-        "the picture is damaged or incomplete",
-        "the picture is 20000 by 20000 pixels, larger than Mandoro opens (at most 16384 pixels "
-        "on a side and 100 megapixels)",
-    };
-    for (size_t i = 0; i < test::RegressionPictures().size(); ++i)
-    {
-        const auto& r = test::RegressionPictures()[i];
-        cases.push_back({r.fault, test::PicturePath(r.file), "", regressionReasons[i]});
-    }
+    for (const auto& r : test::RegressionPictures())
+        cases.push_back({r.fault, test::PicturePath(r.file), "", r.reason});
 
     DrawStroke();
     const wxImage canvasBefore = CanvasImage();

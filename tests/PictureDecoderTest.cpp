@@ -290,14 +290,9 @@ TEST(PictureDecoder, RefusesWhatIsNoPictureOrTooLarge)
         {"BMP of 0 bits a pixel", Bmp(40, 2, 2, 0, 0, "", "", std::string(16, '\0')),
          PictureDecoder::Damaged},
     };
-    const Status regressionResults[] = {PictureDecoder::Damaged, PictureDecoder::TooLarge,
-                                        PictureDecoder::Damaged, PictureDecoder::TooLarge};
-    for (size_t i = 0; i < test::RegressionPictures().size(); ++i)
-    {
-        const auto& r = test::RegressionPictures()[i];
-        cases.push_back(
-            {r.fault, test::ReadFileBytes(test::PicturePath(r.file)), regressionResults[i]});
-    }
+    for (const auto& r : test::RegressionPictures())
+        cases.push_back({r.fault, test::ReadFileBytes(test::PicturePath(r.file)),
+                         r.tooLarge ? PictureDecoder::TooLarge : PictureDecoder::Damaged});
 
     for (const auto& c : cases)
     {

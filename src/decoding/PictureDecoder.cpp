@@ -175,7 +175,6 @@ Status ReadFirstGifImage(GifFileType* gif, RgbaPicture& picture)
 {
     if (gif->SWidth <= 0 || gif->SHeight <= 0)
         return PictureDecoder::Damaged;
-    Allocate(picture, uint32_t(gif->SWidth), uint32_t(gif->SHeight));
     int transparent = -1;
     for (;;)
     {
@@ -220,6 +219,10 @@ Status ReadFirstGifImage(GifFileType* gif, RgbaPicture& picture)
             {
                 if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR)
                     return PictureDecoder::Damaged;
+                // The screen, which can be large, is only allocated once the
+                // picture has shown that it brings pixels.
+                if (picture.pixels.empty())
+                    Allocate(picture, uint32_t(gif->SWidth), uint32_t(gif->SHeight));
                 const long y = long(desc.Top) + row;
                 if (y < 0 || y >= gif->SHeight)
                     continue;
