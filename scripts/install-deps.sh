@@ -7,7 +7,8 @@ packages=(
     cmake g++ make pkg-config
     libwxgtk3.2-dev libcairo2-dev libgtk-3-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool xclip imagemagick
+    xvfb xauth xdotool xclip imagemagick x11-utils openbox
+    dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db
 )
 
 missing=()
