@@ -2,7 +2,8 @@
 # At 200 % scale (GDK_SCALE=2) every window draws as at 100 %, only twice as
 # large: the built program runs once at each scale on its own virtual X server
 # with a window manager; the splash, the main window, the about box and the
-# help window are captured, and each 200 % capture, brought down to 100 % by
+# help window are captured, a stroke is drawn on the canvas and must lie under
+# the pointer, and each 200 % capture, brought down to 100 % by
 # averaging 2 x 2 blocks, must match the 100 % capture but for a few pixels
 # (text is drawn sharper at 200 %, not merely larger).
 #
@@ -110,6 +111,31 @@ run_at_scale() {
     xdotool windowactivate --sync "$main" key F1
     help=$(window_named "Mandoro Help")
     capture "$help" "$work/help$scale.png"
+    xdotool windowactivate --sync "$help" key alt+F4
+    wait_for window_gone "Mandoro Help" || fail "the help window did not close"
+
+    # A stroke in the canvas's wedge, in the canvas's 300 x 300 logical
+    # pixels: the canvas is the first of the two pictures at the window's
+    # bottom right, and the wedge points up from its centre.
+    read -r x y < <(origin "$main")
+    local width height
+    width=$(xwininfo -id "$main" | awk '/Width:/ {print $2}')
+    height=$(xwininfo -id "$main" | awk '/Height:/ {print $2}')
+    local cx=$((width / scale - 604 + 150)) cy=$((height / scale - 302 + 150))
+    local points=(5 -130 10 -120 15 -110 20 -100 25 -90)
+    xdotool mousemove $((x + (cx + points[0]) * scale)) $((y + (cy + points[1]) * scale)) mousedown 1
+    for ((i = 2; i < ${#points[@]}; i += 2)); do
+        xdotool mousemove $((x + (cx + points[i]) * scale)) $((y + (cy + points[i + 1]) * scale))
+    done
+    xdotool mouseup 1 mousemove 0 0
+    capture "$main" "$work/stroke$scale.png"
+    # The stroke lies under the pointer: the pen's red at each point it passed.
+    for ((i = 0; i < ${#points[@]}; i += 2)); do
+        local px=$(((cx + points[i]) * scale)) py=$(((cy + points[i + 1]) * scale)) colour
+        colour=$(convert "$work/stroke$scale.png" -format "%[hex:p{$px,$py}]" info:)
+        [ "${colour:0:6}" = FF0000 ] ||
+            fail "at $((scale * 100)) % the stroke is not under the pointer at ($px, $py): $colour"
+    done
 
     kill "$app"
     wait "$app" 2>/dev/null || true
@@ -168,6 +194,7 @@ run_at_scale 2
 failures=0
 compare_window splash 2
 compare_window main 1
+compare_window stroke 1
 compare_window about 15
 # The help window sizes itself to its page, which the toolkit lays out a
 # little differently at each scale, and its outer size includes the window
