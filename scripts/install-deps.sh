@@ -8,7 +8,7 @@ packages=(
     libwxgtk3.2-dev libcairo2-dev libgtk-3-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool xclip imagemagick x11-utils openbox
-    dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db
+    dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 missing=()
