@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    libwxgtk3.2-dev libcairo2-dev libgtk-3-dev
+    libwxgtk3.2-dev libcairo2-dev libgtk-3-dev libgif-dev libwebp-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool xclip imagemagick
 )

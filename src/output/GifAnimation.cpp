@@ -1,0 +1,261 @@
+#include "output/GifAnimation.h"
+
+#include <wx/image.h>
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+namespace
+{
+constexpr int ColorCount = 256;
+// One entry is kept back for the transparent pixels of the later frames.
+constexpr int TransparentIndex = ColorCount - 1;
+constexpr int PaletteLimit = ColorCount - 1;
+
+// 4 x 4 ordered dithering thresholds, and how far (in levels per channel) they
+// push a colour either way: about half the distance between neighbouring
+// entries of a median-cut palette of a photo.
+constexpr int Bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+constexpr int DitherSpread = 16;
+
+std::uint32_t Pack(int r, int g, int b)
+{
+    return (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b);
+}
+
+int Clamp(int v)
+{
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
+int AppendBytes(GifFileType* gif, const GifByteType* data, int size)
+{
+    auto* bytes = static_cast<std::vector<unsigned char>*>(gif->UserData);
+    bytes->insert(bytes->end(), data, data + size);
+    return size;
+}
+} // namespace
+
+struct GifAnimation::File
+{
+    GifFileType* gif = nullptr;
+};
+
+GifAnimation::GifAnimation(int width, int height, int delayMs)
+    : m_width(width), m_height(height), m_delay((delayMs + 5) / 10), m_file(new File)
+{
+}
+
+GifAnimation::~GifAnimation()
+{
+    if (m_file->gif)
+    {
+        int error = 0;
+        EGifCloseFile(m_file->gif, &error);
+    }
+}
+
+void GifAnimation::ChoosePalette(const std::vector<wxImage>& samples)
+{
+    // The colours as they are, while there are few enough: a drawing of
+    // strokes keeps its exact colours and needs no dithering.
+    std::unordered_set<std::uint32_t> distinct;
+    for (const wxImage& image : samples)
+    {
+        const unsigned char* p = image.GetData();
+        const long count = long(image.GetWidth()) * image.GetHeight();
+        for (long i = 0; i < count && distinct.size() <= size_t(PaletteLimit); ++i, p += 3)
+            distinct.insert(Pack(p[0], p[1], p[2]));
+    }
+    if (distinct.size() <= size_t(PaletteLimit))
+    {
+        m_paletteSize = 0;
+        for (std::uint32_t rgb : distinct)
+            m_palette[m_paletteSize++] = rgb;
+        m_dither = false;
+    }
+    else
+    {
+        long total = 0;
+        for (const wxImage& image : samples)
+            total += long(image.GetWidth()) * image.GetHeight();
+        std::vector<GifByteType> red(total), green(total), blue(total), output(total);
+        long at = 0;
+        for (const wxImage& image : samples)
+        {
+            const unsigned char* p = image.GetData();
+            const long count = long(image.GetWidth()) * image.GetHeight();
+            for (long i = 0; i < count; ++i, ++at, p += 3)
+            {
+                red[at] = p[0];
+                green[at] = p[1];
+                blue[at] = p[2];
+            }
+        }
+        GifColorType colours[ColorCount] = {};
+        int size = PaletteLimit;
+        if (GifQuantizeBuffer(static_cast<unsigned>(total), 1, &size, red.data(), green.data(),
+                              blue.data(), output.data(), colours) == GIF_ERROR)
+        {
+            m_failed = true;
+            return;
+        }
+        m_paletteSize = std::min(size, PaletteLimit);
+        for (int i = 0; i < m_paletteSize; ++i)
+            m_palette[i] = Pack(colours[i].Red, colours[i].Green, colours[i].Blue);
+        m_dither = true;
+    }
+    if (m_paletteSize == 0)
+        m_palette[m_paletteSize++] = 0;
+}
+
+std::uint8_t GifAnimation::IndexOf(std::uint32_t rgb)
+{
+    if (m_known[rgb])
+        return m_nearest[rgb];
+    const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+    int best = 0;
+    int bestDistance = 1 << 30;
+    for (int i = 0; i < m_paletteSize; ++i)
+    {
+        const std::uint32_t c = m_palette[i];
+        const int dr = r - int(c >> 16), dg = g - int((c >> 8) & 0xFF), db = b - int(c & 0xFF);
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance)
+        {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    m_known[rgb] = true;
+    m_nearest[rgb] = static_cast<std::uint8_t>(best);
+    return m_nearest[rgb];
+}
+
+bool GifAnimation::Begin()
+{
+    int error = 0;
+    m_file->gif = EGifOpen(&m_bytes, AppendBytes, &error);
+    if (!m_file->gif)
+        return false;
+    GifFileType* gif = m_file->gif;
+    EGifSetGifVersion(gif, true);
+
+    GifColorType colours[ColorCount] = {};
+    for (int i = 0; i < m_paletteSize; ++i)
+    {
+        colours[i].Red = GifByteType(m_palette[i] >> 16);
+        colours[i].Green = GifByteType(m_palette[i] >> 8);
+        colours[i].Blue = GifByteType(m_palette[i]);
+    }
+    ColorMapObject* map = GifMakeMapObject(ColorCount, colours);
+    if (!map)
+        return false;
+    const bool described = EGifPutScreenDesc(gif, m_width, m_height, 8, 0, map) != GIF_ERROR;
+    GifFreeMapObject(map);
+    if (!described)
+        return false;
+
+    // The application extension that makes viewers loop: a count of 0, for
+    // ever.
+    static const GifByteType application[] = "NETSCAPE2.0";
+    static const GifByteType loop[] = {1, 0, 0};
+    return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
+           EGifPutExtensionBlock(gif, 11, application) != GIF_ERROR &&
+           EGifPutExtensionBlock(gif, 3, loop) != GIF_ERROR &&
+           EGifPutExtensionTrailer(gif) != GIF_ERROR;
+}
+
+bool GifAnimation::AddFrame(const wxImage& frame)
+{
+    if (m_failed || frame.GetWidth() != m_width || frame.GetHeight() != m_height)
+        return !(m_failed = true);
+    if (m_paletteSize == 0)
+        ChoosePalette({frame});
+    if (m_frames == 0)
+    {
+        if (m_failed || !Begin())
+            return !(m_failed = true);
+        m_known.assign(size_t(1) << 24, false);
+        m_nearest.assign(size_t(1) << 24, 0);
+        m_shown.assign(size_t(m_width) * m_height, 0);
+        m_indices.assign(size_t(m_width) * m_height, 0);
+    }
+
+    // Palette indices of the whole frame, and the rectangle where they differ
+    // from what is already shown.
+    const unsigned char* p = frame.GetData();
+    int left = m_width, top = m_height, right = -1, bottom = -1;
+    for (int y = 0; y < m_height; ++y)
+    {
+        for (int x = 0; x < m_width; ++x, p += 3)
+        {
+            std::uint32_t rgb;
+            if (m_dither)
+            {
+                const int offset = (Bayer[y & 3][x & 3] * 2 - 15) * DitherSpread / 32;
+                rgb = Pack(Clamp(p[0] + offset), Clamp(p[1] + offset), Clamp(p[2] + offset));
+            }
+            else
+                rgb = Pack(p[0], p[1], p[2]);
+            const size_t i = size_t(y) * m_width + x;
+            m_indices[i] = IndexOf(rgb);
+            if (m_frames == 0 || m_indices[i] != m_shown[i])
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    // A frame that changes nothing still takes its time on screen.
+    if (right < 0)
+        left = right = top = bottom = 0;
+
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = m_delay;
+    control.TransparentColor = m_frames == 0 ? NO_TRANSPARENT_COLOR : TransparentIndex;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+
+    GifFileType* gif = m_file->gif;
+    const int w = right - left + 1, h = bottom - top + 1;
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR ||
+        EGifPutImageDesc(gif, left, top, w, h, false, nullptr) == GIF_ERROR)
+        return !(m_failed = true);
+    std::vector<GifPixelType> line(w);
+    for (int y = top; y <= bottom; ++y)
+    {
+        const std::uint8_t* now = &m_indices[size_t(y) * m_width + left];
+        std::uint8_t* shown = &m_shown[size_t(y) * m_width + left];
+        for (int x = 0; x < w; ++x)
+        {
+            if (m_frames > 0 && now[x] == shown[x])
+                line[x] = TransparentIndex;
+            else
+                line[x] = shown[x] = now[x];
+        }
+        if (EGifPutLine(gif, line.data(), w) == GIF_ERROR)
+            return !(m_failed = true);
+    }
+    ++m_frames;
+    return true;
+}
+
+std::vector<unsigned char> GifAnimation::Finish()
+{
+    if (!m_file->gif)
+        return {};
+    int error = 0;
+    const bool closed = EGifCloseFile(m_file->gif, &error) != GIF_ERROR;
+    m_file->gif = nullptr;
+    if (!closed || m_failed || m_frames == 0)
+        return {};
+    return std::move(m_bytes);
+}
