@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace
 {
@@ -20,6 +22,10 @@ constexpr int PaletteLimit = ColorCount - 1;
 // entries of a median-cut palette of a photo.
 constexpr int Bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 constexpr int DitherSpread = 16;
+// Colours covering at least one pixel in this many, up to this many of them,
+// go into the palette exactly.
+constexpr long ExactShareDivisor = 500;
+constexpr int ExactColorLimit = 32;
 
 std::uint32_t Pack(int r, int g, int b)
 {
@@ -79,9 +85,30 @@ void GifAnimation::ChoosePalette(const std::vector<wxImage>& samples)
     }
     else
     {
+        // The colours that cover large areas (the background, the border,
+        // the pen colours) are kept exactly, so that flat areas stay flat and
+        // need no dithering; a median cut of all colours fills the rest.
+        std::unordered_map<std::uint32_t, long> counts;
         long total = 0;
         for (const wxImage& image : samples)
-            total += long(image.GetWidth()) * image.GetHeight();
+        {
+            const unsigned char* p = image.GetData();
+            const long count = long(image.GetWidth()) * image.GetHeight();
+            for (long i = 0; i < count; ++i, p += 3)
+                ++counts[Pack(p[0], p[1], p[2])];
+            total += count;
+        }
+        std::vector<std::pair<long, std::uint32_t>> common;
+        for (const auto& [rgb, count] : counts)
+            if (count * ExactShareDivisor >= total)
+                common.emplace_back(count, rgb);
+        std::sort(common.rbegin(), common.rend());
+        if (common.size() > size_t(ExactColorLimit))
+            common.resize(ExactColorLimit);
+        m_paletteSize = 0;
+        for (const auto& entry : common)
+            m_palette[m_paletteSize++] = entry.second;
+
         std::vector<GifByteType> red(total), green(total), blue(total), output(total);
         long at = 0;
         for (const wxImage& image : samples)
@@ -96,16 +123,15 @@ void GifAnimation::ChoosePalette(const std::vector<wxImage>& samples)
             }
         }
         GifColorType colours[ColorCount] = {};
-        int size = PaletteLimit;
+        int size = PaletteLimit - m_paletteSize;
         if (GifQuantizeBuffer(static_cast<unsigned>(total), 1, &size, red.data(), green.data(),
                               blue.data(), output.data(), colours) == GIF_ERROR)
         {
             m_failed = true;
             return;
         }
-        m_paletteSize = std::min(size, PaletteLimit);
-        for (int i = 0; i < m_paletteSize; ++i)
-            m_palette[i] = Pack(colours[i].Red, colours[i].Green, colours[i].Blue);
+        for (int i = 0; i < size && m_paletteSize < PaletteLimit; ++i)
+            m_palette[m_paletteSize++] = Pack(colours[i].Red, colours[i].Green, colours[i].Blue);
         m_dither = true;
     }
     if (m_paletteSize == 0)
@@ -193,16 +219,18 @@ bool GifAnimation::AddFrame(const wxImage& frame)
     {
         for (int x = 0; x < m_width; ++x, p += 3)
         {
-            std::uint32_t rgb;
-            if (m_dither)
+            const std::uint32_t rgb = Pack(p[0], p[1], p[2]);
+            std::uint8_t index = IndexOf(rgb);
+            // A colour the palette holds exactly is left alone: flat areas
+            // stay free of dither noise.
+            if (m_dither && m_palette[index] != rgb)
             {
                 const int offset = (Bayer[y & 3][x & 3] * 2 - 15) * DitherSpread / 32;
-                rgb = Pack(Clamp(p[0] + offset), Clamp(p[1] + offset), Clamp(p[2] + offset));
+                index =
+                    IndexOf(Pack(Clamp(p[0] + offset), Clamp(p[1] + offset), Clamp(p[2] + offset)));
             }
-            else
-                rgb = Pack(p[0], p[1], p[2]);
             const size_t i = size_t(y) * m_width + x;
-            m_indices[i] = IndexOf(rgb);
+            m_indices[i] = index;
             if (m_frames == 0 || m_indices[i] != m_shown[i])
             {
                 left = std::min(left, x);

@@ -5,9 +5,9 @@
 
 class wxImage;
 
-// Writes an animated WebP in memory through libwebp's animation encoder: true
-// colour, lossy at a high quality, each frame shown for the same time, looping
-// for ever.
+// Writes an animated WebP in memory through libwebp: true colour, lossy at a
+// high quality, every frame whole and shown for the same time, looping for
+// ever.
 class WebpAnimation
 {
 public:
