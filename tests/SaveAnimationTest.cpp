@@ -24,6 +24,7 @@
 #include <webp/demux.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,8 @@ struct Animation
     std::vector<int> delaysMs;
     // -1 when the file does not say it loops.
     int loopCount = -1;
+    // GIF: frames that bring a colour table of their own.
+    int localPalettes = 0;
 };
 
 std::string ReadBytes(const std::string& path)
@@ -87,6 +90,8 @@ Animation DecodeGif(const std::string& path)
         const ColorMapObject* map =
             image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
         const GifImageDesc& d = image.ImageDesc;
+        if (image.ImageDesc.ColorMap)
+            ++animation.localPalettes;
         for (int y = 0; y < d.Height; ++y)
             for (int x = 0; x < d.Width; ++x)
             {
@@ -183,6 +188,32 @@ Closeness Compare(const wxImage& a, const wxImage& b)
 // Measured: the GIF's frames are within 0.25 on average, the lossy WebP's
 // within 2 with under 1% of pixels far off; the view one degree on is 3 on
 // average and nearly 3% far off, and must not pass.
+// Banding shows in the average colour of small areas, which dithering keeps
+// and a coarse palette alone shifts: the mean error of 4 x 4 block averages.
+double BlockAverageError(const wxImage& a, const wxImage& b)
+{
+    constexpr int Block = 4;
+    double total = 0;
+    int blocks = 0;
+    for (int by = 0; by + Block <= a.GetHeight(); by += Block)
+        for (int bx = 0; bx + Block <= a.GetWidth(); bx += Block)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                int sa = 0, sb = 0;
+                for (int y = by; y < by + Block; ++y)
+                    for (int x = bx; x < bx + Block; ++x)
+                    {
+                        sa += a.GetData()[3 * (y * a.GetWidth() + x) + c];
+                        sb += b.GetData()[3 * (y * b.GetWidth() + x) + c];
+                    }
+                total += std::abs(sa - sb) / double(Block * Block);
+            }
+            ++blocks;
+        }
+    return total / (blocks * 3);
+}
+
 bool Matches(const Closeness& c)
 {
     return c.meanError <= 2.5 && c.farShare <= 0.015;
@@ -391,6 +422,37 @@ TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
     {
         const Closeness turned = Compare(ViewAt(StartRotation), ViewAt((StartRotation + k) % 360));
         EXPECT_FALSE(Matches(turned)) << k << " degrees on: " << turned;
+    }
+}
+
+// A photo-like picture of smooth gradients, opened into the canvas: tens of
+// thousands of colours for a GIF's 255.
+TEST_F(SaveAnimation, GifOfAPhotoNeitherBandsNorFlickers)
+{
+    wxImage photo(300, 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+            photo.SetRGB(x, y, x * 255 / 299, y * 255 / 299,
+                         static_cast<unsigned char>(128 + 100 * std::sin((x + y) / 60.0)));
+    const std::string picture = m_dir.File("photo.png");
+    ASSERT_TRUE(photo.SaveFile(picture, wxBITMAP_TYPE_PNG));
+    wxTEST_DIALOG(SendCommand(wxID_OPEN), wxExpectModal<PictureFileDialog>(picture));
+
+    Save(m_dir.File("photo.gif"));
+    const Animation animation = DecodeGif(m_dir.File("photo.gif"));
+    ASSERT_EQ(animation.frames.size(), 360u);
+    // One palette for the whole animation: a colour cannot change from frame
+    // to frame because the palette did.
+    EXPECT_EQ(animation.localPalettes, 0);
+    for (int k : {0, 90, 359})
+    {
+        SCOPED_TRACE("frame " + std::to_string(k));
+        const wxImage expected = ViewAt(k);
+        // Measured: under 2.2 levels; the nearest palette entries alone,
+        // without dithering, are 4.3 to 4.8 off.
+        EXPECT_LE(BlockAverageError(animation.frames[k], expected), 2.5);
+        const Closeness closeness = Compare(animation.frames[k], expected);
+        EXPECT_LE(closeness.farShare, 0.015) << closeness;
     }
 }
 

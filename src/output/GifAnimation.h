@@ -22,10 +22,10 @@ public:
     GifAnimation& operator=(const GifAnimation&) = delete;
 
     // Chooses the palette from frames that stand for the whole animation: their
-    // own colours when there are few enough, a median cut of them otherwise
-    // (and then ordered dithering, fixed on the screen, so that gradients do
-    // not band and still areas do not crawl). Call once, before the first
-    // frame.
+    // own colours when there are few enough; otherwise the colours covering
+    // large areas exactly and a median cut of all for the rest, with ordered
+    // dithering fixed on the screen, so that gradients do not band and still
+    // areas do not crawl. Call once, before the first frame.
     void ChoosePalette(const std::vector<wxImage>& samples);
 
     // Adds a frame of the size given at construction; false if it could not
@@ -44,6 +44,9 @@ private:
     struct File;
 
     std::uint8_t IndexOf(std::uint32_t rgb);
+    // The entry a dithered pixel of colour rgb, whose nearest entry is
+    // nearest, takes at a place with the given threshold (0 to 15).
+    std::uint8_t Mix(const unsigned char* rgb, std::uint8_t nearest, int threshold);
     bool Begin();
 
     int m_width;
