@@ -7,7 +7,7 @@ packages=(
     cmake g++ make pkg-config
     libwxgtk3.2-dev libcairo2-dev libgtk-3-dev libgif-dev libwebp-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool xclip imagemagick
+    xvfb xauth xdotool xclip imagemagick openbox x11-utils
 )
 
 missing=()
