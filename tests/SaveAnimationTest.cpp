@@ -92,6 +92,7 @@ Animation DecodeGif(const std::string& path)
         const GifImageDesc& d = image.ImageDesc;
         if (image.ImageDesc.ColorMap)
             ++animation.localPalettes;
+        unsigned char* pixels = screen.GetData();
         for (int y = 0; y < d.Height; ++y)
             for (int x = 0; x < d.Width; ++x)
             {
@@ -99,7 +100,10 @@ Animation DecodeGif(const std::string& path)
                 if (index == control.TransparentColor || !map || index >= map->ColorCount)
                     continue;
                 const GifColorType& c = map->Colors[index];
-                screen.SetRGB(d.Left + x, d.Top + y, c.Red, c.Green, c.Blue);
+                unsigned char* p = pixels + 3 * ((d.Top + y) * gif->SWidth + d.Left + x);
+                p[0] = c.Red;
+                p[1] = c.Green;
+                p[2] = c.Blue;
             }
         animation.frames.push_back(screen.Copy());
         animation.delaysMs.push_back(control.DelayTime * 10);
