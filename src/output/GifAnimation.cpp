@@ -35,6 +35,12 @@ std::uint32_t Pack(int r, int g, int b)
     return (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b);
 }
 
+// A colour's cell of 4 x 4 x 4 levels.
+std::uint32_t CellOf(std::uint32_t rgb)
+{
+    return ((rgb >> 18) & 0x3F) << 12 | ((rgb >> 10) & 0x3F) << 6 | ((rgb >> 2) & 0x3F);
+}
+
 int Clamp(int v)
 {
     return v < 0 ? 0 : (v > 255 ? 255 : v);
@@ -141,11 +147,17 @@ void GifAnimation::ChoosePalette(const std::vector<wxImage>& samples)
         m_palette[m_paletteSize++] = 0;
 }
 
-std::uint8_t GifAnimation::IndexOf(std::uint32_t rgb)
+std::uint8_t GifAnimation::NearestOf(std::uint32_t rgb)
 {
-    if (m_known[rgb])
-        return m_nearest[rgb];
-    const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+    // Colours are looked up by their cell of 4 x 4 x 4 levels, nearest to the
+    // cell's centre: a few levels off at most, which the mixing of dithered
+    // colours makes up for, and a table small enough to stay in the cache.
+    const std::uint32_t cell =
+        ((rgb >> 18) & 0x3F) << 12 | ((rgb >> 10) & 0x3F) << 6 | ((rgb >> 2) & 0x3F);
+    if (m_cellKnown[cell])
+        return m_cellNearest[cell];
+    const int r = int((rgb >> 16) & 0xFC) + 2, g = int((rgb >> 8) & 0xFC) + 2,
+              b = int(rgb & 0xFC) + 2;
     int best = 0;
     int bestDistance = 1 << 30;
     for (int i = 0; i < m_paletteSize; ++i)
@@ -159,9 +171,17 @@ std::uint8_t GifAnimation::IndexOf(std::uint32_t rgb)
             best = i;
         }
     }
-    m_known[rgb] = true;
-    m_nearest[rgb] = static_cast<std::uint8_t>(best);
-    return m_nearest[rgb];
+    m_cellKnown[cell] = true;
+    m_cellNearest[cell] = static_cast<std::uint8_t>(best);
+    return m_cellNearest[cell];
+}
+
+int GifAnimation::ExactIndexOf(std::uint32_t rgb) const
+{
+    if (!m_cellHasExact[CellOf(rgb)])
+        return -1;
+    const auto found = m_exact.find(rgb);
+    return found == m_exact.end() ? -1 : found->second;
 }
 
 std::uint8_t GifAnimation::Mix(const unsigned char* rgb, std::uint8_t nearest, int threshold)
@@ -174,7 +194,7 @@ std::uint8_t GifAnimation::Mix(const unsigned char* rgb, std::uint8_t nearest, i
     {
         const std::uint8_t entry =
             i == 0 ? nearest
-                   : IndexOf(Pack(Clamp(rgb[0] + er), Clamp(rgb[1] + eg), Clamp(rgb[2] + eb)));
+                   : NearestOf(Pack(Clamp(rgb[0] + er), Clamp(rgb[1] + eg), Clamp(rgb[2] + eb)));
         mix[i] = entry;
         const std::uint32_t c = m_palette[entry];
         er += rgb[0] - int(c >> 16);
@@ -183,12 +203,24 @@ std::uint8_t GifAnimation::Mix(const unsigned char* rgb, std::uint8_t nearest, i
     }
     // Ordered by brightness, so that neighbouring places of the pattern
     // alternate between light and dark and the mix reads as one colour.
-    const auto brightness = [this](std::uint8_t i) {
-        const std::uint32_t c = m_palette[i];
-        return int(c >> 16) * 299 + int((c >> 8) & 0xFF) * 587 + int(c & 0xFF) * 114;
+    // A sorting network for the four: a general sort cost more than the
+    // look-ups.
+    static_assert(MixSize == 4, "the network below sorts four");
+    int key[MixSize];
+    for (int i = 0; i < MixSize; ++i)
+        key[i] = m_brightness[mix[i]];
+    const auto order = [&](int a, int b) {
+        if (key[b] < key[a])
+        {
+            std::swap(key[a], key[b]);
+            std::swap(mix[a], mix[b]);
+        }
     };
-    std::sort(mix, mix + MixSize,
-              [&](std::uint8_t a, std::uint8_t b) { return brightness(a) < brightness(b); });
+    order(0, 1);
+    order(2, 3);
+    order(0, 2);
+    order(1, 3);
+    order(1, 2);
     return mix[threshold * MixSize / 16];
 }
 
@@ -236,8 +268,18 @@ bool GifAnimation::AddFrame(const wxImage& frame)
     {
         if (m_failed || !Begin())
             return !(m_failed = true);
-        m_known.assign(size_t(1) << 24, false);
-        m_nearest.assign(size_t(1) << 24, 0);
+        m_cellKnown.assign(size_t(1) << 18, false);
+        m_cellNearest.assign(size_t(1) << 18, 0);
+        m_exact.clear();
+        m_cellHasExact.assign(size_t(1) << 18, false);
+        for (int i = 0; i < m_paletteSize; ++i)
+        {
+            m_exact.emplace(m_palette[i], static_cast<std::uint8_t>(i));
+            m_cellHasExact[CellOf(m_palette[i])] = true;
+            const std::uint32_t c = m_palette[i];
+            m_brightness[i] = int(c >> 16) * 299 + int((c >> 8) & 0xFF) * 587 + int(c & 0xFF) * 114;
+        }
+        m_previous.assign(size_t(m_width) * m_height * 3, 0);
         m_shown.assign(size_t(m_width) * m_height, 0);
         m_indices.assign(size_t(m_width) * m_height, 0);
     }
@@ -250,15 +292,27 @@ bool GifAnimation::AddFrame(const wxImage& frame)
     {
         for (int x = 0; x < m_width; ++x, p += 3)
         {
-            const std::uint32_t rgb = Pack(p[0], p[1], p[2]);
-            std::uint8_t index = IndexOf(rgb);
-            // A colour the palette holds exactly is left alone: flat areas
-            // stay free of dither noise. Any other becomes a mix of entries,
-            // the threshold of its place on the screen picking one.
-            if (m_dither && m_palette[index] != rgb)
-                index = Mix(p, index, Bayer[y & 3][x & 3]);
             const size_t i = size_t(y) * m_width + x;
-            m_indices[i] = index;
+            unsigned char* before = &m_previous[3 * i];
+            // A pixel as it was in the last frame keeps its entry.
+            if (m_frames == 0 || before[0] != p[0] || before[1] != p[1] || before[2] != p[2])
+            {
+                const std::uint32_t rgb = Pack(p[0], p[1], p[2]);
+                // A colour the palette holds exactly is left alone: flat areas
+                // stay free of dither noise. Any other becomes a mix of
+                // entries, the threshold of its place on the screen picking
+                // one.
+                const int exact = ExactIndexOf(rgb);
+                if (exact >= 0)
+                    m_indices[i] = static_cast<std::uint8_t>(exact);
+                else if (m_dither)
+                    m_indices[i] = Mix(p, NearestOf(rgb), Bayer[y & 3][x & 3]);
+                else
+                    m_indices[i] = NearestOf(rgb);
+                before[0] = p[0];
+                before[1] = p[1];
+                before[2] = p[2];
+            }
             if (m_frames == 0 || m_indices[i] != m_shown[i])
             {
                 left = std::min(left, x);

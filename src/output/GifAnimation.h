@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class wxImage;
@@ -43,7 +44,10 @@ public:
 private:
     struct File;
 
-    std::uint8_t IndexOf(std::uint32_t rgb);
+    // The palette entry nearest to the colour.
+    std::uint8_t NearestOf(std::uint32_t rgb);
+    // The entry that is exactly the colour, or -1.
+    int ExactIndexOf(std::uint32_t rgb) const;
     // The entry a dithered pixel of colour rgb, whose nearest entry is
     // nearest, takes at a place with the given threshold (0 to 15).
     std::uint8_t Mix(const unsigned char* rgb, std::uint8_t nearest, int threshold);
@@ -57,9 +61,17 @@ private:
     bool m_failed = false;
     int m_frames = 0;
     std::array<std::uint32_t, 256> m_palette{};
-    // Nearest palette entry for every 24-bit colour, worked out on first use.
-    std::vector<std::uint8_t> m_nearest;
-    std::vector<bool> m_known;
+    // Nearest palette entry for every cell of colours, worked out on first
+    // use.
+    std::vector<std::uint8_t> m_cellNearest;
+    std::vector<bool> m_cellKnown;
+    std::unordered_map<std::uint32_t, std::uint8_t> m_exact;
+    // Whether a cell holds an entry exactly, so that most colours need no
+    // look-up in m_exact.
+    std::vector<bool> m_cellHasExact;
+    std::array<int, 256> m_brightness{};
+    // The last frame's pixels, whose entries are still in m_indices.
+    std::vector<unsigned char> m_previous;
     // What a viewer shows after the frames so far, as palette indices.
     std::vector<std::uint8_t> m_shown;
     std::vector<std::uint8_t> m_indices;
