@@ -12,8 +12,9 @@ namespace
 // Measured on a whole turn: at 80 a pasted photo shows no blocks and strokes
 // keep clean edges; 90 made files a third to twice as large.
 constexpr float Quality = 80.0f;
-// libwebp's effort from 0 (fastest) to 6; 2 keeps a whole turn well within
-// the time a user waits for a save.
+// libwebp's effort from 0 (fastest) to 6: at 2 a whole turn of a busy
+// stroke drawing took 2.7 s of processor time on a shared 2-core machine,
+// and more effort costs more.
 constexpr int Method = 2;
 constexpr std::uint32_t White = 0xFFFFFFFF;
 } // namespace
