@@ -36,6 +36,7 @@ const std::vector<MenuCase>& ExpectedMenus()
           {wxID_OPEN, "Open"},
           {MainWindow::ID_SAVE_CANVAS, "Save Canvas"},
           {MainWindow::ID_SAVE_SCOPE, "Save Scope"},
+          {MainWindow::ID_SAVE_ANIMATION, "Save Animation"},
           {wxID_SEPARATOR, ""},
           {wxID_PRINT, "Print"},
           {wxID_SEPARATOR, ""},
@@ -131,6 +132,7 @@ TEST_F(MenuCommandsTest, ShortcutsSendTheirCommands)
         {"Ctrl+V", 'v', wxMOD_CONTROL, wxID_PASTE},
         {"Ctrl+Z", 'z', wxMOD_CONTROL, wxID_UNDO},
         {"Ctrl+A", 'a', wxMOD_CONTROL, MainWindow::ID_AUTO_ROTATE},
+        {"Ctrl+M", 'm', wxMOD_CONTROL, MainWindow::ID_SAVE_ANIMATION},
     };
 
     // Bound after the window's own handlers, so it runs first. It swallows
