@@ -84,11 +84,11 @@ Canvas::Canvas(wxWindow* parent, wxWindowID id, const wxBitmap& image, const wxP
     // insists that a window holding the capture handles this.
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &Canvas::OnCaptureLost, this);
 
+    // The timers are started by the first stroke segment that needs them and
+    // run once: an idle canvas never wakes the program.
     m_refreshTimer.SetOwner(this, ID_REFRESH_TIMER);
-    m_refreshTimer.Start(RefreshInterval, wxTIMER_CONTINUOUS);
     Bind(wxEVT_TIMER, &Canvas::OnRefreshTimer, this, ID_REFRESH_TIMER);
     m_scopeTimer.SetOwner(this, ID_SCOPE_TIMER);
-    m_scopeTimer.Start(ScopeInterval, wxTIMER_CONTINUOUS);
     Bind(wxEVT_TIMER, &Canvas::OnScopeTimer, this, ID_SCOPE_TIMER);
 }
 
@@ -161,6 +161,12 @@ void Canvas::DrawTo(int x, int y)
     m_needsRefresh = true;
     m_needsScopeUpdate = true;
     m_modified = true;
+    // A timer already running will take this segment along, so the screen
+    // follows within one interval of any segment however fast they come.
+    if (!m_refreshTimer.IsRunning())
+        m_refreshTimer.StartOnce(RefreshInterval);
+    if (!m_scopeTimer.IsRunning())
+        m_scopeTimer.StartOnce(ScopeInterval);
 }
 
 void Canvas::OnLeftDown(wxMouseEvent& event)

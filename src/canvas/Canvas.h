@@ -72,6 +72,9 @@ public:
     float GetPenWidth() const { return m_pen.GetWidth(); }
     bool IsUndone() const { return m_undone; }
     bool IsDrawing() const { return m_drawing; }
+    // Whether a stroke's segments still wait for the screen or the
+    // kaleidoscope; the timers run only while they do.
+    bool IsUpdatePending() const { return m_refreshTimer.IsRunning() || m_scopeTimer.IsRunning(); }
 
 protected:
     wxSize DoGetBestSize() const override;
