@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace graphics
 {
 
@@ -48,6 +52,48 @@ inline std::uint32_t Blend(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl,
     return Gather((top * iy + bottom * wy + Half) >> WeightBits);
 }
 
+#ifdef __SSE2__
+// The same blend for the common case of four taps inside the source: the two
+// pixel pairs are adjacent in memory, so each is one load, and the lanes of a
+// vector register do what Spread and Gather do by hand above. The arithmetic
+// and its rounding are those of Blend, bit for bit.
+inline std::uint32_t BlendInside(const std::uint32_t* top, const std::uint32_t* bottom, int wx,
+                                 int wy)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(WeightOne / 2);
+    // Lanes 0-3 weigh the left tap, lanes 4-7 the right one.
+    const __m128i across =
+        _mm_set_epi16(static_cast<short>(wx), static_cast<short>(wx), static_cast<short>(wx),
+                      static_cast<short>(wx), static_cast<short>(WeightOne - wx),
+                      static_cast<short>(WeightOne - wx), static_cast<short>(WeightOne - wx),
+                      static_cast<short>(WeightOne - wx));
+    const __m128i upper = _mm_mullo_epi16(
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero), across);
+    const __m128i lower = _mm_mullo_epi16(
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), zero), across);
+    // Lanes 0-3 the top row's blend, lanes 4-7 the bottom row's.
+    __m128i rows =
+        _mm_add_epi16(_mm_unpacklo_epi64(upper, lower), _mm_unpackhi_epi64(upper, lower));
+    rows = _mm_srli_epi16(_mm_add_epi16(rows, half), WeightBits);
+    const __m128i down =
+        _mm_set_epi16(static_cast<short>(wy), static_cast<short>(wy), static_cast<short>(wy),
+                      static_cast<short>(wy), static_cast<short>(WeightOne - wy),
+                      static_cast<short>(WeightOne - wy), static_cast<short>(WeightOne - wy),
+                      static_cast<short>(WeightOne - wy));
+    rows = _mm_mullo_epi16(rows, down);
+    __m128i sum = _mm_add_epi16(rows, _mm_srli_si128(rows, 8));
+    sum = _mm_srli_epi16(_mm_add_epi16(sum, half), WeightBits);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
+}
+#else
+inline std::uint32_t BlendInside(const std::uint32_t* top, const std::uint32_t* bottom, int wx,
+                                 int wy)
+{
+    return Blend(top[0], top[1], bottom[0], bottom[1], wx, wy);
+}
+#endif
+
 inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst)
 {
     const std::uint32_t alpha = src >> 24;
@@ -73,9 +119,9 @@ inline std::int64_t Fixed(double v)
 }
 } // namespace
 
-void BilinearSampler::Draw(const Pixels& destination, bool opaqueTarget, const std::uint8_t* mask,
-                           int maskStride, int left, int top, int right, int bottom,
-                           const Pixels& source, const Inverse& m)
+void BilinearSampler::Draw(const Pixels& destination, const std::uint8_t* mask, int maskStride,
+                           int left, int top, int right, int bottom, const Pixels& source,
+                           const Inverse& m)
 {
     const std::int64_t dxx = Fixed(m[0]), dyx = Fixed(m[1]);
     for (int y = top; y < bottom; ++y)
@@ -102,15 +148,14 @@ void BilinearSampler::Draw(const Pixels& destination, bool opaqueTarget, const s
                 const auto* top1 =
                     reinterpret_cast<const std::uint32_t*>(source.data + (y0 + 1) * source.stride) +
                     x0;
-                sample = Blend(top0[0], top0[1], top1[0], top1[1], wx, wy);
+                sample = BlendInside(top0, top1, wx, wy);
             }
             else
             {
                 sample = Blend(Tap(source, x0, y0), Tap(source, x0 + 1, y0),
                                Tap(source, x0, y0 + 1), Tap(source, x0 + 1, y0 + 1), wx, wy);
             }
-            const std::uint32_t out = Over(sample, row[x]);
-            row[x] = opaqueTarget ? (out | 0xFF000000u) : out;
+            row[x] = Over(sample, row[x]);
         }
     }
 }

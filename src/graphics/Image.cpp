@@ -1,7 +1,6 @@
 #include "graphics/Image.h"
 
 #include "graphics/CairoPtr.h"
-#include "graphics/PixelPool.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -17,42 +16,15 @@ struct Image::Impl
     CairoSurfacePtr surface;
 };
 
-namespace
+Image::Image(int width, int height)
+    : Image(
+          cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 0), std::max(height, 0)))
 {
-const cairo_user_data_key_t PooledPixels{};
-
-void ReturnPixels(void* buffer)
-{
-    PixelPool::Give(buffer);
 }
-
-cairo_surface_t* TransparentSurface(int width, int height)
-{
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-    void* pixels =
-        width > 0 && height > 0 ? PixelPool::Take(std::size_t(stride) * height) : nullptr;
-    if (!pixels)
-        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, stride);
-    if (cairo_surface_set_user_data(surface, &PooledPixels, pixels, ReturnPixels) ==
-        CAIRO_STATUS_SUCCESS)
-        return surface;
-    // The surface could not take charge of the buffer: let Cairo own its own.
-    cairo_surface_destroy(surface);
-    PixelPool::Give(pixels);
-    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-}
-} // namespace
-
-Image::Image(int width, int height) : Image(TransparentSurface(width, height)) {}
 
 Image::Image(cairo_surface_t* surface) : m_impl(std::make_unique<Impl>())
 {
     m_impl->surface.reset(surface);
-    m_status = cairo_surface_status(surface);
 }
 
 Image::~Image() = default;

@@ -34,8 +34,6 @@ public:
     const std::uint32_t* Row(int y) const;
     void MarkDirty();
 
-    int Status() const { return m_status; }
-
 private:
     friend class Context;
     explicit Image(cairo_surface_t* surface);
@@ -43,7 +41,6 @@ private:
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;
-    int m_status = 0;
 };
 
 } // namespace graphics

@@ -17,7 +17,8 @@ constexpr graphics::Argb White = 0xFFFFFFFF;
 
 Scope::Scope(wxWindow* parent, wxWindowID id, wxBitmap* image, const wxPoint& pos,
              const wxSize& size, long style)
-    : m_borderColor(DefaultBorderColor), m_image(image)
+    : m_borderColor(DefaultBorderColor), m_image(image),
+      m_renderer(std::make_unique<SliceRenderer>())
 {
     Create(parent, id, pos, size, style, wxDefaultValidator, "control");
     {
@@ -42,8 +43,7 @@ void Scope::Rebuild(const wxBitmap& source, int sliceCount, int startAngle)
 {
     // The renderer draws straight into the bitmap's pixels, so the stored image
     // is exactly what was rendered without a round trip through wxImage.
-    SliceRenderer renderer;
-    renderer.Render(source, m_image, sliceCount, startAngle);
+    m_renderer->Render(source, m_image, sliceCount, startAngle);
 }
 
 void Scope::RenderTo(wxBitmap& bitmap)

@@ -4,6 +4,9 @@
 
 #include <wx/control.h>
 
+#include <memory>
+
+class SliceRenderer;
 class wxBitmap;
 class wxDC;
 class wxEraseEvent;
@@ -41,4 +44,5 @@ private:
     void OnEraseBackground(wxEraseEvent& event);
 
     wxBitmap* m_image;
+    std::unique_ptr<SliceRenderer> m_renderer;
 };
