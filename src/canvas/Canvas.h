@@ -86,6 +86,8 @@ private:
     void ComposeImage();
     void DrawOverlay(wxDC& dc);
     void EndStroke();
+    // Brings m_view up to date with the layers and the wedge.
+    void UpdateView();
 
     void OnPaint(wxPaintEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
@@ -113,6 +115,14 @@ private:
     wxBitmap m_strokeLayer;
     wxBitmap m_undoStore;
     wxBitmap m_image;
+    // The picture as painted (layers, veil and border), kept between paints
+    // and redrawn only after the layers or the wedge changed: every change of
+    // the layers counts up m_generation.
+    wxBitmap m_view;
+    unsigned m_generation = 0;
+    unsigned m_viewGeneration = ~0u;
+    float m_viewStartAngle = 0.0f;
+    float m_viewSweepAngle = 0.0f;
     wxTimer m_scopeTimer;
     wxTimer m_refreshTimer;
     Scope* m_scope = nullptr;

@@ -6,7 +6,7 @@
 #include "scope/SliceRenderer.h"
 
 #include <wx/bitmap.h>
-#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 
 namespace
@@ -26,6 +26,10 @@ Scope::Scope(wxWindow* parent, wxWindowID id, wxBitmap* image, const wxPoint& po
         graphics::Context g(dc);
         g.Clear(White);
     }
+    m_view = wxBitmap(m_image->GetWidth(), m_image->GetHeight(), -1);
+    // The paint handler covers everything, from a view kept ready, and the
+    // toolkit double-buffers every paint: no erasing, no buffer of our own.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &Scope::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, &Scope::OnEraseBackground, this);
 }
@@ -44,6 +48,7 @@ void Scope::Rebuild(const wxBitmap& source, int sliceCount, int startAngle)
     // The renderer draws straight into the bitmap's pixels, so the stored image
     // is exactly what was rendered without a round trip through wxImage.
     m_renderer->Render(source, m_image, sliceCount, startAngle);
+    ++m_rebuilds;
 }
 
 void Scope::RenderTo(wxBitmap& bitmap)
@@ -71,11 +76,25 @@ void Scope::DrawView(wxDC& dc)
     g.FillPath(border, m_borderColor);
 }
 
+void Scope::UpdateView()
+{
+    if (m_viewRebuilds == m_rebuilds && m_viewBorderColor == m_borderColor)
+        return;
+    RenderTo(m_view);
+    m_viewRebuilds = m_rebuilds;
+    m_viewBorderColor = m_borderColor;
+}
+
 void Scope::OnPaint(wxPaintEvent&)
 {
-    wxBufferedPaintDC dc(this, wxBUFFER_CLIENT_AREA);
-    graphics::PaintBackground(*this, dc);
-    DrawView(dc);
+    wxPaintDC dc(this);
+    const wxSize client = GetClientSize();
+    if (client.x > m_view.GetWidth() || client.y > m_view.GetHeight())
+        graphics::PaintBackground(*this, dc);
+    UpdateView();
+    wxMemoryDC from;
+    from.SelectObjectAsSource(m_view);
+    dc.Blit(0, 0, m_view.GetWidth(), m_view.GetHeight(), &from, 0, 0, wxCOPY, false);
 }
 
 void Scope::OnEraseBackground(wxEraseEvent&) {}
