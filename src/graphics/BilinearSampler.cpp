@@ -1,6 +1,7 @@
 #include "graphics/BilinearSampler.h"
 
 #include <cmath>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -111,6 +112,39 @@ inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst)
     return Gather(sum);
 }
 
+// The first column in [from, to) whose mask byte is set, or to; eight bytes
+// at a time.
+inline int FirstSet(const std::uint8_t* mask, int from, int to)
+{
+    int x = from;
+    for (; x + 8 <= to; x += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, mask + x, sizeof word);
+        if (word)
+            break;
+    }
+    while (x < to && !mask[x])
+        ++x;
+    return x;
+}
+
+// The last column in [from, to) whose mask byte is set, or from - 1.
+inline int LastSet(const std::uint8_t* mask, int from, int to)
+{
+    int x = to;
+    for (; x - 8 >= from; x -= 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, mask + x - 8, sizeof word);
+        if (word)
+            break;
+    }
+    while (x > from && !mask[x - 1])
+        --x;
+    return x - 1;
+}
+
 // Pixman works in 16.16 fixed point; rounding positions the same way keeps
 // the weights equal to its own.
 inline std::int64_t Fixed(double v)
@@ -133,7 +167,14 @@ void BilinearSampler::Draw(const Pixels& destination, const std::uint8_t* mask, 
         // pixel for the bilinear taps; then stepped along the row.
         std::int64_t u = Fixed(m[0] * (left + 0.5) + m[2] * cy + m[4]) - 32768;
         std::int64_t v = Fixed(m[1] * (left + 0.5) + m[3] * cy + m[5]) - 32768;
-        for (int x = left; x < right; ++x, u += dxx, v += dyx)
+        // A slice covers a narrow span of a wide box: skip to the first and
+        // stop after the last masked pixel of the row, stepping the position
+        // as if every pixel before had been visited.
+        const int first = FirstSet(maskRow, left, right);
+        const int end = LastSet(maskRow, first, right) + 1;
+        u += dxx * (first - left);
+        v += dyx * (first - left);
+        for (int x = first; x < end; ++x, u += dxx, v += dyx)
         {
             if (!maskRow[x])
                 continue;
