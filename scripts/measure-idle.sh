@@ -31,9 +31,11 @@ read -r -t 20 number <&3 || {
 }
 export DISPLAY=:$number
 app=""
+work=$(mktemp -d)
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null || true
     kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -70,33 +72,35 @@ sleep "$settle"
 
 hz=$(getconf CLK_TCK)
 
-# Main thread's voluntary switches, all threads' voluntary switches, CPU ticks,
-# CPU nanoseconds, resident kilobytes.
+# One line per thread: id, voluntary switches, CPU nanoseconds; then the
+# process's CPU ticks (which keep the time of threads that have ended) and its
+# resident kilobytes.
 sample() {
-    local main_switches all_switches=0 ticks ns=0 rss
-    main_switches=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$app/status")
+    local task
     for task in /proc/"$app"/task/*; do
-        all_switches=$((all_switches + $(awk '/^voluntary_ctxt_switches/ {print $2}' "$task/status")))
-        ns=$((ns + $(cut -d' ' -f1 "$task/schedstat")))
+        echo "thread ${task##*/} $(awk '/^voluntary_ctxt_switches/ {print $2}' "$task/status") $(cut -d' ' -f1 "$task/schedstat")"
     done
     # utime and stime are fields 14 and 15; the name in field 2 has no spaces.
-    ticks=$(awk '{print $14 + $15}' "/proc/$app/stat")
-    rss=$(awk '/^VmRSS/ {print $2}' "/proc/$app/status")
-    echo "$main_switches $all_switches $ticks $ns $rss"
+    echo "process $(awk '{print $14 + $15}' "/proc/$app/stat") $(awk '/^VmRSS/ {print $2}' "/proc/$app/status")"
 }
 
 measure() { # label
-    local a b
-    a=($(sample))
+    sample >"$work/a"
     sleep "$seconds"
-    b=($(sample))
-    awk -v label="$1" -v s="$seconds" -v hz="$hz" \
-        -v m="$((b[0] - a[0]))" -v all="$((b[1] - a[1]))" -v t="$((b[2] - a[2]))" \
-        -v ns="$((b[3] - a[3]))" -v rss="${b[4]}" 'BEGIN {
-        printf "%-14s wake-ups/s: main thread %6.2f, all threads %6.2f | CPU: %6.3f %% (ticks), %6.3f %% (schedstat) | RSS %d MB\n",
-            label, m / s, all / s, 100 * t / hz / s, 100 * ns / 1e9 / s, rss / 1024
-    }'
-    LAST_NS=$((b[3] - a[3]))
+    sample >"$work/b"
+    # Threads count only when they lived through the whole spell.
+    awk -v label="$1" -v s="$seconds" -v hz="$hz" -v main="$app" '
+        FNR == NR { if ($1 == "thread") { sw[$2] = $3; ns[$2] = $4 } else ticks = $2; next }
+        $1 == "thread" && ($2 in sw) {
+            d = $3 - sw[$2]; all += d; if ($2 == main) m = d; cpu += $4 - ns[$2]
+        }
+        $1 == "process" { t = $2 - ticks; rss = $3 }
+        END {
+            printf "%-14s wake-ups/s: main thread %6.2f, all threads %6.2f | CPU: %6.3f %% (ticks), %6.3f %% (schedstat) | RSS %d MB\n",
+                label, m / s, all / s, 100 * t / hz / s, 100 * cpu / 1e9 / s, rss / 1024
+            print cpu > "'"$work/ns"'"
+        }' "$work/a" "$work/b"
+    LAST_NS=$(cat "$work/ns")
 }
 
 echo "Mandoro $binary, ${seconds} s per spell, DISPLAY $DISPLAY"
