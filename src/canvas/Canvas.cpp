@@ -79,6 +79,11 @@ Canvas::Canvas(wxWindow* parent, wxWindowID id, const wxBitmap& image, const wxP
     // The paint handler covers everything, from a picture kept ready, and the
     // toolkit double-buffers every paint: no erasing, no buffer of our own.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // A paint DC takes the window's font and colours; without its own, each
+    // paint looks them up in the theme again, which costs more than the
+    // painting itself.
+    SetOwnFont(GetFont());
+    SetOwnForegroundColour(GetForegroundColour());
     Bind(wxEVT_PAINT, &Canvas::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, &Canvas::OnEraseBackground, this);
     Bind(wxEVT_MOTION, &Canvas::OnMotion, this);

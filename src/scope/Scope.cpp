@@ -30,6 +30,11 @@ Scope::Scope(wxWindow* parent, wxWindowID id, wxBitmap* image, const wxPoint& po
     // The paint handler covers everything, from a view kept ready, and the
     // toolkit double-buffers every paint: no erasing, no buffer of our own.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // A paint DC takes the window's font and colours; without its own, each
+    // paint looks them up in the theme again, which costs more than the
+    // painting itself.
+    SetOwnFont(GetFont());
+    SetOwnForegroundColour(GetForegroundColour());
     Bind(wxEVT_PAINT, &Scope::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, &Scope::OnEraseBackground, this);
 }

@@ -76,7 +76,8 @@ float SliceRenderer::RotationOffset(int sliceCount, int startAngle)
 void SliceRenderer::Render(const wxBitmap& source, wxBitmap* destination, int sliceCount,
                            int startAngle)
 {
-    const graphics::Image s = graphics::Image::FromBitmap(source);
+    m_source.AssignOpaque(source);
+    const graphics::Image& s = m_source;
 
     m_sliceCount = sliceCount;
     m_startAngle = startAngle;

@@ -61,6 +61,7 @@ private:
     int m_width = 0, m_height = 0;
     wxBitmap* m_destination = nullptr;
     graphics::ImagePath m_imagePath = graphics::ImagePath::OwnSampler;
+    graphics::Image m_source{0, 0};
     graphics::Image m_first{0, 0};
     graphics::Image m_second{0, 0};
 };
