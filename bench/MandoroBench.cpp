@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <vector>
 
 namespace
@@ -40,8 +41,9 @@ namespace
 constexpr int Size = 300;
 constexpr int SliceCounts[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 30, 36};
 double g_floorSeconds = 0;
-// The slowest rebuild of the last run over the slice counts.
-double g_worstRebuildSeconds = 0;
+// The last measured rebuild of each slice count (the trial runs that size the
+// iteration count come first and are overwritten).
+std::map<int, double> g_rebuildSeconds;
 
 // CPU time of the whole process (GEGL may use helper threads): what the code
 // costs, whatever else the machine runs.
@@ -129,9 +131,7 @@ void BM_ScopeRebuild(benchmark::State& state)
     const double perIteration = total / static_cast<double>(state.iterations());
     if (g_floorSeconds > 0)
         state.counters["x_floor"] = perIteration / g_floorSeconds;
-    if (slices == SliceCounts[0])
-        g_worstRebuildSeconds = 0;
-    g_worstRebuildSeconds = std::max(g_worstRebuildSeconds, perIteration);
+    g_rebuildSeconds[slices] = perIteration;
     frame->Destroy();
     wxTheApp->ProcessIdle();
 }
@@ -186,9 +186,11 @@ void BM_GeglMirrors(benchmark::State& state)
         total += CpuSeconds() - start;
         benchmark::DoNotOptimize(output.data());
     }
-    if (g_worstRebuildSeconds > 0)
-        state.counters["x_worst"] =
-            total / static_cast<double>(state.iterations()) / g_worstRebuildSeconds;
+    double worst = 0;
+    for (const auto& rebuild : g_rebuildSeconds)
+        worst = std::max(worst, rebuild.second);
+    if (worst > 0)
+        state.counters["x_worst"] = total / static_cast<double>(state.iterations()) / worst;
     g_object_unref(graph);
     g_object_unref(input);
 }
