@@ -260,9 +260,13 @@ void Canvas::SetImage(const wxBitmap& picture)
 
 void Canvas::ComposeImage()
 {
+    // A rotation changes no layer: the image composed last is still right.
+    if (m_imageGeneration == m_generation)
+        return;
     // The background layer is opaque, so its blit replaces every pixel.
     BlitLayer(m_image, m_backgroundLayer);
     BlitLayer(m_image, m_strokeLayer);
+    m_imageGeneration = m_generation;
 }
 
 const wxBitmap& Canvas::GetImage()

@@ -121,6 +121,8 @@ private:
     wxBitmap m_view;
     unsigned m_generation = 0;
     unsigned m_viewGeneration = ~0u;
+    // The generation m_image was composed from.
+    unsigned m_imageGeneration = ~0u;
     float m_viewStartAngle = 0.0f;
     float m_viewSweepAngle = 0.0f;
     wxTimer m_scopeTimer;
