@@ -89,12 +89,12 @@ MainWindow::MainWindow(const wxString& title)
     SetWindowStyleFlag(wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX));
     Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnCloseWindow, this);
 
-    m_autoRotateTimer.SetOwner(this, ID_AUTO_ROTATE_TIMER);
     // Every step of auto-rotation repaints part of the frame, and a paint DC
     // takes the window's font: without its own, each paint looks it up in the
     // theme again.
     SetOwnFont(GetFont());
 
+    m_autoRotateTimer.SetOwner(this, ID_AUTO_ROTATE_TIMER);
     // Started by a Rotation scroll event that changes the value, not here: an
     // idle window never wakes the program.
     m_updateTimer.SetOwner(this, ID_UPDATE_TIMER);
