@@ -209,9 +209,15 @@ struct Views
     Views()
     {
         frame = new wxFrame(nullptr, wxID_ANY, "bench");
+        // As the main window sets them up.
+        frame->SetOwnFont(frame->GetFont());
+        frame->SetOwnForegroundColour(frame->GetForegroundColour());
+        frame->SetOwnBackgroundColour(frame->GetBackgroundColour());
         canvas =
             new Canvas(frame, wxID_ANY, canvasBitmap, wxDefaultPosition, wxSize(Size, Size), 0);
+        canvas->SetBackgroundColour(*wxWHITE);
         scope = new Scope(frame, wxID_ANY, &scopeImage, wxDefaultPosition, wxSize(Size, Size), 0);
+        scope->SetBackgroundColour(*wxWHITE);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(canvas);
         row->Add(scope);

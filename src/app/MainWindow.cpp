@@ -90,9 +90,11 @@ MainWindow::MainWindow(const wxString& title)
     Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnCloseWindow, this);
 
     // Every step of auto-rotation repaints part of the frame, and a paint DC
-    // takes the window's font: without its own, each paint looks it up in the
-    // theme again.
+    // takes the window's font and colours: without its own, each paint looks
+    // them up in the theme again.
     SetOwnFont(GetFont());
+    SetOwnForegroundColour(GetForegroundColour());
+    SetOwnBackgroundColour(GetBackgroundColour());
 
     m_autoRotateTimer.SetOwner(this, ID_AUTO_ROTATE_TIMER);
     // Started by a Rotation scroll event that changes the value, not here: an
