@@ -15,7 +15,6 @@
 // FOLDER/NxN/apps/NAME.png at the sizes a desktop's icon theme looks for; the
 // build runs it so.
 
-#include "graphics/Platform.h"
 #include "scope/SliceRenderer.h"
 
 #include <wx/app.h>
@@ -485,7 +484,6 @@ int main(int argc, char** argv)
         return 1;
     }
     wxImage::AddHandler(new wxPNGHandler);
-    const std::uintptr_t token = graphics::Platform::Startup();
     int status = 0;
     try
     {
@@ -508,7 +506,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_pictures: %s\n", e.what());
         status = 1;
     }
-    graphics::Platform::Shutdown(token);
     wxEntryCleanup();
     return status;
 }

@@ -3,7 +3,6 @@
 #include "canvas/Canvas.h"
 #include "canvas/ColorButton.h"
 #include "graphics/Argb.h"
-#include "graphics/Platform.h"
 #include "info/AboutBox.h"
 #include "info/HelpBox.h"
 #include "info/Splash.h"
@@ -74,9 +73,6 @@ const wxEventTypeTag<wxScrollEvent> ScrollEventTypes[] = {
     wxEVT_SCROLL_LINEUP,   wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP,
     wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE};
 
-// The vector graphics layer's start-up token, one for the whole process.
-std::uintptr_t g_graphicsToken = 0;
-
 wxString Number(int value)
 {
     return wxString::Format("%d", value);
@@ -105,12 +101,17 @@ MainWindow::MainWindow(const wxString& title)
     SetWindowStyleFlag(wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX));
     Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnCloseWindow, this);
 
-    // The drawing layer must be up before the canvas and the view are made.
-    g_graphicsToken = graphics::Platform::Startup();
+    // Every step of auto-rotation repaints part of the frame, and a paint DC
+    // takes the window's font and colours: without its own, each paint looks
+    // them up in the theme again.
+    SetOwnFont(GetFont());
+    SetOwnForegroundColour(GetForegroundColour());
+    SetOwnBackgroundColour(GetBackgroundColour());
 
     m_autoRotateTimer.SetOwner(this, ID_AUTO_ROTATE_TIMER);
+    // Started by a Rotation scroll event that changes the value, not here: an
+    // idle window never wakes the program.
     m_updateTimer.SetOwner(this, ID_UPDATE_TIMER);
-    m_updateTimer.Start(UpdateInterval, wxTIMER_CONTINUOUS);
     Bind(wxEVT_TIMER, &MainWindow::OnAutoRotateTimer, this, ID_AUTO_ROTATE_TIMER);
     Bind(wxEVT_TIMER, &MainWindow::OnUpdateTimer, this, ID_UPDATE_TIMER);
 
@@ -154,10 +155,7 @@ MainWindow::MainWindow(const wxString& title)
     Centre(wxBOTH | wxCENTRE_ON_SCREEN);
 }
 
-MainWindow::~MainWindow()
-{
-    graphics::Platform::Shutdown(g_graphicsToken);
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::ShowSplash()
 {
@@ -593,6 +591,8 @@ void MainWindow::OnRotationScroll(wxScrollEvent&)
     {
         m_lastRotation = value;
         m_rotationPending = true;
+        if (!m_updateTimer.IsRunning())
+            m_updateTimer.StartOnce(UpdateInterval);
     }
 }
 
