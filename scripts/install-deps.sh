@@ -8,6 +8,7 @@ packages=(
     libwxgtk3.2-dev libcairo2-dev libgtk-3-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool xclip imagemagick
+    openbox x11-utils
 )
 
 missing=()
