@@ -155,36 +155,42 @@ void MainWindow::ShowSplash()
 
 void MainWindow::BuildMenus()
 {
+    // Each shortcut is part of its item's label. The toolkit puts it into the
+    // window's own accelerator group, which acts wherever the keyboard focus
+    // is inside the window, even when no control has it, and shows it in the
+    // menu. A table of our own would be asked only by a focused control.
     auto* fileMenu = new wxMenu;
-    fileMenu->Append(wxID_NEW, "New", "", wxITEM_NORMAL);
-    fileMenu->Append(wxID_OPEN, "Open", "", wxITEM_NORMAL);
-    fileMenu->Append(ID_SAVE_CANVAS, "Save Canvas", "", wxITEM_NORMAL);
-    fileMenu->Append(ID_SAVE_SCOPE, "Save Scope", "", wxITEM_NORMAL);
+    fileMenu->Append(wxID_NEW, "&New\tCtrl+N", "", wxITEM_NORMAL);
+    fileMenu->Append(wxID_OPEN, "&Open\tCtrl+O", "", wxITEM_NORMAL);
+    fileMenu->Append(ID_SAVE_CANVAS, "Save &Canvas\tCtrl+S", "", wxITEM_NORMAL);
+    fileMenu->Append(ID_SAVE_SCOPE, "Save &Scope\tCtrl+K", "", wxITEM_NORMAL);
     fileMenu->AppendSeparator();
-    fileMenu->Append(wxID_PRINT, "Print", "", wxITEM_NORMAL);
+    fileMenu->Append(wxID_PRINT, "&Print\tCtrl+P", "", wxITEM_NORMAL);
     fileMenu->AppendSeparator();
-    fileMenu->Append(wxID_EXIT, "Exit", "", wxITEM_NORMAL);
+    fileMenu->Append(wxID_EXIT, "E&xit\tCtrl+Q", "", wxITEM_NORMAL);
 
     auto* editMenu = new wxMenu;
-    editMenu->Append(wxID_UNDO, "Undo", "", wxITEM_NORMAL);
+    editMenu->Append(wxID_UNDO, "&Undo\tCtrl+Z", "", wxITEM_NORMAL);
     editMenu->AppendSeparator();
-    editMenu->Append(wxID_COPY, "Copy", "", wxITEM_NORMAL);
-    editMenu->Append(wxID_PASTE, "Paste", "", wxITEM_NORMAL);
+    editMenu->Append(wxID_COPY, "&Copy\tCtrl+C", "", wxITEM_NORMAL);
+    editMenu->Append(wxID_PASTE, "&Paste\tCtrl+V", "", wxITEM_NORMAL);
 
     auto* colorMenu = new wxMenu;
-    colorMenu->Append(ID_DRAW_COLOR, "Draw Color", "", wxITEM_NORMAL);
-    colorMenu->Append(ID_BORDER_COLOR, "Border Color", "", wxITEM_NORMAL);
-    colorMenu->Append(ID_BACKGROUND_COLOR, "Background Color", "", wxITEM_NORMAL);
+    colorMenu->Append(ID_DRAW_COLOR, "&Draw Color", "", wxITEM_NORMAL);
+    colorMenu->Append(ID_BORDER_COLOR, "&Border Color", "", wxITEM_NORMAL);
+    colorMenu->Append(ID_BACKGROUND_COLOR, "Back&ground Color", "", wxITEM_NORMAL);
 
     auto* animateMenu = new wxMenu;
-    animateMenu->Append(ID_AUTO_ROTATE, "Auto Rotate", "", wxITEM_NORMAL);
+    animateMenu->Append(ID_AUTO_ROTATE, "&Auto Rotate\tCtrl+A", "", wxITEM_NORMAL);
 
     auto* helpMenu = new wxMenu;
-    helpMenu->Append(wxID_HELP, "Help", "", wxITEM_NORMAL);
-    helpMenu->Append(wxID_ABOUT, "About", "", wxITEM_NORMAL);
+    wxMenuItem* help = helpMenu->Append(wxID_HELP, "&Help\tF1", "", wxITEM_NORMAL);
+    // A menu item shows one shortcut; the help page names both.
+    help->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL, 'H', wxID_HELP));
+    helpMenu->Append(wxID_ABOUT, "&About", "", wxITEM_NORMAL);
 
     wxMenu* menus[] = {fileMenu, editMenu, colorMenu, animateMenu, helpMenu};
-    const wxString titles[] = {"File", "Edit", "Color", "Animate", "Help"};
+    const wxString titles[] = {"&File", "&Edit", "&Color", "&Animate", "&Help"};
     SetMenuBar(new wxMenuBar(5, menus, titles, 0));
 
     const struct
@@ -210,18 +216,6 @@ void MainWindow::BuildMenus()
     };
     for (const auto& route : routes)
         Bind(wxEVT_MENU, route.handler, this, route.id);
-
-    // The labels carry no shortcut text: the shortcuts work through this
-    // table alone.
-    wxAcceleratorEntry entries[] = {
-        {wxACCEL_CTRL, 'N', wxID_NEW},       {wxACCEL_CTRL, 'O', wxID_OPEN},
-        {wxACCEL_CTRL, 'S', ID_SAVE_CANVAS}, {wxACCEL_CTRL, 'K', ID_SAVE_SCOPE},
-        {wxACCEL_CTRL, 'P', wxID_PRINT},     {wxACCEL_CTRL, 'H', wxID_HELP},
-        {wxACCEL_NORMAL, WXK_F1, wxID_HELP}, {wxACCEL_CTRL, 'C', wxID_COPY},
-        {wxACCEL_CTRL, 'V', wxID_PASTE},     {wxACCEL_CTRL, 'Z', wxID_UNDO},
-        {wxACCEL_CTRL, 'A', ID_AUTO_ROTATE},
-    };
-    SetAcceleratorTable(wxAcceleratorTable(int(sizeof entries / sizeof entries[0]), entries));
 }
 
 void MainWindow::BuildColorControls()
