@@ -139,7 +139,13 @@ MainWindow::MainWindow(const wxString& title)
 
     const wxRect panelRect = m_panel->GetRect();
     SetClientSize(panelRect.width, panelRect.height);
+    // The size is fixed: hints of one size keep a window manager from
+    // shrinking the window over the views.
+    SetSizeHints(GetSize(), GetSize());
     Centre(wxBOTH | wxCENTRE_ON_SCREEN);
+    // The keyboard starts on the first control, so the first key press is
+    // not lost.
+    m_rotationSlider->SetFocus();
 }
 
 MainWindow::~MainWindow()
@@ -239,6 +245,8 @@ void MainWindow::BuildColorControls()
         // passing the release on, keeps the swatch's pressed frame until the
         // mouse leaves.
         swatch->Bind(wxEVT_LEFT_UP, &MainWindow::OnColorSwatch, this);
+        // So the click a swatch sends comes from the keyboard alone.
+        swatch->Bind(wxEVT_BUTTON, &MainWindow::OnColorSwatchKey, this);
     }
     m_colorGridPanel->SetSizer(grid, true);
     grid->SetSizeHints(m_colorGridPanel);
@@ -456,7 +464,7 @@ void MainWindow::OnDrawColor(wxCommandEvent&)
 {
     wxColour chosen;
     if (ChooseColor(graphics::ToColour(m_canvas->GetPenColor()), chosen))
-        m_canvas->SetPenColor(graphics::ToArgb(chosen));
+        SetPenColor(chosen);
 }
 
 void MainWindow::OnBackgroundColor(wxCommandEvent&)
@@ -485,10 +493,14 @@ void MainWindow::OnBorderColor(wxCommandEvent&)
 void MainWindow::OnColorIndicator(wxMouseEvent&)
 {
     wxColour chosen;
-    if (!ChooseColor(graphics::ToColour(m_canvas->GetPenColor()), chosen))
-        return;
-    m_canvas->SetPenColor(graphics::ToArgb(chosen));
-    m_colorIndicator->SetBackgroundColour(chosen);
+    if (ChooseColor(graphics::ToColour(m_canvas->GetPenColor()), chosen))
+        SetPenColor(chosen);
+}
+
+void MainWindow::SetPenColor(const wxColour& colour)
+{
+    m_canvas->SetPenColor(graphics::ToArgb(colour));
+    m_colorIndicator->SetBackgroundColour(colour);
     m_colorIndicator->Refresh(true, nullptr);
 }
 
@@ -502,10 +514,12 @@ void MainWindow::OnColorSwatch(wxMouseEvent& event)
         event.Skip();
         return;
     }
-    const wxColour colour = swatch->GetBackgroundColour();
-    m_canvas->SetPenColor(graphics::ToArgb(colour));
-    m_colorIndicator->SetBackgroundColour(colour);
-    m_colorIndicator->Refresh(true, nullptr);
+    SetPenColor(swatch->GetBackgroundColour());
+}
+
+void MainWindow::OnColorSwatchKey(wxCommandEvent& event)
+{
+    SetPenColor(static_cast<wxWindow*>(event.GetEventObject())->GetBackgroundColour());
 }
 
 void MainWindow::OnHelp(wxCommandEvent&)

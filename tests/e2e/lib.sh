@@ -43,10 +43,13 @@ fail() {
     shot=$(screenshot "failure")
     log "FAIL: $*"
     log "screenshot: $shot"
-    if [[ -n "$E2E_TMP" && -s "$E2E_TMP/app.log" ]]; then
-        cp "$E2E_TMP/app.log" "$E2E_OUT/app.log"
-        log "program output: $E2E_OUT/app.log"
-    fi
+    local name
+    for name in app openbox xvfb; do
+        if [[ -n "$E2E_TMP" && -s "$E2E_TMP/$name.log" ]]; then
+            cp "$E2E_TMP/$name.log" "$E2E_OUT/$name.log"
+            log "$name output: $E2E_OUT/$name.log"
+        fi
+    done
     exit 1
 }
 
@@ -111,7 +114,8 @@ e2e_start() {
     export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory GTK_THEME=Adwaita
     unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
 
-    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    # shellcheck disable=SC2086 # E2E_OPENBOX_FLAGS (e.g. --debug-focus) may hold several words
+    openbox --sm-disable ${E2E_OPENBOX_FLAGS:-} >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_WM_PID=$!
     wait_until "$E2E_TIMEOUT" wm_is_running || fail "openbox does not manage $DISPLAY"
 
