@@ -128,6 +128,9 @@ MainWindow::MainWindow(const wxString& title)
 
     const Captions captions = BuildSliders(captionFont, valueFont);
     BuildLayout(captions);
+    // Tab goes down the controls column as it is seen: the sliders, then
+    // the colours, which were made first.
+    m_colorGridPanel->MoveAfterInTabOrder(m_penWidthSlider);
 
     m_canvas->SetSlices(SliceCountFor(m_slicesSlider->GetValue()));
     m_canvas->SetRotation(m_rotationSlider->GetValue());

@@ -22,7 +22,7 @@ E2E_APP_PID=""
 E2E_POLL=0.05
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 E2E_SCREEN=1280x1024x24
-E2E_FAILURES=0
+BROWSER_LOG=""
 
 # --- reporting -------------------------------------------------------------
 
@@ -110,6 +110,13 @@ e2e_start() {
     export XDG_CACHE_HOME="$HOME/.cache" XDG_RUNTIME_DIR="$E2E_TMP/run"
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
+    # The desktop's opener of links only writes down what it was given:
+    # BROWSER_LOG shows whether the program asked for its web site.
+    BROWSER_LOG="$E2E_TMP/browser.log"
+    mkdir -p "$E2E_TMP/bin"
+    printf '#!/bin/sh\necho "$@" >>"%s"\n' "$BROWSER_LOG" >"$E2E_TMP/bin/xdg-open"
+    chmod +x "$E2E_TMP/bin/xdg-open"
+    export PATH="$E2E_TMP/bin:$PATH"
     # No accessibility bus and no settings daemon to wait for.
     export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory GTK_THEME=Adwaita
     unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
@@ -223,7 +230,12 @@ window_geometry() {
 # Points inside a window are given relative to the window's top-left corner.
 mouse_to() {
     window_geometry "$1" || fail "cannot point into window $1: it is gone"
-    xdotool mousemove --sync $((WX + $2)) $((WY + $3))
+    local x=$((WX + $2)) y=$((WY + $3)) X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell)"
+    # --sync waits for the pointer to move, for ever if it is there already.
+    if ((X != x || Y != y)); then
+        xdotool mousemove --sync "$x" "$y"
+    fi
 }
 
 # click <id> <x> <y> [button]
@@ -339,6 +351,11 @@ region_changes_from() {
     shift
     grab "$@" "$now" || return 1
     regions_differ "$ref" "$now"
+}
+
+# Whether the program has asked the desktop to open a link.
+browser_opened() {
+    [[ -s "$BROWSER_LOG" ]]
 }
 
 # --- the clipboard -------------------------------------------------------------
