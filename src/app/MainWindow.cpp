@@ -31,6 +31,10 @@ constexpr int UpdateInterval = 50;
 constexpr int AutoRotateInterval = 60;
 constexpr int CaptionPointSize = 10;
 constexpr int ValuePointSize = 12;
+// The window keeps its size. Made so from the start: the toolkit fixes the
+// size it tells the window manager only for a frame created without a
+// resize border, not for one whose style loses it later.
+constexpr long FixedFrameStyle = wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX);
 const wxString DiscardQuestion = "This will clear the current image.\r\nContinue?";
 const wxString DiscardCaption = "Clear";
 const wxString ChangeColorCaption = "Change color";
@@ -82,15 +86,13 @@ int MainWindow::SliceCountFor(int position)
 }
 
 MainWindow::MainWindow(const wxString& title)
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
-              "frame")
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, FixedFrameStyle, "frame")
 {
     ShowSplash();
 
     m_imageWidth = m_imageHeight = ImageSize;
     SetIcons(resources::AppIcon());
 
-    SetWindowStyleFlag(wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX));
     Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnCloseWindow, this);
 
     // The drawing layer must be up before the canvas and the view are made.
@@ -142,9 +144,6 @@ MainWindow::MainWindow(const wxString& title)
 
     const wxRect panelRect = m_panel->GetRect();
     SetClientSize(panelRect.width, panelRect.height);
-    // The size is fixed: hints of one size keep a window manager from
-    // shrinking the window over the views.
-    SetSizeHints(GetSize(), GetSize());
     Centre(wxBOTH | wxCENTRE_ON_SCREEN);
     // The keyboard starts on the first control, so the first key press is
     // not lost.
