@@ -10,6 +10,7 @@
 
 class Canvas;
 class Scope;
+class wxActivateEvent;
 class wxCloseEvent;
 class wxCommandEvent;
 class wxMouseEvent;
@@ -87,6 +88,7 @@ private:
     void SetPenColor(const wxColour& colour);
 
     void OnCloseWindow(wxCloseEvent& event);
+    void OnActivate(wxActivateEvent& event);
     void OnNew(wxCommandEvent& event);
     void OnOpen(wxCommandEvent& event);
     void OnSaveCanvas(wxCommandEvent& event);

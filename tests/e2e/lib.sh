@@ -94,15 +94,6 @@ e2e_start() {
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
 
-    # The server picks a free display itself and writes its number.
-    Xvfb -displayfd 3 -screen 0 "$E2E_SCREEN" -nolisten tcp \
-        3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    wait_until "$E2E_TIMEOUT" grep -q '[0-9]' "$E2E_TMP/display" ||
-        fail "Xvfb gave no display number"
-    export DISPLAY=":$(tr -dc '0-9' <"$E2E_TMP/display")"
-    wait_until "$E2E_TIMEOUT" xdpyinfo || fail "X server $DISPLAY does not answer"
-
     # A home of its own: no settings, recent files or clipboard managers
     # from anybody else.
     export HOME="$E2E_TMP/home"
@@ -121,10 +112,18 @@ e2e_start() {
     export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory GTK_THEME=Adwaita
     unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
 
-    # shellcheck disable=SC2086 # E2E_OPENBOX_FLAGS (e.g. --debug-focus) may hold several words
-    openbox --sm-disable ${E2E_OPENBOX_FLAGS:-} >"$E2E_TMP/openbox.log" 2>&1 &
-    E2E_WM_PID=$!
-    wait_until "$E2E_TIMEOUT" wm_is_running || fail "openbox does not manage $DISPLAY"
+    # A server of another session on the same machine can take the display
+    # number between the choice and the window manager's start: try again
+    # on a fresh server then.
+    local attempt
+    for attempt in 1 2 3; do
+        if start_display; then
+            break
+        fi
+        log "no usable X server on attempt $attempt: $(cat "$E2E_TMP/xvfb.log" "$E2E_TMP/openbox.log" 2>/dev/null | tr '\n' ' ')"
+        stop_display
+        ((attempt < 3)) || fail "could not start an X server with openbox"
+    done
 
     app_start
 }
@@ -143,6 +142,33 @@ app_kill() {
         wait "$E2E_APP_PID" 2>/dev/null || true
     fi
     E2E_APP_PID=""
+}
+
+# Starts Xvfb and openbox on it; returns 1 if either does not come up.
+start_display() {
+    rm -f "$E2E_TMP/display"
+    # The server picks a free display itself and writes its number.
+    Xvfb -displayfd 3 -screen 0 "$E2E_SCREEN" -nolisten tcp \
+        3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    wait_until "$E2E_TIMEOUT" grep -q '[0-9]' "$E2E_TMP/display" || return 1
+    export DISPLAY=":$(tr -dc '0-9' <"$E2E_TMP/display")"
+    wait_until "$E2E_TIMEOUT" xdpyinfo || return 1
+    # shellcheck disable=SC2086 # E2E_OPENBOX_FLAGS (e.g. --debug-focus) may hold several words
+    openbox --sm-disable ${E2E_OPENBOX_FLAGS:-} >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_WM_PID=$!
+    wait_until "$E2E_TIMEOUT" wm_is_running && kill -0 "$E2E_XVFB_PID" 2>/dev/null
+}
+
+stop_display() {
+    local pid
+    for pid in "$E2E_WM_PID" "$E2E_XVFB_PID"; do
+        if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+    E2E_WM_PID="" E2E_XVFB_PID=""
 }
 
 wm_is_running() {
@@ -256,12 +282,14 @@ release_at() {
 
 # drag <id> <x1> <y1> <x2> <y2>: press, move in steps, release.
 drag() {
-    local id=$1 x1=$2 y1=$3 x2=$4 y2=$5 i steps=10
+    local id=$1 x1=$2 y1=$3 x2=$4 y2=$5 i steps=10 moves=()
     press_at "$id" "$x1" "$y1"
     for ((i = 1; i <= steps; i++)); do
-        mouse_to "$id" $((x1 + (x2 - x1) * i / steps)) $((y1 + (y2 - y1) * i / steps))
+        moves+=(mousemove --sync $((WX + x1 + (x2 - x1) * i / steps))
+            $((WY + y1 + (y2 - y1) * i / steps)))
     done
-    xdotool mouseup 1
+    # One xdotool for the whole path, each step waiting for the pointer.
+    xdotool "${moves[@]}" mouseup 1
 }
 
 # key <keys...>: types keys as a user does, into whatever window has the
