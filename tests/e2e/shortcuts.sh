@@ -86,7 +86,16 @@ case_new() {
     expect_canvas lacks $PEN_RED "Ctrl+N"
 }
 
-CASES=(undo auto_rotate copy save_canvas save_scope print help help_f1 open paste new)
+# Ctrl+Q, named in the File menu and on the help page, ends the program
+# after the discard question.
+case_exit() {
+    key ctrl+q
+    answer_discard_yes
+    wait_until "$E2E_TIMEOUT" app_has_exited || fail "Ctrl+Q, answered Yes: the program still runs"
+}
+
+# Exit comes last: it ends the program.
+CASES=(undo auto_rotate copy save_canvas save_scope print help help_f1 open paste new exit)
 if (($#)); then CASES=("$@"); fi
 
 start_main
