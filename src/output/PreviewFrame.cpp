@@ -33,9 +33,8 @@ void PreviewFrame::Open()
 
 void PreviewFrame::OnCharHook(wxKeyEvent& event)
 {
-    const bool closeKey = event.GetKeyCode() == WXK_ESCAPE ||
-                          (event.GetKeyCode() == 'W' && event.GetModifiers() == wxMOD_CONTROL);
-    if (closeKey)
+    // Escape is the toolkit's own: passed on, it closes the frame too.
+    if (event.GetKeyCode() == 'W' && event.GetModifiers() == wxMOD_CONTROL)
     {
         Close(true);
         return;

@@ -5,8 +5,9 @@
 class wxKeyEvent;
 
 // The print preview's frame: the toolkit's preview frame, usable from the
-// keyboard like the program's other windows. Escape and Ctrl+W close it,
-// and it takes the keyboard focus when it opens.
+// keyboard like the program's other windows. It takes the keyboard focus
+// when it opens (where the toolkit's Escape closes it) and Ctrl+W closes it
+// too.
 class PreviewFrame : public wxPreviewFrame
 {
 public:

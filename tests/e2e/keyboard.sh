@@ -49,6 +49,12 @@ has_focus_mark 0 0 && fail "the first swatch keeps its focus mark after Tab"
 key space
 expect_indicator 0000ff "Space on the blue swatch"
 draw_stroke 0000ff
+# The click on the canvas leaves the focus on the swatch; the shortcuts
+# still act.
+key ctrl+z
+expect_canvas lacks 0000ff "Ctrl+Z with a swatch focused"
+key ctrl+z
+expect_canvas has 0000ff "Ctrl+Z again"
 
 log "Shift+Tab back to the green swatch, Return picks it"
 key shift+Tab

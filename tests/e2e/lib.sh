@@ -386,6 +386,15 @@ browser_opened() {
     [[ -s "$BROWSER_LOG" ]]
 }
 
+# region_same_as <reference> <id> <x> <y> <w> <h>: the region shows the
+# earlier grab again.
+region_same_as() {
+    local ref=$1 now="$E2E_TMP/now.png"
+    shift
+    grab "$@" "$now" || return 1
+    ! regions_differ "$ref" "$now"
+}
+
 # --- the clipboard -------------------------------------------------------------
 
 clipboard_targets() {

@@ -20,6 +20,11 @@ case_auto_rotate() {
     wait_until "$E2E_TIMEOUT" region_changes_from "$before" "$MAIN" "${ROTATION_LABEL[@]}" ||
         fail "Ctrl+A: the rotation label did not move"
     key ctrl+a
+    # The rotation slider has had the keyboard since start-up: Home takes
+    # it back to 0, so the next strokes land in the visible wedge again.
+    key Home
+    wait_until "$E2E_TIMEOUT" region_same_as "$before" "$MAIN" "${ROTATION_LABEL[@]}" ||
+        fail "Home on the rotation slider: the label does not show 0 again"
 }
 
 # The kaleidoscope reaches the clipboard as a picture.
