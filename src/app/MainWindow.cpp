@@ -11,7 +11,6 @@
 #include "output/PictureClipboard.h"
 #include "output/PictureFile.h"
 #include "output/PictureFileDialog.h"
-#include "output/PreviewFrame.h"
 #include "resources/Pictures.h"
 #include "scope/Scope.h"
 
@@ -24,7 +23,6 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
-#include <wx/weakref.h>
 
 namespace
 {
@@ -96,7 +94,6 @@ MainWindow::MainWindow(const wxString& title)
     SetIcons(resources::AppIcon());
 
     Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnCloseWindow, this);
-    Bind(wxEVT_ACTIVATE, &MainWindow::OnActivate, this);
 
     // The drawing layer must be up before the canvas and the view are made.
     g_graphicsToken = graphics::Platform::Startup();
@@ -355,29 +352,6 @@ void MainWindow::OnCloseWindow(wxCloseEvent& event)
     }
     StopAutoRotation();
     event.Skip();
-}
-
-void MainWindow::OnActivate(wxActivateEvent& event)
-{
-    event.Skip();
-    if (!event.GetActive() || IsEnabled())
-        return;
-    // Disabled, the window waits for its print preview, which the window
-    // manager leaves out when the user cycles through the windows: coming
-    // here, by Alt+Tab or a click, brings the preview back with the keyboard.
-    for (wxWindow* window : wxTopLevelWindows)
-    {
-        auto* preview = dynamic_cast<PreviewFrame*>(window);
-        if (preview && preview->GetParent() == this && preview->IsShown())
-        {
-            wxWeakRef<wxWindow> target(preview);
-            CallAfter([target] {
-                if (target)
-                    target->Raise();
-            });
-            return;
-        }
-    }
 }
 
 void MainWindow::OnNew(wxCommandEvent&)

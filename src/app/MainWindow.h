@@ -10,7 +10,6 @@
 
 class Canvas;
 class Scope;
-class wxActivateEvent;
 class wxCloseEvent;
 class wxCommandEvent;
 class wxMouseEvent;
@@ -88,7 +87,6 @@ private:
     void SetPenColor(const wxColour& colour);
 
     void OnCloseWindow(wxCloseEvent& event);
-    void OnActivate(wxActivateEvent& event);
     void OnNew(wxCommandEvent& event);
     void OnOpen(wxCommandEvent& event);
     void OnSaveCanvas(wxCommandEvent& event);

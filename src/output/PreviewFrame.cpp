@@ -2,6 +2,8 @@
 
 #include <wx/event.h>
 
+#include <gtk/gtk.h>
+
 namespace
 {
 const wxString FrameName = "frame";
@@ -21,14 +23,16 @@ PreviewFrame::~PreviewFrame() = default;
 void PreviewFrame::Open()
 {
     Initialize();
+    // The preview disables every other window of the program. Told so, the
+    // window manager gives it the keyboard when it appears and whenever the
+    // user goes to the main window, and never leaves it with the disabled
+    // main window, as it did from the second preview on.
+    gtk_window_set_modal(GTK_WINDOW(GetHandle()), TRUE);
     Show(true);
     // Set again once shown: a frame shown a second time otherwise comes up
     // at the size of its tool bar in the screen's corner.
     SetSize(m_size);
     Centre(wxBOTH);
-    // The main window, disabled while the preview is up, must not keep the
-    // keyboard.
-    CallAfter([this] { Raise(); });
 }
 
 void PreviewFrame::OnCharHook(wxKeyEvent& event)
