@@ -34,8 +34,6 @@ const char HELP_PAGE[] =
     "</font> (Ctrl+S) Save the drawing surface as a file.</li>\t<li>"
     "<font color='#800000' size='4'><b>Save Scope:</b>"
     "</font> (Ctrl+K) Save the kaleidoscope image as a file.</li>\t<li>"
-    "<font color='#800000' size='4'><b>Print:</b>"
-    "</font> (Ctrl+P) Preview the kaleidoscope image on a page and print it.</li>\t<li>"
     "<font color='#800000' size='4'><b>Exit:</b></font> (Ctrl+Q) Close the "
     "program.</li></ul><br><br>"
     "<b><font color='#800000' size='5'>Edit Menu:</font></b><ul><li>"
@@ -66,9 +64,4 @@ const char HELP_PAGE[] =
     "</font> (F1 or Ctrl+H) Show this page. Escape or Ctrl+W closes it.</li>\t<li>"
     "<font color='#800000' size='4'><b>About:</b>"
     "</font> Show the version and a link to the web site.</li>"
-    "</ul><br><br><b><font color='#800000' size='5'>Keyboard:</font></b><ul><li>"
-    "Alt with the underlined letter opens a menu; F10 opens the first one.</li>\t<li>"
-    "Tab moves between the sliders and the colors; the arrow keys move a slider, Space or "
-    "Return picks the marked color.</li>\t<li>"
-    "Escape closes a dialog, the help window, the about box and the print preview.</li>"
     "</ul><br><br></body></html>";
