@@ -9,7 +9,8 @@ packages=(
     libpng-dev libjpeg-dev libgif-dev zlib1g-dev libwebp-dev
     clang libclang-rt-14-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool xclip imagemagick x11-utils openbox
+    xvfb xauth xdotool xclip imagemagick
+    openbox x11-utils
     dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 

@@ -72,9 +72,16 @@ TEST_F(AboutBoxTest, ShowsNamePictureVersionNoticeAndLink)
     EXPECT_EQ(m_box->GetSize(), m_box->GetMinSize()) << "fitted to its layout";
 
     std::vector<wxString> texts;
+    const int width = m_box->GetClientSize().x;
     for (wxWindow* child : m_box->GetChildren())
         if (auto* text = dynamic_cast<wxStaticText*>(child))
+        {
             texts.push_back(text->GetLabel());
+            // Every line keeps clear of the box's edges.
+            const wxRect r = text->GetRect();
+            EXPECT_GE(r.GetLeft(), 10) << text->GetLabel();
+            EXPECT_LE(r.GetRight(), width - 11) << text->GetLabel();
+        }
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0], "Mandoro");
     EXPECT_EQ(texts[1], "Version 1.0");

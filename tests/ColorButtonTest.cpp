@@ -10,6 +10,7 @@
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/uiaction.h>
 
 namespace
 {
@@ -216,6 +217,51 @@ TEST_F(ColorButtonTest, ClickReachesTheParentOnlyWhenReleasedOver)
     test::Pump(50);
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(button->IsPressed());
+}
+
+// With the keyboard focus, Space and Return click the button and a dotted
+// black and white frame marks it; other keys do not click.
+TEST_F(ColorButtonTest, KeysClickWhileFocusedAndTheFocusIsMarked)
+{
+    ColorButton* button = Make(wxEmptyString, Fill, wxPoint(40, 40), wxSize(30, 20));
+    int clicks = 0;
+    m_panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+    // No window manager hands out the focus here.
+    button->SetFocus();
+    ASSERT_TRUE(test::WaitFor([button] { return button->HasFocus(); }));
+    button->Refresh();
+    test::Pump(30);
+
+    // The mark's top side, two pixels in: dots of both colours over the fill.
+    const wxImage shot = test::Screenshot(button);
+    bool black = false, white = false;
+    for (int x = 2; x < button->GetClientSize().x - 2; ++x)
+    {
+        const wxColour c = test::PixelAt(shot, x, 2);
+        black = black || test::Near(c, *wxBLACK, 40);
+        white = white || test::Near(c, *wxWHITE);
+    }
+    EXPECT_TRUE(black && white) << "no focus mark";
+
+    const struct
+    {
+        const char* name;
+        int key;
+        int clicks;
+    } cases[] = {{"Space", WXK_SPACE, 1}, {"Return", WXK_RETURN, 1}, {"a", 'a', 0}};
+    wxUIActionSimulator keyboard;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        clicks = 0;
+        keyboard.Char(c.key);
+        // A key that clicks does so at once; one more that clicks tells
+        // that the first has been handled.
+        keyboard.Char(WXK_SPACE);
+        ASSERT_TRUE(test::WaitFor([&] { return clicks >= 1; }));
+        test::Pump(30);
+        EXPECT_EQ(clicks, c.clicks + 1);
+    }
 }
 
 } // namespace

@@ -161,7 +161,7 @@ public:
     wxColour IndicatorColor() const { return Frame()->GetColorIndicator()->GetBackgroundColour(); }
 };
 
-TEST_F(ColorCommandsTest, DrawColorSetsTheNextStrokeButNotTheIndicator)
+TEST_F(ColorCommandsTest, DrawColorSetsTheNextStrokeAndTheIndicator)
 {
     const wxPoint first(170, 70);
     const wxPoint second(185, 90);
@@ -172,7 +172,7 @@ TEST_F(ColorCommandsTest, DrawColorSetsTheNextStrokeButNotTheIndicator)
                   wxExpectModal<wxColourDialog>(wxID_OK, Teal, {}, &offered));
     EXPECT_EQ(offered.colour, Red) << "the dialog opens on the pen colour";
     EXPECT_EQ(TheCanvas()->GetPenColor(), graphics::ToArgb(Teal));
-    EXPECT_EQ(IndicatorColor(), Red);
+    EXPECT_EQ(IndicatorColor(), Teal) << "the indicator shows the pen colour";
 
     DrawDot(second, Teal);
     EXPECT_TRUE(test::Near(CanvasPixel(first), Red)) << test::Describe(CanvasPixel(first));

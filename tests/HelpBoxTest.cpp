@@ -65,15 +65,19 @@ TEST(HelpPage, CarriesTheDocumentedTexts)
         "the kaleidoscope's background. This needs to be set <b>before drawing</b> on the canvas.",
         "(Ctrl+A) Automatically rotate the pie wedge so that it continuously updates the "
         "kaleidoscope.",
+        // The shortcuts no menu item shows: Exit's, and Help's second one.
+        "<b>Exit:</b></font> (Ctrl+Q) Close the program.",
+        "<b><font color='#800000' size='5'>Help Menu:</font></b>",
+        "<b>Help:</b></font> (F1 or Ctrl+H) Show this page.",
     };
     for (const char* text : expected)
         EXPECT_NE(page.find(text), std::string::npos) << "missing: " << text;
-    // Six sections; nothing about Print, Help or About.
+    // Seven sections; nothing about Print, whose menu item shows its shortcut.
     size_t headings = 0;
     for (size_t at = page.find("size='5'>"); at != std::string::npos;
          at = page.find("size='5'>", at + 1))
         ++headings;
-    EXPECT_EQ(headings, 7u) << "title and six section headings";
+    EXPECT_EQ(headings, 8u) << "title and seven section headings";
     EXPECT_EQ(page.find("Print"), std::string::npos);
     EXPECT_EQ(page.find('\n'), std::string::npos);
     for (unsigned char c : page)

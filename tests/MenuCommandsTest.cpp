@@ -15,40 +15,57 @@ using test::Asked;
 namespace
 {
 
-// wxID_SEPARATOR marks a separator.
+// wxID_SEPARATOR marks a separator. label is the full label, with its
+// mnemonic and the shortcut shown in the menu; text is what the user reads.
 struct ItemCase
 {
     int id;
     const char* label;
+    const char* text;
+    // The shortcut the label names, as the toolkit parses it; empty for none.
+    const char* shortcut = "";
+    // A second shortcut of the item, not shown in the menu.
+    const char* extra = "";
 };
 
 struct MenuCase
 {
     const char* title;
+    const char* text;
     std::vector<ItemCase> items;
 };
 
 const std::vector<MenuCase>& ExpectedMenus()
 {
     static const std::vector<MenuCase> menus = {
-        {"File",
-         {{wxID_NEW, "New"},
-          {wxID_OPEN, "Open"},
-          {MainWindow::ID_SAVE_CANVAS, "Save Canvas"},
-          {MainWindow::ID_SAVE_SCOPE, "Save Scope"},
-          {MainWindow::ID_SAVE_ANIMATION, "Save Animation"},
-          {wxID_SEPARATOR, ""},
-          {wxID_PRINT, "Print"},
-          {wxID_SEPARATOR, ""},
-          {wxID_EXIT, "Exit"}}},
-        {"Edit",
-         {{wxID_UNDO, "Undo"}, {wxID_SEPARATOR, ""}, {wxID_COPY, "Copy"}, {wxID_PASTE, "Paste"}}},
-        {"Color",
-         {{MainWindow::ID_DRAW_COLOR, "Draw Color"},
-          {MainWindow::ID_BORDER_COLOR, "Border Color"},
-          {MainWindow::ID_BACKGROUND_COLOR, "Background Color"}}},
-        {"Animate", {{MainWindow::ID_AUTO_ROTATE, "Auto Rotate"}}},
-        {"Help", {{wxID_HELP, "Help"}, {wxID_ABOUT, "About"}}},
+        {"&File",
+         "File",
+         {{wxID_NEW, "&New\tCtrl+N", "New", "Ctrl+N"},
+          {wxID_OPEN, "&Open\tCtrl+O", "Open", "Ctrl+O"},
+          {MainWindow::ID_SAVE_CANVAS, "Save &Canvas\tCtrl+S", "Save Canvas", "Ctrl+S"},
+          {MainWindow::ID_SAVE_SCOPE, "Save &Scope\tCtrl+K", "Save Scope", "Ctrl+K"},
+          {MainWindow::ID_SAVE_ANIMATION, "Save &Animation\tCtrl+M", "Save Animation", "Ctrl+M"},
+          {wxID_SEPARATOR, "", ""},
+          {wxID_PRINT, "&Print\tCtrl+P", "Print", "Ctrl+P"},
+          {wxID_SEPARATOR, "", ""},
+          {wxID_EXIT, "E&xit\tCtrl+Q", "Exit", "Ctrl+Q"}}},
+        {"&Edit",
+         "Edit",
+         {{wxID_UNDO, "&Undo\tCtrl+Z", "Undo", "Ctrl+Z"},
+          {wxID_SEPARATOR, "", ""},
+          {wxID_COPY, "&Copy\tCtrl+C", "Copy", "Ctrl+C"},
+          {wxID_PASTE, "&Paste\tCtrl+V", "Paste", "Ctrl+V"}}},
+        {"&Color",
+         "Color",
+         {{MainWindow::ID_DRAW_COLOR, "&Draw Color", "Draw Color"},
+          {MainWindow::ID_BORDER_COLOR, "&Border Color", "Border Color"},
+          {MainWindow::ID_BACKGROUND_COLOR, "Back&ground Color", "Background Color"}}},
+        {"&Animate",
+         "Animate",
+         {{MainWindow::ID_AUTO_ROTATE, "&Auto Rotate\tCtrl+A", "Auto Rotate", "Ctrl+A"}}},
+        {"&Help",
+         "Help",
+         {{wxID_HELP, "&Help\tF1", "Help", "F1", "Ctrl+H"}, {wxID_ABOUT, "&About", "About"}}},
     };
     return menus;
 }
@@ -70,7 +87,7 @@ class MenuCommandsTest : public test::MainWindowTest
 
 } // namespace
 
-TEST_F(MenuCommandsTest, MenuBarHasFiveMenusWithPlainLabelsInOrder)
+TEST_F(MenuCommandsTest, MenuBarHasFiveMenusWithMnemonicsAndShortcutsInOrder)
 {
     wxMenuBar* bar = Frame()->GetMenuBar();
     ASSERT_NE(bar, nullptr);
@@ -78,9 +95,9 @@ TEST_F(MenuCommandsTest, MenuBarHasFiveMenusWithPlainLabelsInOrder)
     ASSERT_EQ(bar->GetMenuCount(), menus.size());
     for (size_t m = 0; m < menus.size(); ++m)
     {
-        SCOPED_TRACE(menus[m].title);
+        SCOPED_TRACE(menus[m].text);
         EXPECT_EQ(bar->GetMenuLabel(m), menus[m].title);
-        EXPECT_EQ(bar->GetMenuLabelText(m), menus[m].title);
+        EXPECT_EQ(bar->GetMenuLabelText(m), menus[m].text);
         wxMenu* menu = bar->GetMenu(m);
         ASSERT_EQ(menu->GetMenuItemCount(), menus[m].items.size());
         for (size_t i = 0; i < menus[m].items.size(); ++i)
@@ -94,11 +111,15 @@ TEST_F(MenuCommandsTest, MenuBarHasFiveMenusWithPlainLabelsInOrder)
                 continue;
             }
             EXPECT_EQ(item->GetId(), expected.id);
-            // The full label would carry a mnemonic or a "\tCtrl+N" if there
-            // were one; the shortcuts live in the accelerator table alone.
             EXPECT_EQ(item->GetItemLabel(), expected.label);
-            EXPECT_EQ(item->GetItemLabelText(), expected.label);
-            EXPECT_EQ(std::unique_ptr<wxAcceleratorEntry>(item->GetAccel()), nullptr);
+            EXPECT_EQ(item->GetItemLabelText(), expected.text);
+            const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+            EXPECT_EQ(accel ? accel->ToString() : wxString(), expected.shortcut);
+            std::vector<wxString> extras;
+            for (const wxAcceleratorEntry& extra : item->GetExtraAccels())
+                extras.push_back(extra.ToString());
+            EXPECT_EQ(extras, *expected.extra ? std::vector<wxString>{expected.extra}
+                                              : std::vector<wxString>{});
             EXPECT_EQ(item->GetKind(), wxITEM_NORMAL);
             // Appended with an empty help string, which the toolkit fills
             // in from its own stock texts for the stock identifiers.
@@ -109,8 +130,10 @@ TEST_F(MenuCommandsTest, MenuBarHasFiveMenusWithPlainLabelsInOrder)
     }
 }
 
-// Every shortcut, typed on the real keyboard, reaches its command although no
-// label shows it.
+// Every shortcut, typed on the real keyboard, reaches its command. The
+// keyboard focus is left where the program puts it; how the shortcuts fare
+// on a desktop, with a window manager deciding the focus, is checked end to
+// end from outside (tests/e2e/shortcuts.sh).
 TEST_F(MenuCommandsTest, ShortcutsSendTheirCommands)
 {
     struct KeyCase
@@ -141,10 +164,8 @@ TEST_F(MenuCommandsTest, ShortcutsSendTheirCommands)
     std::vector<int> received;
     Frame()->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { received.push_back(event.GetId()); });
 
-    // No window manager gives the frame the keyboard: put the focus and the
-    // pointer on the canvas.
+    // The pointer rests on the canvas; no window is given the focus by hand.
     test::MouseMove(Frame()->GetCanvas(), wxPoint(150, 150));
-    Frame()->GetCanvas()->SetFocus();
     test::Pump(20);
 
     wxUIActionSimulator keyboard;
@@ -164,7 +185,6 @@ TEST_F(MenuCommandsTest, ShortcutsSendTheirCommands)
 TEST_F(MenuCommandsTest, ShortcutsRunTheRealCommands)
 {
     ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
-    Frame()->GetCanvas()->SetFocus();
     test::MouseMove(Frame()->GetCanvas(), wxPoint(150, 150));
     wxUIActionSimulator keyboard;
 

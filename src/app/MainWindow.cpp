@@ -35,6 +35,10 @@ constexpr int UpdateInterval = 50;
 constexpr int AutoRotateInterval = 60;
 constexpr int CaptionPointSize = 10;
 constexpr int ValuePointSize = 12;
+// The window keeps its size. Made so from the start: the toolkit fixes the
+// size it tells the window manager only for a frame created without a
+// resize border, not for one whose style loses it later.
+constexpr long FixedFrameStyle = wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX);
 const wxString DiscardQuestion = "This will clear the current image.\r\nContinue?";
 const wxString DiscardCaption = "Clear";
 const wxString NoPictureToPaste = "The clipboard holds no picture to paste.";
@@ -90,15 +94,13 @@ int MainWindow::SliceCountFor(int position)
 }
 
 MainWindow::MainWindow(const wxString& title)
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
-              "frame")
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, FixedFrameStyle, "frame")
 {
     ShowSplash();
 
     m_imageWidth = m_imageHeight = ImageSize;
     SetIcons(resources::AppIcon());
 
-    SetWindowStyleFlag(wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX));
     Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnCloseWindow, this);
 
     // Every step of auto-rotation repaints part of the frame, and a paint DC
@@ -141,6 +143,9 @@ MainWindow::MainWindow(const wxString& title)
 
     const Captions captions = BuildSliders(captionFont, valueFont);
     BuildLayout(captions);
+    // Tab goes down the controls column as it is seen: the sliders, then
+    // the colours, which were made first.
+    m_colorGridPanel->MoveAfterInTabOrder(m_penWidthSlider);
 
     m_canvas->SetSlices(SliceCountFor(m_slicesSlider->GetValue()));
     m_canvas->SetRotation(m_rotationSlider->GetValue());
@@ -153,6 +158,9 @@ MainWindow::MainWindow(const wxString& title)
     const wxRect panelRect = m_panel->GetRect();
     SetClientSize(panelRect.width, panelRect.height);
     Centre(wxBOTH | wxCENTRE_ON_SCREEN);
+    // The keyboard starts on the first control, so the first key press is
+    // not lost.
+    m_rotationSlider->SetFocus();
 }
 
 MainWindow::~MainWindow() = default;
@@ -165,37 +173,43 @@ void MainWindow::ShowSplash()
 
 void MainWindow::BuildMenus()
 {
+    // Each shortcut is part of its item's label. The toolkit puts it into the
+    // window's own accelerator group, which acts wherever the keyboard focus
+    // is inside the window, even when no control has it, and shows it in the
+    // menu. A table of our own would be asked only by a focused control.
     auto* fileMenu = new wxMenu;
-    fileMenu->Append(wxID_NEW, "New", "", wxITEM_NORMAL);
-    fileMenu->Append(wxID_OPEN, "Open", "", wxITEM_NORMAL);
-    fileMenu->Append(ID_SAVE_CANVAS, "Save Canvas", "", wxITEM_NORMAL);
-    fileMenu->Append(ID_SAVE_SCOPE, "Save Scope", "", wxITEM_NORMAL);
-    fileMenu->Append(ID_SAVE_ANIMATION, "Save Animation", "", wxITEM_NORMAL);
+    fileMenu->Append(wxID_NEW, "&New\tCtrl+N", "", wxITEM_NORMAL);
+    fileMenu->Append(wxID_OPEN, "&Open\tCtrl+O", "", wxITEM_NORMAL);
+    fileMenu->Append(ID_SAVE_CANVAS, "Save &Canvas\tCtrl+S", "", wxITEM_NORMAL);
+    fileMenu->Append(ID_SAVE_SCOPE, "Save &Scope\tCtrl+K", "", wxITEM_NORMAL);
+    fileMenu->Append(ID_SAVE_ANIMATION, "Save &Animation\tCtrl+M", "", wxITEM_NORMAL);
     fileMenu->AppendSeparator();
-    fileMenu->Append(wxID_PRINT, "Print", "", wxITEM_NORMAL);
+    fileMenu->Append(wxID_PRINT, "&Print\tCtrl+P", "", wxITEM_NORMAL);
     fileMenu->AppendSeparator();
-    fileMenu->Append(wxID_EXIT, "Exit", "", wxITEM_NORMAL);
+    fileMenu->Append(wxID_EXIT, "E&xit\tCtrl+Q", "", wxITEM_NORMAL);
 
     auto* editMenu = new wxMenu;
-    editMenu->Append(wxID_UNDO, "Undo", "", wxITEM_NORMAL);
+    editMenu->Append(wxID_UNDO, "&Undo\tCtrl+Z", "", wxITEM_NORMAL);
     editMenu->AppendSeparator();
-    editMenu->Append(wxID_COPY, "Copy", "", wxITEM_NORMAL);
-    editMenu->Append(wxID_PASTE, "Paste", "", wxITEM_NORMAL);
+    editMenu->Append(wxID_COPY, "&Copy\tCtrl+C", "", wxITEM_NORMAL);
+    editMenu->Append(wxID_PASTE, "&Paste\tCtrl+V", "", wxITEM_NORMAL);
 
     auto* colorMenu = new wxMenu;
-    colorMenu->Append(ID_DRAW_COLOR, "Draw Color", "", wxITEM_NORMAL);
-    colorMenu->Append(ID_BORDER_COLOR, "Border Color", "", wxITEM_NORMAL);
-    colorMenu->Append(ID_BACKGROUND_COLOR, "Background Color", "", wxITEM_NORMAL);
+    colorMenu->Append(ID_DRAW_COLOR, "&Draw Color", "", wxITEM_NORMAL);
+    colorMenu->Append(ID_BORDER_COLOR, "&Border Color", "", wxITEM_NORMAL);
+    colorMenu->Append(ID_BACKGROUND_COLOR, "Back&ground Color", "", wxITEM_NORMAL);
 
     auto* animateMenu = new wxMenu;
-    animateMenu->Append(ID_AUTO_ROTATE, "Auto Rotate", "", wxITEM_NORMAL);
+    animateMenu->Append(ID_AUTO_ROTATE, "&Auto Rotate\tCtrl+A", "", wxITEM_NORMAL);
 
     auto* helpMenu = new wxMenu;
-    helpMenu->Append(wxID_HELP, "Help", "", wxITEM_NORMAL);
-    helpMenu->Append(wxID_ABOUT, "About", "", wxITEM_NORMAL);
+    wxMenuItem* help = helpMenu->Append(wxID_HELP, "&Help\tF1", "", wxITEM_NORMAL);
+    // A menu item shows one shortcut; the help page names both.
+    help->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL, 'H', wxID_HELP));
+    helpMenu->Append(wxID_ABOUT, "&About", "", wxITEM_NORMAL);
 
     wxMenu* menus[] = {fileMenu, editMenu, colorMenu, animateMenu, helpMenu};
-    const wxString titles[] = {"File", "Edit", "Color", "Animate", "Help"};
+    const wxString titles[] = {"&File", "&Edit", "&Color", "&Animate", "&Help"};
     SetMenuBar(new wxMenuBar(5, menus, titles, 0));
 
     const struct
@@ -222,18 +236,6 @@ void MainWindow::BuildMenus()
     };
     for (const auto& route : routes)
         Bind(wxEVT_MENU, route.handler, this, route.id);
-
-    // The labels carry no shortcut text: the shortcuts work through this
-    // table alone.
-    wxAcceleratorEntry entries[] = {
-        {wxACCEL_CTRL, 'N', wxID_NEW},       {wxACCEL_CTRL, 'O', wxID_OPEN},
-        {wxACCEL_CTRL, 'S', ID_SAVE_CANVAS}, {wxACCEL_CTRL, 'K', ID_SAVE_SCOPE},
-        {wxACCEL_CTRL, 'P', wxID_PRINT},     {wxACCEL_CTRL, 'H', wxID_HELP},
-        {wxACCEL_NORMAL, WXK_F1, wxID_HELP}, {wxACCEL_CTRL, 'C', wxID_COPY},
-        {wxACCEL_CTRL, 'V', wxID_PASTE},     {wxACCEL_CTRL, 'Z', wxID_UNDO},
-        {wxACCEL_CTRL, 'A', ID_AUTO_ROTATE}, {wxACCEL_CTRL, 'M', ID_SAVE_ANIMATION},
-    };
-    SetAcceleratorTable(wxAcceleratorTable(int(sizeof entries / sizeof entries[0]), entries));
 }
 
 void MainWindow::BuildColorControls()
@@ -257,6 +259,8 @@ void MainWindow::BuildColorControls()
         // passing the release on, keeps the swatch's pressed frame until the
         // mouse leaves.
         swatch->Bind(wxEVT_LEFT_UP, &MainWindow::OnColorSwatch, this);
+        // So the click a swatch sends comes from the keyboard alone.
+        swatch->Bind(wxEVT_BUTTON, &MainWindow::OnColorSwatchKey, this);
     }
     m_colorGridPanel->SetSizer(grid, true);
     grid->SetSizeHints(m_colorGridPanel);
@@ -518,7 +522,7 @@ void MainWindow::OnDrawColor(wxCommandEvent&)
 {
     wxColour chosen;
     if (ChooseColor(graphics::ToColour(m_canvas->GetPenColor()), chosen))
-        m_canvas->SetPenColor(graphics::ToArgb(chosen));
+        SetPenColor(chosen);
 }
 
 void MainWindow::OnBackgroundColor(wxCommandEvent&)
@@ -547,10 +551,14 @@ void MainWindow::OnBorderColor(wxCommandEvent&)
 void MainWindow::OnColorIndicator(wxMouseEvent&)
 {
     wxColour chosen;
-    if (!ChooseColor(graphics::ToColour(m_canvas->GetPenColor()), chosen))
-        return;
-    m_canvas->SetPenColor(graphics::ToArgb(chosen));
-    m_colorIndicator->SetBackgroundColour(chosen);
+    if (ChooseColor(graphics::ToColour(m_canvas->GetPenColor()), chosen))
+        SetPenColor(chosen);
+}
+
+void MainWindow::SetPenColor(const wxColour& colour)
+{
+    m_canvas->SetPenColor(graphics::ToArgb(colour));
+    m_colorIndicator->SetBackgroundColour(colour);
     m_colorIndicator->Refresh(true, nullptr);
 }
 
@@ -564,10 +572,12 @@ void MainWindow::OnColorSwatch(wxMouseEvent& event)
         event.Skip();
         return;
     }
-    const wxColour colour = swatch->GetBackgroundColour();
-    m_canvas->SetPenColor(graphics::ToArgb(colour));
-    m_colorIndicator->SetBackgroundColour(colour);
-    m_colorIndicator->Refresh(true, nullptr);
+    SetPenColor(swatch->GetBackgroundColour());
+}
+
+void MainWindow::OnColorSwatchKey(wxCommandEvent& event)
+{
+    SetPenColor(static_cast<wxWindow*>(event.GetEventObject())->GetBackgroundColour());
 }
 
 void MainWindow::OnHelp(wxCommandEvent&)

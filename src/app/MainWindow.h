@@ -87,6 +87,8 @@ private:
     // Makes the picture, stretched, the canvas's drawing and shows it in both
     // views at once.
     void ShowPicture(const wxBitmap& picture);
+    // Makes colour the pen colour and shows it in the indicator.
+    void SetPenColor(const wxColour& colour);
 
     void OnCloseWindow(wxCloseEvent& event);
     void OnNew(wxCommandEvent& event);
@@ -107,6 +109,7 @@ private:
     void OnAbout(wxCommandEvent& event);
     void OnColorIndicator(wxMouseEvent& event);
     void OnColorSwatch(wxMouseEvent& event);
+    void OnColorSwatchKey(wxCommandEvent& event);
     void OnRotationScroll(wxScrollEvent& event);
     void OnSlicesScroll(wxScrollEvent& event);
     void OnPenWidthScroll(wxScrollEvent& event);

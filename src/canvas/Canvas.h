@@ -34,6 +34,10 @@ public:
            const wxSize& size, long style);
     ~Canvas() override;
 
+    // Nothing here answers the keyboard, so the focus never rests here: a
+    // click leaves it where it was, and Tab passes by.
+    bool AcceptsFocus() const override { return false; }
+
     // The kaleidoscope view to feed; set before the first stroke or rotation.
     void SetScope(Scope* scope);
 

@@ -19,6 +19,9 @@ const wxColour PressedFrameColor(107, 107, 107);
 // size differ on purpose.
 constexpr int InitialLabelMargin = 4;
 constexpr int BestLabelMargin = 2;
+// The focus mark: a dotted frame this far inside the edge, black dots on
+// white so that it shows on every swatch colour.
+constexpr int FocusMarkInset = 2;
 } // namespace
 
 ColorButton::ColorButton(wxWindow* parent, wxWindowID id, const wxString& label,
@@ -47,6 +50,9 @@ ColorButton::ColorButton(wxWindow* parent, wxWindowID id, const wxString& label,
     Bind(wxEVT_LEAVE_WINDOW, &ColorButton::OnLeaveWindow, this);
     Bind(wxEVT_LEFT_DOWN, &ColorButton::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &ColorButton::OnLeftUp, this);
+    Bind(wxEVT_KEY_DOWN, &ColorButton::OnKeyDown, this);
+    Bind(wxEVT_SET_FOCUS, &ColorButton::OnFocusChange, this);
+    Bind(wxEVT_KILL_FOCUS, &ColorButton::OnFocusChange, this);
 }
 
 ColorButton::~ColorButton() = default;
@@ -88,13 +94,24 @@ void ColorButton::OnPaint(wxPaintEvent&)
     dc.DrawRectangle(1, 1, client.x - 2, client.y - 2);
 
     const wxString label = GetLabel();
-    if (label.empty())
-        return;
-    dc.SetFont(GetFont());
-    dc.SetTextForeground(GetForegroundColour());
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const wxSize text = dc.GetTextExtent(label);
-    dc.DrawText(label, (client.x - text.x) / 2, (client.y - text.y) / 2);
+    if (!label.empty())
+    {
+        dc.SetFont(GetFont());
+        dc.SetTextForeground(GetForegroundColour());
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        const wxSize text = dc.GetTextExtent(label);
+        dc.DrawText(label, (client.x - text.x) / 2, (client.y - text.y) / 2);
+    }
+
+    if (HasFocus())
+    {
+        const wxRect mark = wxRect(client).Deflate(FocusMarkInset);
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.SetPen(wxPen(*wxWHITE, 1, wxPENSTYLE_SOLID));
+        dc.DrawRectangle(mark);
+        dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
+        dc.DrawRectangle(mark);
+    }
 }
 
 void ColorButton::OnEraseBackground(wxEraseEvent&)
@@ -135,13 +152,38 @@ void ColorButton::OnLeftUp(wxMouseEvent& event)
     m_hover = over;
     m_pressed = false;
     if (over)
-    {
-        wxCommandEvent click(wxEVT_BUTTON, GetId());
-        click.SetEventObject(this);
-        // What a native control's command processing does: the button's own
-        // handler first, then up the parents like any command event.
-        HandleWindowEvent(click);
-    }
+        SendClick();
     Refresh(true, nullptr);
     event.Skip();
+}
+
+void ColorButton::OnKeyDown(wxKeyEvent& event)
+{
+    switch (event.GetKeyCode())
+    {
+    case WXK_SPACE:
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        SendClick();
+        break;
+    default:
+        // Tab, the arrows and the rest keep their usual meaning.
+        event.Skip();
+        break;
+    }
+}
+
+void ColorButton::OnFocusChange(wxFocusEvent& event)
+{
+    Refresh(true, nullptr);
+    event.Skip();
+}
+
+void ColorButton::SendClick()
+{
+    wxCommandEvent click(wxEVT_BUTTON, GetId());
+    click.SetEventObject(this);
+    // What a native control's command processing does: the button's own
+    // handler first, then up the parents like any command event.
+    HandleWindowEvent(click);
 }

@@ -4,13 +4,18 @@
 #include <wx/control.h>
 
 class wxEraseEvent;
+class wxFocusEvent;
+class wxKeyEvent;
 class wxMouseEvent;
 class wxPaintEvent;
 
 // A flat owner-drawn button: a rectangle in the background colour with a
 // one-pixel frame whose colour tells whether the mouse is over it or pressing
 // it, and an optional centred label. Unlabelled, it is a colour swatch of the
-// colour grid; labelled, a flat text button that sends wxEVT_BUTTON.
+// colour grid; labelled, a flat text button. Either sends wxEVT_BUTTON when
+// the mouse is released over it or, while it has the keyboard focus, when
+// Space or Return is pressed; a dotted black and white frame inside the edge
+// marks the focus.
 class ColorButton : public wxControl
 {
 public:
@@ -42,6 +47,9 @@ private:
     void OnLeaveWindow(wxMouseEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnFocusChange(wxFocusEvent& event);
+    void SendClick();
 
     bool m_hover = false;
     bool m_pressed = false;

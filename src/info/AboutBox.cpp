@@ -4,6 +4,7 @@
 #include "info/WebSite.h"
 #include "resources/Pictures.h"
 
+#include <wx/event.h>
 #include <wx/font.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -21,6 +22,8 @@ constexpr int SmallPointSize = 8;
 constexpr int LinkPointSize = 10;
 const wxColour LinkHoverFrame(81, 81, 81);
 const wxColour LinkText(0, 0, 250);
+// Room between the texts and the box's edges.
+constexpr int TextMargin = 15;
 } // namespace
 
 AboutBox::AboutBox(wxWindow* parent, const wxString& title)
@@ -61,9 +64,8 @@ AboutBox::AboutBox(wxWindow* parent, const wxString& title)
     link->SetHoverColor(LinkHoverFrame);
     link->SetForegroundColour(LinkText);
     link->SetFont(font);
-    // Bound after the button's own handlers, so these run first.
-    link->Bind(wxEVT_LEFT_UP, &AboutBox::OnLinkLeftUp, this);
-    link->Bind(wxEVT_KEY_DOWN, &AboutBox::OnLinkKeyDown, this);
+    link->Bind(wxEVT_BUTTON, &AboutBox::OnLink, this);
+    Bind(wxEVT_CHAR_HOOK, &AboutBox::OnCharHook, this);
 
     auto* header = new wxBoxSizer(wxHORIZONTAL);
     header->Add(picture, 0, 0, 0);
@@ -71,38 +73,33 @@ AboutBox::AboutBox(wxWindow* parent, const wxString& title)
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(header, 0, wxLEFT | wxRIGHT | wxTOP, 15);
-    top->Add(version, 0, wxALIGN_CENTRE, 0);
-    top->Add(notice, 0, wxALIGN_CENTRE, 0);
+    top->Add(version, 0, wxALIGN_CENTRE | wxLEFT | wxRIGHT, TextMargin);
+    top->Add(notice, 0, wxALIGN_CENTRE | wxLEFT | wxRIGHT, TextMargin);
     top->Add(link, 0, wxALIGN_CENTRE | wxTOP | wxBOTTOM, 10);
 
     SetSizer(top, true);
     top->SetSizeHints(this);
     Layout();
+    // The only control: Return follows the link at once.
+    link->SetFocus();
 }
 
 AboutBox::~AboutBox() = default;
 
-void AboutBox::OnLinkLeftUp(wxMouseEvent&)
+void AboutBox::OnLink(wxCommandEvent&)
 {
-    // Not passed on: the button's own release handling does not run.
     info::OpenWebSite();
     Close(false);
 }
 
-void AboutBox::OnLinkKeyDown(wxKeyEvent& event)
+void AboutBox::OnCharHook(wxKeyEvent& event)
 {
-    switch (event.GetKeyCode())
+    const bool closeKey = event.GetKeyCode() == WXK_ESCAPE ||
+                          (event.GetKeyCode() == 'W' && event.GetModifiers() == wxMOD_CONTROL);
+    if (closeKey)
     {
-    case WXK_ESCAPE:
         Close(false);
-        break;
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        info::OpenWebSite();
-        Close(false);
-        break;
-    default:
-        break;
+        return;
     }
     event.Skip();
 }

@@ -2,8 +2,8 @@
 
 #include <wx/dialog.h>
 
+class wxCommandEvent;
 class wxKeyEvent;
-class wxMouseEvent;
 
 // The about box: name, picture, version, notice line and a link to the
 // maker's web site. Modeless and fixed in size; closing it destroys it.
@@ -14,8 +14,9 @@ public:
     ~AboutBox() override;
 
 private:
-    // Following the link opens the web site and closes the box.
-    void OnLinkLeftUp(wxMouseEvent& event);
-    // Escape closes the box; Enter (main or keypad) follows the link.
-    void OnLinkKeyDown(wxKeyEvent& event);
+    // Following the link (a release over it, or Space or Return while it has
+    // the focus) opens the web site and closes the box.
+    void OnLink(wxCommandEvent& event);
+    // Escape and Ctrl+W close the box wherever the focus is.
+    void OnCharHook(wxKeyEvent& event);
 };

@@ -3,6 +3,7 @@
 #include "resources/HelpPage.h"
 #include "resources/Pictures.h"
 
+#include <wx/event.h>
 #include <wx/html/htmlwin.h>
 
 namespace
@@ -26,6 +27,20 @@ HelpBox::HelpBox(wxWindow*, const wxString& title)
     auto* view = new wxHtmlWindow(this, wxID_ANY, wxPoint(0, 0), ViewSize, wxHW_SCROLLBAR_AUTO,
                                   "htmlWindow");
     view->SetPage(HELP_PAGE);
+    view->SetFocus();
+    Bind(wxEVT_CHAR_HOOK, &HelpBox::OnCharHook, this);
 }
 
 HelpBox::~HelpBox() = default;
+
+void HelpBox::OnCharHook(wxKeyEvent& event)
+{
+    const bool closeKey = event.GetKeyCode() == WXK_ESCAPE ||
+                          (event.GetKeyCode() == 'W' && event.GetModifiers() == wxMOD_CONTROL);
+    if (closeKey)
+    {
+        Close(false);
+        return;
+    }
+    event.Skip();
+}

@@ -2,9 +2,12 @@
 
 #include <wx/dialog.h>
 
+class wxKeyEvent;
+
 // The help window: the built-in help page in a resizable window of its own.
 // It has no parent, so it outlives the main window and keeps the program
-// running until it is closed too; closing it destroys it.
+// running until it is closed too; closing it destroys it. The page has the
+// keyboard focus (the arrows scroll it); Escape and Ctrl+W close the window.
 class HelpBox : public wxDialog
 {
 public:
@@ -12,4 +15,7 @@ public:
     // not used.
     HelpBox(wxWindow* parent, const wxString& title);
     ~HelpBox() override;
+
+private:
+    void OnCharHook(wxKeyEvent& event);
 };

@@ -74,7 +74,9 @@ Splash::Splash(wxWindow* parent, const wxString& title)
     font.SetPixelSize(CloseFontPixels);
     font.SetUnderlined(false);
     m_close->SetFont(font);
-    m_close->Bind(wxEVT_LEFT_UP, &Splash::OnCloseButton, this);
+    m_close->Bind(wxEVT_BUTTON, &Splash::OnCloseButton, this);
+    m_close->SetFocus();
+    Bind(wxEVT_CHAR_HOOK, &Splash::OnCharHook, this);
 }
 
 Splash::~Splash() = default;
@@ -120,8 +122,17 @@ void Splash::OnLink(wxCommandEvent&)
     Close(false);
 }
 
-void Splash::OnCloseButton(wxMouseEvent&)
+void Splash::OnCloseButton(wxCommandEvent&)
 {
-    // Not passed on: the button's own release handling does not run.
     Close(false);
+}
+
+void Splash::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE)
+    {
+        Close(false);
+        return;
+    }
+    event.Skip();
 }

@@ -8,10 +8,12 @@ class ColorButton;
 class wxCloseEvent;
 class wxCommandEvent;
 class wxEraseEvent;
-class wxMouseEvent;
+class wxKeyEvent;
 
 // The borderless start-up window: the splash picture with the product name,
 // a link to the maker's web site and a Close button, above other windows.
+// The Close button has the keyboard focus, so Return or Space closes the
+// splash; Escape closes it wherever the focus is.
 //
 // Shown only with ShowModal(), which returns once the splash has been closed
 // (by Close, by the link or by any close request) and has then destroyed the
@@ -37,7 +39,8 @@ private:
     void OnCloseWindow(wxCloseEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     void OnLink(wxCommandEvent& event);
-    void OnCloseButton(wxMouseEvent& event);
+    void OnCloseButton(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
 
     // At 1x and 2x: the one drawn suits the screen's scale.
     wxBitmapBundle m_picture;

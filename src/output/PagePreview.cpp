@@ -1,6 +1,7 @@
 #include "output/PagePreview.h"
 
 #include "output/PagePrintout.h"
+#include "output/PreviewFrame.h"
 
 #include <wx/cmndata.h>
 #include <wx/msgdlg.h>
@@ -10,8 +11,6 @@
 namespace
 {
 const wxString PreviewTitle = "Print Preview";
-const wxString PreviewFrameName = "frame";
-const wxPoint PreviewPosition(100, 100);
 const wxSize PreviewSize(600, 600);
 const wxString FailureText =
     "There was a problem previewing.\nPerhaps your current printer is not set correctly?";
@@ -36,9 +35,5 @@ void PagePreview::Show(wxWindow* parent, const wxBitmap* image)
         wxMessageBox(FailureText, FailureCaption, wxOK);
         return;
     }
-    auto* frame = new wxPreviewFrame(preview, parent, PreviewTitle, PreviewPosition, PreviewSize,
-                                     wxDEFAULT_FRAME_STYLE, PreviewFrameName);
-    frame->Centre(wxBOTH);
-    frame->Initialize();
-    frame->Show(true);
+    (new PreviewFrame(preview, parent, PreviewTitle, PreviewSize))->Open();
 }

@@ -22,6 +22,10 @@ public:
           long style);
     ~Scope() override;
 
+    // Nothing here answers the keyboard, so the focus never rests here: a
+    // click leaves it where it was, and Tab passes by.
+    bool AcceptsFocus() const override { return false; }
+
     // Rebuilds the kaleidoscope image from the canvas image; does not repaint.
     void Rebuild(const wxBitmap& source, int sliceCount, int startAngle);
 

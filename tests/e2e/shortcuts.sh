@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Each shortcut of the main window, typed right after a stroke has been
+# drawn with the mouse (so the keyboard focus is wherever the click left
+# it), does its command: checked by what the user then sees.
+source "$(dirname "$0")/lib.sh"
+
+# A stroke vanishes and comes back.
+case_undo() {
+    key ctrl+z
+    expect_canvas lacks $PEN_RED "Ctrl+Z after a stroke"
+    key ctrl+z
+    expect_canvas has $PEN_RED "a second Ctrl+Z"
+}
+
+# The rotation label counts on its own until the shortcut comes again.
+case_auto_rotate() {
+    local before="$E2E_TMP/rotation.png"
+    grab "$MAIN" "${ROTATION_LABEL[@]}" "$before"
+    key ctrl+a
+    wait_until "$E2E_TIMEOUT" region_changes_from "$before" "$MAIN" "${ROTATION_LABEL[@]}" ||
+        fail "Ctrl+A: the rotation label did not move"
+    key ctrl+a
+    # The rotation slider has had the keyboard since start-up: Home takes
+    # it back to 0, so the next strokes land in the visible wedge again.
+    key Home
+    wait_until "$E2E_TIMEOUT" region_same_as "$before" "$MAIN" "${ROTATION_LABEL[@]}" ||
+        fail "Home on the rotation slider: the label does not show 0 again"
+}
+
+# The kaleidoscope reaches the clipboard as a picture.
+case_copy() {
+    local copied="$E2E_TMP/copied.png"
+    key ctrl+c
+    wait_until "$E2E_TIMEOUT" clipboard_offers image/png ||
+        fail "Ctrl+C: the clipboard offers no image/png; it offers: $(clipboard_targets | tr '\n' ' ')"
+    xclip -selection clipboard -o -t image/png >"$copied"
+    local red
+    red=$(file_count_colour "$copied" $PEN_RED) || fail "Ctrl+C: the clipboard's image/png is no picture"
+    ((red > 0)) || fail "Ctrl+C: the copied picture shows no stroke"
+}
+
+# A shortcut that opens a dialog or window: it appears by its title and
+# Escape closes it.
+opens() {
+    local keys=$1 title=$2 type=$3 id
+    [[ -z "$keys" ]] || key "$keys"
+    id=$(wait_window "$title" "$type")
+    wait_active "$id"
+    key Escape
+    wait_window_gone "$title" "$type"
+}
+
+case_save_canvas() { opens ctrl+s "Save..." DIALOG; }
+case_save_scope() { opens ctrl+k "Save..." DIALOG; }
+case_print() { opens ctrl+p "Print Preview" NORMAL; }
+case_help() { opens ctrl+h "Mandoro Help" ""; }
+case_help_f1() { opens F1 "Mandoro Help" ""; }
+
+# The drawing is modified, so the discard question comes first; Return
+# answers its default, Yes.
+answer_discard_yes() {
+    local id
+    id=$(wait_window Clear DIALOG)
+    wait_active "$id"
+    key Return
+    wait_window_gone Clear DIALOG
+}
+
+case_open() {
+    key ctrl+o
+    answer_discard_yes
+    opens "" "Open..." DIALOG
+}
+
+# A picture another program put on the clipboard replaces the drawing.
+case_paste() {
+    local picture="$E2E_TMP/blue.png" owner
+    convert -size 300x300 xc:#0000ff "$picture"
+    xclip -quiet -selection clipboard -t image/png -i "$picture" 2>/dev/null &
+    owner=$!
+    wait_until "$E2E_TIMEOUT" clipboard_offers image/png || fail "xclip does not offer the picture"
+    key ctrl+v
+    answer_discard_yes
+    expect_canvas has 0000ff "Ctrl+V"
+    kill "$owner" 2>/dev/null || true
+}
+
+case_new() {
+    key ctrl+n
+    answer_discard_yes
+    expect_canvas lacks $PEN_RED "Ctrl+N"
+}
+
+# Ctrl+Q, named in the File menu and on the help page, ends the program
+# after the discard question.
+case_exit() {
+    key ctrl+q
+    answer_discard_yes
+    wait_until "$E2E_TIMEOUT" app_has_exited || fail "Ctrl+Q, answered Yes: the program still runs"
+}
+
+# Exit comes last: it ends the program.
+CASES=(undo auto_rotate copy save_canvas save_scope print help help_f1 open paste new exit)
+if (($#)); then CASES=("$@"); fi
+
+start_main
+for name in "${CASES[@]}"; do
+    log "$name"
+    wait_active "$MAIN"
+    draw_stroke
+    "case_$name"
+done
+log "passed"
