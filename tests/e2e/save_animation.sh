@@ -2,9 +2,10 @@
 # End to end: Save Animation as a user meets it. Starts the built program on
 # an X server of its own with a window manager, closes the splash, draws a
 # stroke with the mouse, chooses File > Save Animation, types a file name into
-# the save dialog and waits for the animated GIF: 360 frames, looping.
+# the save dialog and waits for the animated GIF: 360 frames, looping; then
+# does it again with Ctrl+M and a .webp name, which gives an animated WebP.
 #
-# Usage: save_animation.sh path/to/mandoro
+# Usage: save_animation.sh [path/to/mandoro]  (default: $MANDORO_BIN)
 set -euo pipefail
 binary=$(realpath "${1:-${MANDORO_BIN:?the program to test}}")
 work=$(mktemp -d)
@@ -85,28 +86,32 @@ for dx in -60 -30 0 30 60 90; do
 done
 xdotool mouseup 1
 
-# File > Save Animation from the keyboard: F10 opens the File menu, the
-# fifth item is Save Animation. (Ctrl+M, like every shortcut of the window's
-# accelerator table, does not reach the program from outside yet; that is
-# being mended separately.)
-xdotool windowactivate --sync "$main" key F10
-xdotool key Down Down Down Down Down Return
-dialog=$(window_id '^Save\.\.\.$') || fail "File > Save Animation opened no save dialog"
-target="$work/turn.gif"
-# The name field of the save dialog takes a whole path.
-xdotool windowactivate --sync "$dialog" key ctrl+a
-xdotool type --delay 20 "$target"
-# The name field may first offer a completion, which takes a Return of its own.
+# Answers the save dialog with a whole path typed into its name field.
+save_as() {
+    local target=$1
+    dialog=$(window_id '^Save\.\.\.$') || fail "Save Animation opened no save dialog"
+    xdotool windowactivate --sync "$dialog" key ctrl+a
+    xdotool type --delay 20 "$target"
+    # The name field may first offer a completion, which takes a Return of
+    # its own.
+    for _ in 1 2 3; do
+        xdotool key Return
+        wait_for 3 dialog_gone && break
+    done
+    dialog_gone || fail "the save dialog did not take the name"
+}
 dialog_gone() {
     local state
     state=$(xwininfo -id "$dialog" 2>/dev/null || true)
     ! grep -q IsViewable <<<"$state"
 }
-for _ in 1 2 3; do
-    xdotool key Return
-    wait_for 3 dialog_gone && break
-done
-dialog_gone || fail "the save dialog did not take the name"
+
+# File > Save Animation from the keyboard: F10 opens the File menu, the
+# fifth item is Save Animation.
+xdotool windowactivate --sync "$main" key F10
+xdotool key Down Down Down Down Down Return
+target="$work/turn.gif"
+save_as "$target"
 
 # The progress dialog comes and goes; the file appears once it is whole.
 wait_for 60 test -s "$target" || fail "no animation written"
@@ -123,4 +128,14 @@ grep -qi 'Iterations: 0' <<<"$first" || fail "does not loop for ever"
 # border grey.
 colours=$(convert "$target[0]" -format '%k' info:)
 [ "$colours" -gt 2 ] || fail "the first frame shows no drawing ($colours colours)"
-echo "PASS: $frames frames, $(stat -c %s "$target") bytes"
+
+# Its shortcut, Ctrl+M, once the main window has the keyboard back; a .webp
+# name gives an animated WebP.
+webp="$work/turn.webp"
+xdotool windowactivate --sync "$main" key ctrl+m
+save_as "$webp"
+wait_for 60 test -s "$webp" || fail "Ctrl+M wrote no animation"
+[ "$(head -c 4 "$webp")" = RIFF ] && [ "$(head -c 12 "$webp" | tail -c 4)" = WEBP ] ||
+    fail "Ctrl+M did not write a WebP file"
+grep -q ANIM <(head -c 64 "$webp") || fail "the WebP file is not animated"
+echo "PASS: $frames frames, $(stat -c %s "$target") bytes; WebP $(stat -c %s "$webp") bytes"
