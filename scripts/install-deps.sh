@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     libwxgtk3.2-dev libcairo2-dev libgtk-3-dev
+    libpng-dev libjpeg-dev libgif-dev zlib1g-dev
+    clang libclang-rt-14-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool xclip imagemagick
     openbox x11-utils

@@ -2,7 +2,8 @@
 # Installs what is missing, builds Mandoro and runs every test twice: in the
 # normal build and in a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer. The tests drive real windows, so they run one at
-# a time on a virtual X server.
+# a time on a virtual X server. Then fuzzes the picture decoding for a few
+# minutes (FUZZ_SECONDS, default 180).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -23,3 +24,6 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd build/asan && "${xvfb[@]}" ctest --output-on-failure --timeout 360)
+
+echo "== fuzzing the picture decoding"
+scripts/fuzz.sh "${FUZZ_SECONDS:-180}"

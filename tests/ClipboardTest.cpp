@@ -1,7 +1,10 @@
 // Copy and Paste through the real system clipboard, with xclip as the other
 // program on the same X display.
 
+#include "LogCapture.h"
 #include "MainWindowTest.h"
+#include "MessageBoxExpectation.h"
+#include "TestPictures.h"
 
 #include "scope/Scope.h"
 
@@ -193,26 +196,84 @@ TEST_F(Clipboard, PictureFromAnotherProgramIsPastedStretched)
     }
 }
 
+// xclip offering a file's bytes as the given type until it loses the
+// clipboard.
+std::unique_ptr<OutsideProgram> Offer(const std::string& path, const std::string& type)
+{
+    return std::make_unique<OutsideProgram>(
+        std::vector<std::string>{"sh", "-c",
+                                 "exec xclip -quiet -selection clipboard -t " + type + " -i '" +
+                                     path + "' >/dev/null 2>&1"});
+}
+
+bool ClipboardOffers(const std::string& type)
+{
+    wxClipboardLocker locker;
+    return !!locker && wxTheClipboard->IsSupported(wxDataFormat(type));
+}
+
+void ClearClipboard()
+{
+    wxClipboardLocker locker;
+    ASSERT_TRUE(!!locker);
+    wxTheClipboard->Clear();
+}
+
 TEST_F(Clipboard, NoUsablePictureLeavesTheDrawingAlone)
 {
     const std::string notPng = m_dir.File("not.png");
     std::ofstream(notPng, std::ios::binary) << "\x89PNG\r\n\x1a\n but nothing after the signature";
     const std::string empty = m_dir.File("empty.png");
     std::ofstream(empty, std::ios::binary).flush();
+    const std::string jpeg = m_dir.File("photo.jpg");
+    ASSERT_TRUE(wxImage(40, 30).SaveFile(jpeg, wxBITMAP_TYPE_JPEG));
 
-    const struct
+    // With no picture offered, Paste says so and asks nothing; with one that
+    // cannot be read, it reports why, and asks nothing either: the discard
+    // question comes only when there is a picture to paste.
+    const char* const NoPicture = "";
+    struct Case
     {
-        const char* name;
+        std::string name;
         std::function<std::unique_ptr<OutsideProgram>()> offer;
-    } cases[] = {
+        // The type to wait for on the clipboard, if another program offers.
+        std::string offered;
+        // NoPicture, or what the error report must say.
+        std::string error;
+    };
+    std::vector<Case> cases = {
         {"text only",
          [] {
              PutText("just words");
              return std::unique_ptr<OutsideProgram>();
-         }},
-        {"image/png announced, undecodable data delivered", [&] { return OfferAsPng(notPng); }},
-        {"image/png announced, nothing delivered", [&] { return OfferAsPng(empty); }},
+         },
+         "", NoPicture},
+        {"nothing at all",
+         [] {
+             ClearClipboard();
+             return std::unique_ptr<OutsideProgram>();
+         },
+         "", NoPicture},
+        {"only image/jpeg", [&] { return Offer(jpeg, "image/jpeg"); }, "image/jpeg", NoPicture},
+        {"image/png announced, undecodable data delivered", [&] { return OfferAsPng(notPng); },
+         "image/png",
+         "Cannot paste the picture on the clipboard: the picture is damaged or incomplete."},
+        {"image/png announced, nothing delivered", [&] { return OfferAsPng(empty); }, "image/png",
+         "Cannot paste: the clipboard offered a picture but delivered none."},
     };
+    const char* const regressionErrors[] = {
+        "the picture is damaged or incomplete",
+        "the picture is 30000 by 20000 pixels, larger than Mandoro opens",
+        "the picture is damaged or incomplete",
+        "the picture is 20000 by 20000 pixels, larger than Mandoro opens",
+    };
+    for (size_t i = 0; i < test::RegressionPictures().size(); ++i)
+    {
+        const auto& r = test::RegressionPictures()[i];
+        const std::string path = test::PicturePath(r.file);
+        cases.push_back({std::string("offered as image/png: ") + r.fault,
+                         [path] { return OfferAsPng(path); }, "image/png", regressionErrors[i]});
+    }
 
     DrawStroke();
     const wxImage canvasBefore = CanvasImage();
@@ -224,10 +285,24 @@ TEST_F(Clipboard, NoUsablePictureLeavesTheDrawingAlone)
         if (owner)
         {
             ASSERT_TRUE(owner->Started());
-            ASSERT_TRUE(test::WaitFor(ClipboardOffersBitmap, ProgramTimeoutMs));
+            ASSERT_TRUE(
+                test::WaitFor([&] { return ClipboardOffers(c.offered); }, ProgramTimeoutMs));
         }
 
-        PasteAnsweringYes();
+        test::LogCapture log;
+        if (c.error.empty())
+        {
+            wxTEST_DIALOG(SendCommand(wxID_PASTE),
+                          test::ExpectMessageBox("The clipboard holds no picture to paste.",
+                                                 "Paste", wxID_OK));
+            EXPECT_EQ(log.AllErrors(), "");
+        }
+        else
+        {
+            SendCommand(wxID_PASTE);
+            ASSERT_EQ(log.Errors().size(), 1u) << log.AllErrors();
+            EXPECT_NE(log.AllErrors().find(c.error), std::string::npos) << log.AllErrors();
+        }
         test::Pump(120);
 
         EXPECT_TRUE(Frame()->GetCanvas()->IsModified());

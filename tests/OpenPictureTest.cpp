@@ -1,8 +1,10 @@
 // Open: real picture files of every format read into the real window, and
 // files that cannot be decoded leaving the drawing alone.
 
+#include "LogCapture.h"
 #include "MainWindowTest.h"
 #include "PictureFileDialogExpectation.h"
+#include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,9 @@
 #include <wx/palette.h>
 #include <wx/quantize.h>
 
+#include <gtk/gtk.h>
+
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -196,32 +201,51 @@ TEST_F(OpenPicture, EveryFormatAndSizeFillsTheCanvas)
 
     EXPECT_EQ(seen.shown, int(cases.size()));
     EXPECT_EQ(seen.title, "Open...");
-    EXPECT_EQ(seen.wildcard,
-              "Image files (*.bmp;*.gif;*.jpg;*.png)|*.bmp;*.gif;*.jpg;*.png|BMP files "
-              "(*.bmp)|*.bmp|GIF files (*.gif)|*.gif|JPG files (*.jpg)|*.jpg|PNG files "
-              "(*.png)|*.png");
+    EXPECT_TRUE(seen.wildcard.StartsWith("Image files (*.bmp;*.gif;*.jpg;*.jpeg;*.png)|"))
+        << seen.wildcard;
     EXPECT_EQ(seen.style & (wxFD_OPEN | wxFD_SAVE | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR),
               wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR);
 }
 
-TEST_F(OpenPicture, UndecodableFileKeepsTheDrawing)
+TEST_F(OpenPicture, UndecodableFileKeepsTheDrawingAndSaysWhy)
 {
     const std::string good = m_dir.File("good.png");
     ASSERT_TRUE(Quadrants(64).SaveFile(good, wxBITMAP_TYPE_PNG));
     const std::string png = ReadBytes(good);
     ASSERT_GT(png.size(), 100u);
 
-    const struct
+    const std::string damaged = "the picture is damaged or incomplete";
+    const std::string notAPicture = "it is not a BMP, GIF, JPEG or PNG picture";
+    struct Case
     {
-        const char* name;
-        const char* file;
+        std::string name;
+        std::string path;
+        // Written to path unless the file is one of the regression pictures.
         std::string bytes;
-    } cases[] = {
-        {"corrupt PNG", "corrupt.png", png.substr(0, 16) + std::string(png.size() - 16, '\x5a')},
-        {"truncated PNG", "truncated.png", png.substr(0, png.size() / 2)},
-        {"empty file", "empty.bmp", ""},
-        {"not a picture", "notes.jpg", "These are notes, not a picture.\n"},
+        std::string reason;
     };
+    std::vector<Case> cases = {
+        {"corrupt PNG", m_dir.File("corrupt.png"),
+         png.substr(0, 16) + std::string(png.size() - 16, '\x5a'), damaged},
+        {"truncated PNG", m_dir.File("truncated.png"), png.substr(0, png.size() / 2), damaged},
+        {"empty file", m_dir.File("empty.bmp"), "", notAPicture},
+        {"not a picture", m_dir.File("notes.jpg"), "These are notes, not a picture.\n",
+         notAPicture},
+        {"a file that went away", m_dir.File("gone.png"), "", "the file does not exist"},
+    };
+    const char* const regressionReasons[] = {
+        "the picture is damaged or incomplete",
+        "the picture is 30000 by 20000 pixels, larger than Mandoro opens (at most 16384 pixels "
+        "on a side and 100 megapixels)",
+        "the picture is damaged or incomplete",
+        "the picture is 20000 by 20000 pixels, larger than Mandoro opens (at most 16384 pixels "
+        "on a side and 100 megapixels)",
+    };
+    for (size_t i = 0; i < test::RegressionPictures().size(); ++i)
+    {
+        const auto& r = test::RegressionPictures()[i];
+        cases.push_back({r.fault, test::PicturePath(r.file), "", regressionReasons[i]});
+    }
 
     DrawStroke();
     const wxImage canvasBefore = CanvasImage();
@@ -229,20 +253,52 @@ TEST_F(OpenPicture, UndecodableFileKeepsTheDrawing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string path = m_dir.File(c.file);
-        WriteBytes(path, c.bytes);
+        if (c.path.rfind(m_dir.Path(), 0) == 0)
+            WriteBytes(c.path, c.bytes);
+        if (c.name == "a file that went away")
+            std::remove(c.path.c_str());
 
-        Open(path);
+        test::LogCapture log;
+        Open(c.path);
         test::Pump(120);
 
+        ASSERT_EQ(log.Errors().size(), 1u) << log.AllErrors();
+        EXPECT_EQ(log.Errors()[0], "Cannot open \"" + c.path + "\": " + c.reason + ".");
         EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
         EXPECT_TRUE(CanvasImage().IsOk());
-        EXPECT_TRUE(std::equal(canvasBefore.GetData(), canvasBefore.GetData() + 300 * 300 * 3,
-                               CanvasImage().GetData()))
+        EXPECT_EQ(test::DifferenceBetween(CanvasImage(), canvasBefore), "")
             << "the drawing changed";
-        EXPECT_TRUE(std::equal(scopeBefore.GetData(), scopeBefore.GetData() + 300 * 300 * 3,
-                               ScopeImage().GetData()))
+        EXPECT_EQ(test::DifferenceBetween(ScopeImage(), scopeBefore), "")
             << "the kaleidoscope changed";
+    }
+}
+
+// GTK's file chooser tells upper from lower case in its patterns; the filter
+// shown first must still show every picture by its usual names.
+TEST_F(OpenPicture, FirstFilterShowsEveryUsualPictureName)
+{
+    PictureFileDialog dialog(Frame(), PictureFileDialog::ForOpen);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.GetHandle());
+    ASSERT_TRUE(chooser);
+    GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser);
+    ASSERT_TRUE(filter);
+    EXPECT_STREQ(gtk_file_filter_get_name(filter), "Image files (*.bmp;*.gif;*.jpg;*.jpeg;*.png)");
+
+    const struct
+    {
+        const char* name;
+        bool shown;
+    } cases[] = {
+        {"photo.jpeg", true}, {"photo.jpg", true}, {"PHOTO.JPG", true},  {"PHOTO.JPEG", true},
+        {"scan.bmp", true},   {"SCAN.BMP", true},  {"anim.gif", true},   {"ANIM.GIF", true},
+        {"shot.png", true},   {"SHOT.PNG", true},  {"notes.txt", false}, {"photo.jpeg.txt", false},
+    };
+    for (const auto& c : cases)
+    {
+        GtkFileFilterInfo info = {};
+        info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+        info.display_name = c.name;
+        EXPECT_EQ(bool(gtk_file_filter_filter(filter, &info)), c.shown) << c.name;
     }
 }
 

@@ -1,6 +1,7 @@
 // Save Canvas and Save Scope: real PNG files read back, and saves that fail
 // half-way leaving the file they would have replaced untouched.
 
+#include "LogCapture.h"
 #include "MainWindowTest.h"
 #include "PictureFileDialogExpectation.h"
 #include "scope/Scope.h"
@@ -201,10 +202,14 @@ TEST_F(SavePicture, FailedSaveLeavesTheOldFileAsItWas)
     {
         const char* name;
         std::function<std::unique_ptr<WriteRefusal>(const std::string& dir)> refuse;
+        // Why the save failed, as the user is told.
+        const char* reason;
     } cases[] = {
         {"read-only folder",
-         [](const std::string& dir) { return std::make_unique<ReadOnlyFolder>(dir); }},
-        {"full disk", [](const std::string&) { return std::make_unique<FullDisk>(); }},
+         [](const std::string& dir) { return std::make_unique<ReadOnlyFolder>(dir); },
+         "you do not have permission to write in that folder"},
+        {"full disk", [](const std::string&) { return std::make_unique<FullDisk>(); },
+         "there is not enough room on the disk"},
     };
 
     // The old file is a real picture, larger than the space left on the full
@@ -227,14 +232,65 @@ TEST_F(SavePicture, FailedSaveLeavesTheOldFileAsItWas)
         {
             // The disk refuses from the moment the user has chosen the file.
             std::unique_ptr<WriteRefusal> refusal;
+            test::LogCapture log;
             wxTEST_DIALOG(SendCommand(command),
                           wxExpectModal<PictureFileDialog>(
                               path, wxID_OK, nullptr, [&] { refusal = c.refuse(dir.Path()); }));
             refusal.reset();
+            ASSERT_EQ(log.Errors().size(), 1u) << log.AllErrors();
+            EXPECT_EQ(log.Errors()[0], "Could not save \"" + path + "\": " + c.reason + ".");
         }
 
         EXPECT_TRUE(ReadBytes(path) == before) << "the old file changed";
         EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"picture.png"})
+            << "a temporary file was left behind";
+    }
+}
+
+// Saving onto a symbolic link replaces the picture the link points to, and
+// the link stays a link; also through a chain of links and a relative link.
+TEST_F(SavePicture, SaveThroughSymbolicLinkWritesTheFileItPointsTo)
+{
+    namespace fs = std::filesystem;
+    const struct
+    {
+        const char* name;
+        // Links made from the saved name, in order, each pointing to the
+        // next; the last points to the real file.
+        std::vector<std::string> links;
+        bool relative;
+    } cases[] = {
+        {"absolute link", {"link.png"}, false},
+        {"relative link into a sub-folder", {"link.png"}, true},
+        {"chain of two links", {"link.png", "middle.png"}, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        fs::create_directory(dir.File("pictures"));
+        const std::string real = dir.File("pictures/real.png");
+        std::ofstream(real, std::ios::binary) << "old picture";
+        chmod(real.c_str(), 0640);
+        std::string next = c.relative ? "pictures/real.png" : real;
+        for (auto link = c.links.rbegin(); link != c.links.rend(); ++link)
+        {
+            fs::create_symlink(next, dir.File(*link));
+            next = dir.File(*link);
+        }
+        const std::string saved = dir.File(c.links.front());
+
+        Save(MainWindow::ID_SAVE_CANVAS, saved);
+
+        for (const auto& link : c.links)
+            EXPECT_TRUE(fs::is_symlink(dir.File(link))) << link << " is no longer a link";
+        wxImage written;
+        ASSERT_TRUE(written.LoadFile(real, wxBITMAP_TYPE_PNG)) << "the real file was not written";
+        EXPECT_EQ(test::DifferenceBetween(written, CanvasImage()), "");
+        EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        EXPECT_EQ(Listing(dir.File("pictures")), std::vector<std::string>{"real.png"})
             << "a temporary file was left behind";
     }
 }

@@ -39,6 +39,8 @@ constexpr int ValuePointSize = 12;
 constexpr long FixedFrameStyle = wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX);
 const wxString DiscardQuestion = "This will clear the current image.\r\nContinue?";
 const wxString DiscardCaption = "Clear";
+const wxString NoPictureToPaste = "The clipboard holds no picture to paste.";
+const wxString PasteCaption = "Paste";
 const wxString ChangeColorCaption = "Change color";
 
 // The current-colour indicator above the colour grid, red like the starting
@@ -412,7 +414,7 @@ void MainWindow::OnOpen(wxCommandEvent&)
         return;
     // A file that cannot be decoded must not cost the drawing: the canvas
     // changes only once a picture is in hand.
-    const wxBitmap picture = PictureFile::Load(dialog.GetPath());
+    const wxBitmap picture = PictureFile::Load(dialog.GetPath(), wxSize(ImageSize, ImageSize));
     if (!picture.IsOk())
         return;
     ShowPicture(picture);
@@ -461,12 +463,20 @@ void MainWindow::OnCopy(wxCommandEvent&)
 
 void MainWindow::OnPaste(wxCommandEvent&)
 {
+    // The drawing is only put at stake for a paste that can happen: the
+    // picture is in hand before the discard question is asked.
+    if (!PictureClipboard::HasPicture())
+    {
+        wxMessageBox(NoPictureToPaste, PasteCaption, wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    const wxBitmap picture = PictureClipboard::Paste(wxSize(ImageSize, ImageSize));
+    if (!picture.IsOk())
+        return;
     if (m_canvas->IsModified() && !ConfirmDiscard(DiscardCaption))
         return;
     // Neither the modified flag nor a running rotation is touched.
-    const wxBitmap picture = PictureClipboard::Paste();
-    if (picture.IsOk())
-        ShowPicture(picture);
+    ShowPicture(picture);
 }
 
 bool MainWindow::ChooseColor(const wxColour& initial, wxColour& chosen)

@@ -1,5 +1,7 @@
 #include "output/PictureClipboard.h"
 
+#include "output/DecoderProcess.h"
+
 #include <wx/bitmap.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -16,28 +18,49 @@ bool PictureClipboard::Copy(const wxBitmap& picture)
     return true;
 }
 
-wxBitmap PictureClipboard::Paste()
+bool PictureClipboard::HasPicture()
 {
-    if (!wxTheClipboard->Open())
-        return wxNullBitmap;
-    wxBitmap picture;
-    if (wxTheClipboard->IsSupported(wxDataFormat(wxDF_BITMAP)))
+    wxClipboardLocker locker;
+    return !!locker && wxTheClipboard->IsSupported(wxDataFormat(wxDF_BITMAP));
+}
+
+wxBitmap PictureClipboard::Paste(const wxSize& fit)
+{
+    // The bytes as the other program sent them: a bitmap data object would
+    // decode them here, in this process.
+    wxCustomDataObject data{wxDataFormat(wxDF_BITMAP)};
+    bool offered = false, delivered = false;
     {
-        wxBitmapDataObject data;
-        // wxGTK treats an owner that announces a bitmap and then sends no
-        // data as a programming error and asserts, which would greet the user
-        // with a debugging dialog for another program's fault. The failure is
-        // reported below like any other picture that cannot be read.
-        const wxAssertHandler_t assertHandler = wxSetAssertHandler(nullptr);
-        const bool delivered = wxTheClipboard->GetData(data);
-        wxSetAssertHandler(assertHandler);
-        picture = data.GetBitmap();
-        if (!delivered || !picture.IsOk() || picture.GetWidth() <= 0 || picture.GetHeight() <= 0)
+        wxClipboardLocker locker;
+        if (!locker)
+            return wxNullBitmap;
+        offered = wxTheClipboard->IsSupported(wxDataFormat(wxDF_BITMAP));
+        if (offered)
         {
-            wxLogError("The clipboard offered a picture but delivered none that can be read.");
-            picture = wxNullBitmap;
+            // wxGTK treats an owner that announces a bitmap and then sends
+            // no data as a programming error and asserts, which would greet
+            // the user with a debugging dialog for another program's fault.
+            // The failure is reported below like any other picture that
+            // cannot be read.
+            const wxAssertHandler_t assertHandler = wxSetAssertHandler(nullptr);
+            delivered = wxTheClipboard->GetData(data);
+            wxSetAssertHandler(assertHandler);
         }
     }
-    wxTheClipboard->Close();
-    return picture;
+    if (!offered)
+        return wxNullBitmap;
+    if (!delivered || data.GetSize() == 0)
+    {
+        wxLogError("Cannot paste: the clipboard offered a picture but delivered none.");
+        return wxNullBitmap;
+    }
+    const DecoderProcess::Outcome outcome =
+        DecoderProcess::Decode(data.GetData(), data.GetSize(), fit);
+    if (outcome.result != DecoderProcess::Decoded)
+    {
+        wxLogError("Cannot paste the picture on the clipboard: %s.",
+                   DecoderProcess::Explain(outcome));
+        return wxNullBitmap;
+    }
+    return wxBitmap(outcome.image);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class wxBitmap;
+class wxSize;
 
 // Pictures on the system clipboard, in the platform's bitmap format.
 class PictureClipboard
@@ -10,8 +11,14 @@ public:
     // clipboard could not be opened; then nothing is copied.
     static bool Copy(const wxBitmap& picture);
 
-    // The bitmap the clipboard holds. Not valid if it cannot be opened, offers
-    // no bitmap, or offers one and then delivers nothing usable; the last is
-    // reported through the toolkit's log.
-    static wxBitmap Paste();
+    // Whether the clipboard offers a picture in the platform's bitmap format
+    // (it may still turn out to deliver nothing usable).
+    static bool HasPicture();
+
+    // The picture the clipboard holds, stretched to fit. Its bytes are
+    // decoded by the decoding process (DecoderProcess), never in this one,
+    // whatever the other program sent. Not valid if the clipboard cannot be
+    // opened, offers no picture, or offers one and then delivers nothing
+    // usable; the last is reported through the toolkit's log.
+    static wxBitmap Paste(const wxSize& fit);
 };

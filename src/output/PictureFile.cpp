@@ -1,47 +1,191 @@
 #include "output/PictureFile.h"
 
+#include "decoding/DecoderProtocol.h"
+#include "output/DecoderProcess.h"
+
 #include <wx/bitmap.h>
-#include <wx/file.h>
-#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 namespace fs = std::filesystem;
+
+// Symbolic links followed to the file they name, at most this many in a row
+// (the system's own limit).
+constexpr int MaxLinks = 40;
 
 fs::path NativePath(const wxString& path)
 {
     return fs::path(std::string(path.fn_str()));
 }
 
+// The reason behind a failed system call, in words a user understands.
+wxString PlainWords(int error, bool writing)
+{
+    switch (error)
+    {
+    case EACCES:
+    case EPERM:
+        return writing ? "you do not have permission to write in that folder"
+                       : "you do not have permission to read it";
+    case EROFS:
+        return "the disk is read-only";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return "there is not enough room on the disk";
+    case ENOENT:
+        return writing ? "the folder does not exist" : "the file does not exist";
+    case ENOTDIR:
+        return "part of the path is not a folder";
+    case EISDIR:
+        return "that name belongs to a folder";
+    case ENAMETOOLONG:
+        return "the name is too long";
+    case ELOOP:
+        return "the name leads through too many symbolic links";
+    case EIO:
+        return "the disk reported an error";
+    default:
+        return wxString(std::strerror(error)).Lower();
+    }
+}
+
+void ReportSaveFailure(const wxString& path, int error)
+{
+    wxLogError("Could not save \"%s\": %s.", path, PlainWords(error, true));
+}
+
+// The file a path names once every symbolic link on its last part has been
+// followed; a link to nowhere names the file it would point to. False, with
+// errno set, on a loop.
+bool FollowLinks(fs::path& path)
+{
+    for (int i = 0; i < MaxLinks; ++i)
+    {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error)))
+            return true;
+        const fs::path link = fs::read_symlink(path, error);
+        if (error)
+        {
+            errno = error.value();
+            return false;
+        }
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 // The saved file keeps the permissions of the one it replaces; a new file
 // gets what any newly created file gets.
-fs::perms PermissionsFor(const fs::path& target)
+mode_t PermissionsFor(const fs::path& target)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(target, error);
-    if (!error && fs::exists(status))
-        return status.permissions();
+    struct stat status;
+    if (stat(target.c_str(), &status) == 0)
+        return status.st_mode & 07777;
     const mode_t mask = umask(0);
     umask(mask);
-    return fs::perms(0666 & ~mask);
+    return 0666 & ~mask;
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// The whole file, or false with the reason in plain words.
+bool ReadFile(const wxString& path, std::vector<uint8_t>& bytes, wxString& reason)
+{
+    const int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        reason = PlainWords(errno, false);
+        return false;
+    }
+    struct stat status;
+    bool ok = fstat(fd, &status) == 0;
+    if (ok && S_ISDIR(status.st_mode))
+    {
+        reason = PlainWords(EISDIR, false);
+        close(fd);
+        return false;
+    }
+    // A file larger than any picture Mandoro decodes is not read at all.
+    if (ok && S_ISREG(status.st_mode) && size_t(status.st_size) > decoder_protocol::MaxInputBytes)
+    {
+        reason = wxString::Format("the file is larger than the %u megabytes Mandoro reads",
+                                  unsigned(decoder_protocol::MaxInputBytes >> 20));
+        close(fd);
+        return false;
+    }
+    constexpr size_t Chunk = 1 << 16;
+    while (ok)
+    {
+        const size_t used = bytes.size();
+        if (used > decoder_protocol::MaxInputBytes)
+        {
+            reason = wxString::Format("the file is larger than the %u megabytes Mandoro reads",
+                                      unsigned(decoder_protocol::MaxInputBytes >> 20));
+            close(fd);
+            return false;
+        }
+        bytes.resize(used + Chunk);
+        const ssize_t n = read(fd, bytes.data() + used, Chunk);
+        bytes.resize(used + (n > 0 ? size_t(n) : 0));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            break;
+        ok = n > 0;
+    }
+    if (!ok)
+        reason = PlainWords(errno, false);
+    close(fd);
+    return ok;
 }
 } // namespace
 
-wxBitmap PictureFile::Load(const wxString& path)
+wxBitmap PictureFile::Load(const wxString& path, const wxSize& fit)
 {
-    wxImage image;
-    if (!image.LoadFile(path, wxBITMAP_TYPE_ANY) || image.GetWidth() <= 0 || image.GetHeight() <= 0)
+    std::vector<uint8_t> bytes;
+    wxString reason;
+    if (!ReadFile(path, bytes, reason))
+    {
+        wxLogError("Cannot open \"%s\": %s.", path, reason);
         return wxNullBitmap;
-    return wxBitmap(image);
+    }
+    const DecoderProcess::Outcome outcome = DecoderProcess::Decode(bytes.data(), bytes.size(), fit);
+    if (outcome.result != DecoderProcess::Decoded)
+    {
+        wxLogError("Cannot open \"%s\": %s.", path, DecoderProcess::Explain(outcome));
+        return wxNullBitmap;
+    }
+    return wxBitmap(outcome.image);
 }
 
 bool PictureFile::SavePng(const wxBitmap& picture, const wxString& path)
@@ -52,7 +196,7 @@ bool PictureFile::SavePng(const wxBitmap& picture, const wxString& path)
     const wxImage image = picture.IsOk() ? picture.ConvertToImage() : wxImage();
     if (!image.IsOk() || !image.SaveFile(encoded, wxBITMAP_TYPE_PNG) || !encoded.IsOk())
     {
-        wxLogError("Cannot encode the picture for \"%s\".", path);
+        wxLogError("Could not save \"%s\": the picture could not be encoded as PNG.", path);
         return false;
     }
     const size_t size = encoded.GetSize();
@@ -62,35 +206,41 @@ bool PictureFile::SavePng(const wxBitmap& picture, const wxString& path)
 
 bool PictureFile::WriteBytes(const void* data, size_t size, const wxString& path)
 {
+    // Through a symbolic link, the file it points to is the one replaced.
+    fs::path target = NativePath(path);
+    if (!FollowLinks(target))
+    {
+        ReportSaveFailure(path, errno);
+        return false;
+    }
+
     // The temporary file sits beside the target, so that the rename stays on
     // one file system and replaces the target whole, in one step, or not at
     // all. The data are synced to disk before the rename makes them the file.
-    // Creating, flushing and closing report their own failures; a short write
-    // (a full disk) does not.
-    wxFile file;
-    const wxString temporary = wxFileName::CreateTempFileName(path, &file);
-    if (temporary.empty())
-        return false;
-    bool saved = file.Write(data, size) == size;
-    if (!saved)
-        wxLogError("Cannot save the picture to \"%s\": not all of it could be written.", path);
-    saved = saved && file.Flush();
-    saved = file.Close() && saved;
-
-    const fs::path target = NativePath(path);
-    const fs::path written = NativePath(temporary);
-    std::error_code error;
-    if (saved)
+    std::string temporary = target.string() + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
     {
-        fs::permissions(written, PermissionsFor(target), error);
-        fs::rename(written, target, error);
-        if (error)
-        {
-            wxLogError("Cannot replace \"%s\": %s.", path, error.message());
-            saved = false;
-        }
+        ReportSaveFailure(path, errno);
+        return false;
+    }
+    bool saved = WriteAll(fd, static_cast<const char*>(data), size) &&
+                 fchmod(fd, PermissionsFor(target)) == 0 && fsync(fd) == 0;
+    int error = saved ? 0 : errno;
+    if (close(fd) != 0 && saved)
+    {
+        saved = false;
+        error = errno;
+    }
+    if (saved && rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        saved = false;
+        error = errno;
     }
     if (!saved)
-        fs::remove(written, error);
+    {
+        unlink(temporary.c_str());
+        ReportSaveFailure(path, error);
+    }
     return saved;
 }

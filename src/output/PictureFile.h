@@ -3,17 +3,20 @@
 #include <cstddef>
 
 class wxBitmap;
+class wxSize;
 class wxString;
 
 // Reading and writing pictures on disk. Failures are reported through the
-// toolkit's log; the callers only learn whether it worked.
+// toolkit's log, naming the file and the reason; the callers only learn
+// whether it worked.
 class PictureFile
 {
 public:
     // The picture in the file, its format recognised from the contents (BMP,
-    // GIF, JPEG or PNG, whatever the name says). Not valid if the file cannot
-    // be read or decoded.
-    static wxBitmap Load(const wxString& path);
+    // GIF, JPEG or PNG, whatever the name says), stretched to fit. It is
+    // decoded by the decoding process (DecoderProcess), never in this one.
+    // Not valid if the file cannot be read or decoded.
+    static wxBitmap Load(const wxString& path, const wxSize& fit);
 
     // Writes the picture as PNG data, whatever the name's extension. The data
     // go to a new file beside the target, which replaces the target only once
@@ -22,7 +25,9 @@ public:
     static bool SavePng(const wxBitmap& picture, const wxString& path);
 
     // Writes the bytes to the file at path the same safe way: a new file
-    // beside the target, synced, then renamed over it. On failure the target
-    // is as it was and no temporary file is left; the reason is logged.
+    // beside the target, synced, then renamed over it. A symbolic link is
+    // followed: the file it points to receives the bytes and the link stays
+    // a link. On failure the target is as it was and no temporary file is
+    // left; the log says that the file could not be saved, and why.
     static bool WriteBytes(const void* data, size_t size, const wxString& path);
 };

@@ -4,9 +4,13 @@ namespace
 {
 const wxString OpenTitle = "Open...";
 const wxString SaveTitle = "Save...";
+// GTK's file filters tell upper from lower case, so each pattern comes in
+// both; photos from cameras often end in .JPG or .jpeg.
 const wxString OpenWildcard =
-    "Image files (*.bmp;*.gif;*.jpg;*.png)|*.bmp;*.gif;*.jpg;*.png|BMP files (*.bmp)|*.bmp|GIF "
-    "files (*.gif)|*.gif|JPG files (*.jpg)|*.jpg|PNG files (*.png)|*.png";
+    "Image files (*.bmp;*.gif;*.jpg;*.jpeg;*.png)|"
+    "*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.BMP;*.GIF;*.JPG;*.JPEG;*.PNG|"
+    "BMP files (*.bmp)|*.bmp;*.BMP|GIF files (*.gif)|*.gif;*.GIF|"
+    "JPEG files (*.jpg;*.jpeg)|*.jpg;*.jpeg;*.JPG;*.JPEG|PNG files (*.png)|*.png;*.PNG";
 const wxString SaveWildcard = "PNG files (*.png)|*.png";
 constexpr long OpenStyle = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR;
 constexpr long SaveStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR;

@@ -1,0 +1,37 @@
+// Feeds arbitrary bytes to the decoding that mandoro-decode does for every
+// picture Mandoro opens or pastes, and checks what comes out.
+
+#include "decoding/PictureDecoder.h"
+
+#include <cstdlib>
+
+namespace
+{
+// The canvas's size, what every picture is stretched to.
+constexpr uint32_t CanvasSide = 300;
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    RgbaPicture picture;
+    PictureHeader header;
+    const PictureDecoder::Status status =
+        PictureDecoder::Decode(data, size, CanvasSide, CanvasSide, picture, header);
+    if (status == PictureDecoder::Decoded)
+    {
+        // A decoded picture is always one within the limits, and its
+        // stretched pixels are all there.
+        Check(header.IsWithinLimits());
+        Check(picture.width == CanvasSide && picture.height == CanvasSide);
+        Check(picture.pixels.size() == size_t(CanvasSide) * CanvasSide * 4);
+    }
+    else if (status == PictureDecoder::TooLarge)
+        Check(header.HasSize() && !header.IsWithinLimits());
+    return 0;
+}

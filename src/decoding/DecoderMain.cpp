@@ -1,0 +1,158 @@
+// mandoro-decode: decodes one picture from standard input for Mandoro, in a
+// process of its own, so that a decoder fault or a picture made to exhaust
+// memory costs this process and never the user's drawing. See
+// DecoderProtocol.h for what goes in and out.
+
+#include "decoding/DecoderProtocol.h"
+#include "decoding/PictureDecoder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace
+{
+namespace protocol = decoder_protocol;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
+void SetLimit(int resource, rlim_t value)
+{
+    const rlimit limit{value, value};
+    setrlimit(resource, &limit);
+}
+
+// Nothing but standard input and output and the error stream stays open,
+// and the process can neither grow without bound nor run for ever, nor
+// write files.
+void Confine()
+{
+    syscall(SYS_close_range, 3u, ~0u, 0u);
+    // AddressSanitizer reserves terabytes of address space for its own
+    // bookkeeping, so a build with it relies on the CPU limit and on the
+    // parent's clock alone.
+    if (!AddressSanitizer)
+        SetLimit(RLIMIT_AS, protocol::AddressSpaceBytes);
+    SetLimit(RLIMIT_CPU, protocol::CpuSeconds);
+    SetLimit(RLIMIT_FSIZE, 0);
+    SetLimit(RLIMIT_CORE, 0);
+}
+
+bool ParseSide(const char* text, uint32_t& side)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (errno || end == text || *end || value == 0 || value > protocol::MaxFitSide)
+        return false;
+    side = uint32_t(value);
+    return true;
+}
+
+bool ReadAll(int fd, std::vector<uint8_t>& bytes)
+{
+    constexpr size_t Chunk = 1 << 16;
+    for (;;)
+    {
+        const size_t used = bytes.size();
+        if (used > protocol::MaxInputBytes)
+            return false;
+        bytes.resize(used + Chunk);
+        const ssize_t n = read(fd, bytes.data() + used, Chunk);
+        if (n < 0 && errno == EINTR)
+        {
+            bytes.resize(used);
+            continue;
+        }
+        bytes.resize(used + (n > 0 ? size_t(n) : 0));
+        if (n <= 0)
+            return n == 0;
+    }
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+void PutLittle32(uint8_t* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = uint8_t(value >> (8 * i));
+}
+
+int ExitCodeFor(PictureDecoder::Status status)
+{
+    switch (status)
+    {
+    case PictureDecoder::Decoded:
+        return protocol::Succeeded;
+    case PictureDecoder::NotAPicture:
+        return protocol::NotAPicture;
+    case PictureDecoder::TooLarge:
+        return protocol::TooLarge;
+    case PictureDecoder::OutOfMemory:
+        return protocol::OutOfMemory;
+    case PictureDecoder::Damaged:
+        break;
+    }
+    return protocol::Damaged;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Confine();
+    uint32_t fitWidth = 0, fitHeight = 0;
+    if (argc != 3 || !ParseSide(argv[1], fitWidth) || !ParseSide(argv[2], fitHeight))
+        return protocol::BadRequest;
+
+    std::vector<uint8_t> bytes;
+    if (!ReadAll(STDIN_FILENO, bytes))
+        return protocol::BadRequest;
+
+    RgbaPicture picture;
+    PictureHeader header;
+    const PictureDecoder::Status status =
+        PictureDecoder::Decode(bytes.data(), bytes.size(), fitWidth, fitHeight, picture, header);
+    if (status != PictureDecoder::Decoded)
+        return ExitCodeFor(status);
+
+    uint8_t answer[protocol::AnswerHeaderSize];
+    std::memcpy(answer, protocol::Magic, sizeof protocol::Magic);
+    PutLittle32(answer + 4, header.GetWidth());
+    PutLittle32(answer + 8, header.GetHeight());
+    PutLittle32(answer + 12, picture.width);
+    PutLittle32(answer + 16, picture.height);
+    answer[20] = picture.hasAlpha ? 1 : 0;
+    if (!WriteAll(STDOUT_FILENO, answer, sizeof answer) ||
+        !WriteAll(STDOUT_FILENO, picture.pixels.data(), picture.pixels.size()))
+        return protocol::BadRequest;
+    return protocol::Succeeded;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// How Mandoro and its decoding process, mandoro-decode, talk. Mandoro starts
+// the process with the size to stretch the picture to as its two arguments
+// and writes the picture's bytes to its standard input. The process answers
+// on its standard output with AnswerHeaderSize bytes (Magic, then the
+// picture's own width and height, the stretched width and height, each a
+// 32-bit little-endian number, then 1 if the picture has transparent pixels
+// and 0 if not) and the stretched pixels, four bytes each (red, green, blue,
+// alpha), and exits with Succeeded. Any other exit code says why there is no
+// picture, and then nothing is written.
+namespace decoder_protocol
+{
+constexpr char ProgramName[] = "mandoro-decode";
+constexpr char Magic[4] = {'M', 'D', 'P', '1'};
+constexpr size_t AnswerHeaderSize = 4 + 4 * 4 + 1;
+
+// The largest input the process reads (a 100-megapixel BMP of four bytes a
+// pixel with its headers fits).
+constexpr size_t MaxInputBytes = size_t(420) << 20;
+// The largest stretched picture asked for.
+constexpr uint32_t MaxFitSide = 4096;
+
+enum ExitCode
+{
+    Succeeded = 0,
+    NotAPicture = 10,
+    TooLarge = 11,
+    Damaged = 12,
+    OutOfMemory = 13,
+    BadRequest = 14
+};
+
+// Limits the process puts on itself before it reads a byte.
+constexpr uint64_t AddressSpaceBytes = uint64_t(2048) << 20;
+constexpr unsigned CpuSeconds = 20;
+// How long Mandoro waits for an answer before it ends the process.
+constexpr int WallClockMs = 30000;
+} // namespace decoder_protocol

@@ -1,0 +1,349 @@
+#include "decoding/PictureDecoder.h"
+
+#include "decoding/BmpReader.h"
+
+#include <cstdio> // before jpeglib.h, which uses FILE without including it
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace
+{
+using Status = PictureDecoder::Status;
+
+bool Allocate(RgbaPicture& picture, uint32_t width, uint32_t height)
+{
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.assign(size_t(width) * height * 4, 0);
+    return true;
+}
+
+Status DecodePng(const uint8_t* data, size_t size, RgbaPicture& picture)
+{
+    // Freed on every way out, an allocation failure included; freeing twice
+    // is harmless.
+    struct Guard
+    {
+        png_image image;
+        ~Guard() { png_image_free(&image); }
+    } guard;
+    png_image& image = guard.image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size))
+        return PictureDecoder::Damaged;
+    const PictureHeader header = PictureHeader::Read(data, size);
+    if (image.width != header.GetWidth() || image.height != header.GetHeight())
+        return PictureDecoder::Damaged;
+    picture.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = PNG_FORMAT_RGBA;
+    Allocate(picture, image.width, image.height);
+    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr))
+        return PictureDecoder::Damaged;
+    return PictureDecoder::Decoded;
+}
+
+// libjpeg reports errors by calling a function that must not return; we jump
+// back out of the library to the decoding function.
+struct JpegErrors
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void JumpOut(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+void Quiet(j_common_ptr) {}
+
+// Everything the JPEG decoding keeps outside the function that calls setjmp,
+// so that nothing it owns is in an indeterminate state after the jump.
+// The library's state is released however the decoding ends (destroying it
+// twice is harmless).
+struct JpegState
+{
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    std::vector<uint8_t> row;
+    ~JpegState() { jpeg_destroy_decompress(&info); }
+};
+
+void ConvertJpegRow(const JpegState& state, uint8_t* out)
+{
+    const uint8_t* in = state.row.data();
+    const uint32_t width = state.info.output_width;
+    if (state.info.out_color_space == JCS_CMYK)
+    {
+        // Adobe's files store CMYK inverted, which is what nearly all CMYK
+        // JPEG files are.
+        for (uint32_t x = 0; x < width; ++x, in += 4, out += 4)
+        {
+            const unsigned k = in[3];
+            out[0] = uint8_t(in[0] * k / 255);
+            out[1] = uint8_t(in[1] * k / 255);
+            out[2] = uint8_t(in[2] * k / 255);
+            out[3] = 255;
+        }
+        return;
+    }
+    for (uint32_t x = 0; x < width; ++x, in += 3, out += 4)
+    {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 255;
+    }
+}
+
+Status DecodeJpeg(const uint8_t* data, size_t size, RgbaPicture& picture, JpegState& state)
+{
+    state.info.err = jpeg_std_error(&state.errors.manager);
+    state.errors.manager.error_exit = JumpOut;
+    state.errors.manager.output_message = Quiet;
+    if (setjmp(state.errors.jump))
+    {
+        jpeg_destroy_decompress(&state.info);
+        return PictureDecoder::Damaged;
+    }
+    jpeg_create_decompress(&state.info);
+    jpeg_mem_src(&state.info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&state.info, TRUE);
+    const PictureHeader header = PictureHeader::Read(data, size);
+    if (state.info.image_width != header.GetWidth() ||
+        state.info.image_height != header.GetHeight())
+    {
+        jpeg_destroy_decompress(&state.info);
+        return PictureDecoder::Damaged;
+    }
+    const bool cmyk =
+        state.info.jpeg_color_space == JCS_CMYK || state.info.jpeg_color_space == JCS_YCCK;
+    state.info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&state.info);
+    const uint32_t width = state.info.output_width;
+    const uint32_t height = state.info.output_height;
+    if (width != header.GetWidth() || height != header.GetHeight() ||
+        state.info.output_components != (cmyk ? 4 : 3))
+    {
+        jpeg_destroy_decompress(&state.info);
+        return PictureDecoder::Damaged;
+    }
+    Allocate(picture, width, height);
+    picture.hasAlpha = false;
+    state.row.resize(size_t(width) * state.info.output_components);
+    JSAMPROW rows[1] = {state.row.data()};
+    while (state.info.output_scanline < height)
+    {
+        const uint32_t y = state.info.output_scanline;
+        if (jpeg_read_scanlines(&state.info, rows, 1) != 1)
+            break;
+        ConvertJpegRow(state, &picture.pixels[size_t(y) * width * 4]);
+    }
+    jpeg_finish_decompress(&state.info);
+    jpeg_destroy_decompress(&state.info);
+    return PictureDecoder::Decoded;
+}
+
+struct GifSource
+{
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+int ReadGif(GifFileType* gif, GifByteType* out, int wanted)
+{
+    auto* source = static_cast<GifSource*>(gif->UserData);
+    const size_t left = source->size - source->at;
+    const size_t n = wanted < 0 ? 0 : (size_t(wanted) < left ? size_t(wanted) : left);
+    std::memcpy(out, source->data + source->at, n);
+    source->at += n;
+    return int(n);
+}
+
+// The first picture of the file, drawn at its place on the logical screen;
+// what it leaves uncovered, and its transparent colour, stay transparent.
+Status ReadFirstGifImage(GifFileType* gif, RgbaPicture& picture)
+{
+    if (gif->SWidth <= 0 || gif->SHeight <= 0)
+        return PictureDecoder::Damaged;
+    Allocate(picture, uint32_t(gif->SWidth), uint32_t(gif->SHeight));
+    int transparent = -1;
+    for (;;)
+    {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR)
+            return PictureDecoder::Damaged;
+        if (type == TERMINATE_RECORD_TYPE)
+            return PictureDecoder::Damaged; // no picture in it
+        if (type == EXTENSION_RECORD_TYPE)
+        {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+                return PictureDecoder::Damaged;
+            if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
+                transparent = (block[1] & 1) ? block[4] : -1;
+            while (block)
+            {
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+                    return PictureDecoder::Damaged;
+            }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE)
+            continue;
+
+        if (DGifGetImageDesc(gif) == GIF_ERROR)
+            return PictureDecoder::Damaged;
+        const GifImageDesc& desc = gif->Image;
+        const ColorMapObject* colors = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        if (!colors || desc.Width <= 0 || desc.Height <= 0)
+            return PictureDecoder::Damaged;
+        std::vector<GifPixelType> line(size_t(desc.Width));
+        // Interlaced pictures come in four passes over the rows.
+        static const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
+        const int passes = desc.Interlace ? 4 : 1;
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            const int start = desc.Interlace ? starts[pass] : 0;
+            const int step = desc.Interlace ? steps[pass] : 1;
+            for (int row = start; row < desc.Height; row += step)
+            {
+                if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR)
+                    return PictureDecoder::Damaged;
+                const long y = long(desc.Top) + row;
+                if (y < 0 || y >= gif->SHeight)
+                    continue;
+                for (int i = 0; i < desc.Width; ++i)
+                {
+                    const long x = long(desc.Left) + i;
+                    const int index = line[size_t(i)];
+                    if (x < 0 || x >= gif->SWidth || index == transparent ||
+                        index >= colors->ColorCount)
+                        continue;
+                    uint8_t* out = &picture.pixels[(size_t(y) * picture.width + size_t(x)) * 4];
+                    out[0] = colors->Colors[index].Red;
+                    out[1] = colors->Colors[index].Green;
+                    out[2] = colors->Colors[index].Blue;
+                    out[3] = 255;
+                }
+            }
+        }
+        picture.hasAlpha = false;
+        for (size_t i = 3; i < picture.pixels.size(); i += 4)
+        {
+            if (picture.pixels[i] != 255)
+            {
+                picture.hasAlpha = true;
+                break;
+            }
+        }
+        return PictureDecoder::Decoded;
+    }
+}
+
+Status DecodeGif(const uint8_t* data, size_t size, RgbaPicture& picture)
+{
+    GifSource source{data, size, 0};
+    int error = 0;
+    const auto close = [](GifFileType* gif) {
+        int ignored = 0;
+        DGifCloseFile(gif, &ignored);
+    };
+    const std::unique_ptr<GifFileType, decltype(close)> gif(DGifOpen(&source, ReadGif, &error),
+                                                            close);
+    if (!gif)
+        return PictureDecoder::Damaged;
+    return ReadFirstGifImage(gif.get(), picture);
+}
+} // namespace
+
+PictureDecoder::Status PictureDecoder::DecodeWhole(const uint8_t* data, size_t size,
+                                                   RgbaPicture& picture)
+{
+    const PictureHeader header = PictureHeader::Read(data, size);
+    if (header.GetFormat() == PictureHeader::Unknown)
+        return NotAPicture;
+    if (!header.HasSize())
+        return Damaged;
+    if (!header.IsWithinLimits())
+        return TooLarge;
+    try
+    {
+        switch (header.GetFormat())
+        {
+        case PictureHeader::Png:
+            return DecodePng(data, size, picture);
+        case PictureHeader::Jpeg:
+        {
+            auto state = std::make_unique<JpegState>();
+            return DecodeJpeg(data, size, picture, *state);
+        }
+        case PictureHeader::Gif:
+            return DecodeGif(data, size, picture);
+        case PictureHeader::Bmp:
+            return BmpReader::Read(data, size, picture) ? Decoded : Damaged;
+        case PictureHeader::Unknown:
+            break;
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        return OutOfMemory;
+    }
+    return NotAPicture;
+}
+
+PictureDecoder::Status PictureDecoder::Decode(const uint8_t* data, size_t size, uint32_t fitWidth,
+                                              uint32_t fitHeight, RgbaPicture& picture,
+                                              PictureHeader& header)
+{
+    header = PictureHeader::Read(data, size);
+    RgbaPicture whole;
+    const Status status = DecodeWhole(data, size, whole);
+    if (status != Decoded)
+        return status;
+    if (whole.width != header.GetWidth() || whole.height != header.GetHeight())
+        return Damaged;
+    try
+    {
+        picture = Stretch(whole, fitWidth, fitHeight);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return OutOfMemory;
+    }
+    return Decoded;
+}
+
+RgbaPicture PictureDecoder::Stretch(const RgbaPicture& picture, uint32_t width, uint32_t height)
+{
+    RgbaPicture stretched;
+    stretched.hasAlpha = picture.hasAlpha;
+    Allocate(stretched, width, height);
+    if (picture.width == 0 || picture.height == 0)
+        return stretched;
+    // Steps in 16.16 fixed point from the first pixel on, as the toolkit's
+    // nearest-pixel rescale takes them.
+    const uint64_t stepX = (uint64_t(picture.width) << 16) / width;
+    const uint64_t stepY = (uint64_t(picture.height) << 16) / height;
+    uint64_t sy = 0;
+    for (uint32_t y = 0; y < height; ++y, sy += stepY)
+    {
+        const uint8_t* from = &picture.pixels[size_t(sy >> 16) * picture.width * 4];
+        uint8_t* to = &stretched.pixels[size_t(y) * width * 4];
+        uint64_t sx = 0;
+        for (uint32_t x = 0; x < width; ++x, sx += stepX)
+            std::memcpy(to + size_t(x) * 4, from + size_t(sx >> 16) * 4, 4);
+    }
+    return stretched;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "decoding/PictureHeader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Pixels as four bytes each, red, green, blue and alpha (not premultiplied),
+// row after row from the top.
+struct RgbaPicture
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool hasAlpha = false;
+    std::vector<uint8_t> pixels;
+};
+
+// Turns the bytes of a BMP, GIF, JPEG or PNG picture into pixels, the format
+// recognised from the contents. Runs in the decoding process only: the
+// libraries and our own BMP reader meet whatever bytes come in, and a fault
+// there must not reach the drawing. The header's size is checked against
+// PictureHeader's limits before any pixel is decoded.
+class PictureDecoder
+{
+public:
+    enum Status
+    {
+        Decoded,
+        NotAPicture,
+        TooLarge,
+        Damaged,
+        OutOfMemory
+    };
+
+    // Decodes the picture and stretches it to fitWidth × fitHeight the way the
+    // canvas stretches what it is given (nearest pixel), so that only the
+    // small stretched picture travels back. On success picture holds the
+    // stretched pixels and header the picture's own size.
+    static Status Decode(const uint8_t* data, size_t size, uint32_t fitWidth, uint32_t fitHeight,
+                         RgbaPicture& picture, PictureHeader& header);
+
+    // The picture at its own size.
+    static Status DecodeWhole(const uint8_t* data, size_t size, RgbaPicture& picture);
+
+    // Nearest-pixel stretch, the same pixels the toolkit's default rescale
+    // picks.
+    static RgbaPicture Stretch(const RgbaPicture& picture, uint32_t width, uint32_t height);
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include <cstddef>
+
+// Decodes a picture in a process of its own, mandoro-decode, started for
+// each picture: whatever the bytes make a decoder do happens there, under
+// limits on memory and time, and the drawing survives a crash, a picture
+// built to exhaust memory or one that takes for ever. The answer is checked
+// as strictly as the bytes were: the process is as untrusted as its input.
+class DecoderProcess
+{
+public:
+    enum Result
+    {
+        Decoded,
+        NotAPicture,
+        TooLarge,
+        FileTooLarge,
+        Damaged,
+        TooSlow,
+        TooMuchMemory,
+        NoDecoder
+    };
+
+    struct Outcome
+    {
+        Result result = Damaged;
+        // Decoded: the picture stretched to the size asked for.
+        wxImage image;
+        // The size the picture's header gives, where it was read.
+        unsigned width = 0;
+        unsigned height = 0;
+    };
+
+    // Decodes the picture in data (BMP, GIF, JPEG or PNG, recognised by
+    // content) and stretches it to fit, which must be at most 4096 pixels on
+    // a side. A picture larger than the limits is refused from its header,
+    // before any process starts. Shows the busy cursor while it waits.
+    static Outcome Decode(const void* data, size_t size, const wxSize& fit);
+
+    // The same with the decoding program and the time it is given named:
+    // for trying out how a misbehaving decoder is handled.
+    static Outcome Decode(const void* data, size_t size, const wxSize& fit, const wxString& decoder,
+                          int timeoutMs);
+
+    // Why there is no picture, in plain words for the user, without a full
+    // stop (for example "it is not a BMP, GIF, JPEG or PNG picture").
+    static wxString Explain(const Outcome& outcome);
+
+    // The decoding program: beside the running program (as in the build
+    // folder), or in ../libexec/mandoro/ from it (as installed). Empty if
+    // neither is there.
+    static wxString FindDecoder();
+};

@@ -1,0 +1,393 @@
+// The decoding that mandoro-decode does, tried in this process (under the
+// sanitizers in that build): headers and limits, every format and the BMP
+// flavours our own reader handles, pictures that must be refused, and the
+// stretch to the canvas.
+
+#include "TestPictures.h"
+#include "TestSupport.h"
+
+#include "decoding/PictureDecoder.h"
+#include "decoding/PictureHeader.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/image.h>
+#include <wx/mstream.h>
+#include <wx/palette.h>
+#include <wx/quantize.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Status = PictureDecoder::Status;
+
+const uint8_t* Data(const std::string& bytes)
+{
+    return reinterpret_cast<const uint8_t*>(bytes.data());
+}
+
+std::string Encode(const wxImage& image, wxBitmapType type)
+{
+    wxMemoryOutputStream out;
+    EXPECT_TRUE(image.SaveFile(out, type));
+    std::string bytes(out.GetSize(), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+std::string Little(uint32_t value, int bytes)
+{
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+// A BMP file put together by hand: file header, information header of the
+// given size (the fields past the plain 40 bytes are extra, such as masks),
+// what follows the header (masks, palette), and the pixel data.
+std::string Bmp(uint32_t infoSize, int32_t width, int32_t height, int bits, uint32_t compression,
+                const std::string& headerTail, const std::string& afterHeader,
+                const std::string& pixels)
+{
+    std::string info;
+    if (infoSize == 12)
+        info = Little(12, 4) + Little(uint32_t(width), 2) + Little(uint32_t(height), 2) +
+               Little(1, 2) + Little(uint32_t(bits), 2);
+    else
+    {
+        info = Little(infoSize, 4) + Little(uint32_t(width), 4) + Little(uint32_t(height), 4) +
+               Little(1, 2) + Little(uint32_t(bits), 2) + Little(compression, 4) +
+               Little(uint32_t(pixels.size()), 4) + Little(2835, 4) + Little(2835, 4) +
+               Little(0, 4) + Little(0, 4) + headerTail;
+        info.resize(infoSize, '\0');
+    }
+    const uint32_t dataAt = uint32_t(14 + info.size() + afterHeader.size());
+    return "BM" + Little(dataAt + uint32_t(pixels.size()), 4) + Little(0, 4) + Little(dataAt, 4) +
+           info + afterHeader + pixels;
+}
+
+struct Rgba
+{
+    uint8_t r, g, b, a;
+    bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgba& c)
+{
+    return out << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
+}
+
+Rgba At(const RgbaPicture& p, uint32_t x, uint32_t y)
+{
+    const uint8_t* c = &p.pixels[(size_t(y) * p.width + x) * 4];
+    return {c[0], c[1], c[2], c[3]};
+}
+
+const Rgba Red{255, 0, 0, 255}, Green{0, 255, 0, 255}, Blue{0, 0, 255, 255},
+    White{255, 255, 255, 255}, Black{0, 0, 0, 255};
+
+// Palette entries are blue, green, red, unused.
+const std::string FourColours = std::string("\x00\x00\xff\x00", 4) +
+                                std::string("\x00\xff\x00\x00", 4) +
+                                std::string("\xff\x00\x00\x00", 4) + "\xff\xff\xff\x00";
+
+struct BmpCase
+{
+    const char* name;
+    std::string bytes;
+    // Top left, top right, bottom left, bottom right.
+    Rgba expected[4];
+    bool hasAlpha;
+};
+
+TEST(PictureDecoder, ReadsEveryBmpFlavour)
+{
+    // Rows from the bottom up unless the height is negative; each row padded
+    // to four bytes.
+    const std::string rgb24BottomUp = std::string("\xff\x00\x00\xff\xff\xff\x00\x00", 8) +
+                                      std::string("\x00\x00\xff\x00\xff\x00\x00\x00", 8);
+    const std::string rgb24TopDown = rgb24BottomUp.substr(8) + rgb24BottomUp.substr(0, 8);
+    const std::string masks565 = Little(0xF800, 4) + Little(0x07E0, 4) + Little(0x001F, 4);
+    const std::string alphaMasks = Little(0x00FF0000, 4) + Little(0x0000FF00, 4) +
+                                   Little(0x000000FF, 4) + Little(0xFF000000, 4);
+    const BmpCase cases[] = {
+        {"24 bits, bottom up",
+         Bmp(40, 2, 2, 24, 0, "", "", rgb24BottomUp),
+         {Red, Green, Blue, White},
+         false},
+        {"24 bits, top down",
+         Bmp(40, 2, -2, 24, 0, "", "", rgb24TopDown),
+         {Red, Green, Blue, White},
+         false},
+        {"24 bits, core header",
+         Bmp(12, 2, 2, 24, 0, "", "", rgb24BottomUp),
+         {Red, Green, Blue, White},
+         false},
+        {"8-bit palette",
+         Bmp(40, 2, 2, 8, 0, "", FourColours, std::string("\x02\x03\x00\x00\x00\x01\x00\x00", 8)),
+         {Red, Green, Blue, White},
+         false},
+        {"4-bit palette",
+         Bmp(40, 2, 2, 4, 0, "", FourColours, std::string("\x23\x00\x00\x00\x01\x00\x00\x00", 8)),
+         {Red, Green, Blue, White},
+         false},
+        {"1-bit palette",
+         Bmp(40, 2, 2, 1, 0, "", FourColours.substr(0, 8),
+             std::string("\x40\x00\x00\x00\x80\x00\x00\x00", 8)),
+         {Green, Red, Red, Green},
+         false},
+        {"palette index past the colours given",
+         Bmp(40, 2, 2, 8, 0, "", FourColours.substr(0, 4),
+             std::string("\x00\x09\x00\x00\x00\x00\x00\x00", 8)),
+         {Red, Red, Red, Black},
+         false},
+        {"16 bits, 5-6-5 bit fields after the header",
+         Bmp(40, 2, 2, 16, 3, "", masks565,
+             Little(0x001F, 2) + Little(0xFFFF, 2) + Little(0xF800, 2) + Little(0x07E0, 2)),
+         {Red, Green, Blue, White},
+         false},
+        {"16 bits, 5-5-5 by default",
+         Bmp(40, 2, 2, 16, 0, "", "",
+             Little(0x001F, 2) + Little(0x7FFF, 2) + Little(0x7C00, 2) + Little(0x03E0, 2)),
+         {Red, Green, Blue, White},
+         false},
+        {"32 bits with an alpha mask in a long header",
+         Bmp(108, 2, 2, 32, 3, alphaMasks, "",
+             Little(0xFF0000FF, 4) + Little(0x00FFFFFF, 4) + Little(0x80FF0000, 4) +
+                 Little(0xFF00FF00, 4)),
+         {{255, 0, 0, 128}, Green, Blue, {255, 255, 255, 0}},
+         true},
+        {"RLE8: runs, a line end, the end",
+         Bmp(40, 2, 2, 8, 1, "", FourColours,
+             std::string("\x01\x02\x01\x03\x00\x00\x02\x00\x00\x01", 10)),
+         {Red, Red, Blue, White},
+         true},
+        {"RLE4: one run of two colours, an absolute run running off the row",
+         Bmp(40, 2, 2, 4, 2, "", FourColours,
+             std::string("\x02\x23\x00\x00\x00\x03\x01\x00\x00\x01", 10)),
+         {Red, Green, Blue, White},
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RgbaPicture picture;
+        ASSERT_EQ(PictureDecoder::DecodeWhole(Data(c.bytes), c.bytes.size(), picture),
+                  PictureDecoder::Decoded);
+        ASSERT_EQ(picture.width, 2u);
+        ASSERT_EQ(picture.height, 2u);
+        EXPECT_EQ(At(picture, 0, 0), c.expected[0]);
+        EXPECT_EQ(At(picture, 1, 0), c.expected[1]);
+        EXPECT_EQ(At(picture, 0, 1), c.expected[2]);
+        EXPECT_EQ(At(picture, 1, 1), c.expected[3]);
+        EXPECT_EQ(picture.hasAlpha, c.hasAlpha);
+    }
+}
+
+wxImage Quadrants(int width, int height)
+{
+    wxImage image(width, height);
+    const int w = width / 2, h = height / 2;
+    image.SetRGB(wxRect(0, 0, w, h), 255, 0, 0);
+    image.SetRGB(wxRect(w, 0, width - w, h), 0, 255, 0);
+    image.SetRGB(wxRect(0, h, w, height - h), 0, 0, 255);
+    image.SetRGB(wxRect(w, h, width - w, height - h), 255, 255, 0);
+    return image;
+}
+
+wxImage Paletted(const wxImage& image)
+{
+    wxImage paletted;
+    wxPalette* palette = nullptr;
+    wxQuantize::Quantize(image, paletted, &palette, 256, nullptr,
+                         wxQUANTIZE_FILL_DESTINATION_IMAGE);
+    paletted.SetPalette(*palette);
+    delete palette;
+    return paletted;
+}
+
+TEST(PictureDecoder, ReadsEveryFormatTheToolkitWrites)
+{
+    wxImage withAlpha = Quadrants(64, 40);
+    withAlpha.InitAlpha();
+    withAlpha.SetAlpha(0, 0, 0);
+    // The yellow quadrant, as the quantiser left it, is the transparent
+    // colour.
+    wxImage gifWithHole = Paletted(Quadrants(64, 40));
+    gifWithHole.SetMaskColour(gifWithHole.GetRed(56, 32), gifWithHole.GetGreen(56, 32),
+                              gifWithHole.GetBlue(56, 32));
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int tolerance;
+        bool hasAlpha;
+    } cases[] = {
+        {"PNG", Encode(Quadrants(64, 40), wxBITMAP_TYPE_PNG), 0, false},
+        {"PNG with alpha", Encode(withAlpha, wxBITMAP_TYPE_PNG), 0, true},
+        {"JPEG", Encode(Quadrants(64, 40), wxBITMAP_TYPE_JPEG), 24, false},
+        {"GIF", Encode(Paletted(Quadrants(64, 40)), wxBITMAP_TYPE_GIF), 8, false},
+        {"GIF with a transparent colour", Encode(gifWithHole, wxBITMAP_TYPE_GIF), 8, true},
+        {"BMP", Encode(Quadrants(64, 40), wxBITMAP_TYPE_BMP), 0, false},
+    };
+    const struct
+    {
+        uint32_t x, y;
+        Rgba color;
+    } points[] = {{8, 8, Red}, {56, 8, Green}, {8, 32, Blue}, {56, 32, {255, 255, 0, 255}}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RgbaPicture picture;
+        ASSERT_EQ(PictureDecoder::DecodeWhole(Data(c.bytes), c.bytes.size(), picture),
+                  PictureDecoder::Decoded);
+        ASSERT_EQ(picture.width, 64u);
+        ASSERT_EQ(picture.height, 40u);
+        EXPECT_EQ(picture.hasAlpha, c.hasAlpha);
+        for (const auto& p : points)
+        {
+            const Rgba got = At(picture, p.x, p.y);
+            const bool transparentHere = c.hasAlpha && got.a == 0;
+            if (transparentHere)
+                continue;
+            EXPECT_NEAR(got.r, p.color.r, c.tolerance) << p.x << "," << p.y;
+            EXPECT_NEAR(got.g, p.color.g, c.tolerance) << p.x << "," << p.y;
+            EXPECT_NEAR(got.b, p.color.b, c.tolerance) << p.x << "," << p.y;
+        }
+    }
+}
+
+TEST(PictureDecoder, RefusesWhatIsNoPictureOrTooLarge)
+{
+    const std::string png = Encode(Quadrants(64, 40), wxBITMAP_TYPE_PNG);
+    const std::string gif = Encode(Paletted(Quadrants(64, 40)), wxBITMAP_TYPE_GIF);
+    const std::string bmp = Encode(Quadrants(64, 40), wxBITMAP_TYPE_BMP);
+    struct Case
+    {
+        std::string name;
+        std::string bytes;
+        Status expected;
+    };
+    std::vector<Case> cases = {
+        {"empty", "", PictureDecoder::NotAPicture},
+        {"text", "These are notes, not a picture.\n", PictureDecoder::NotAPicture},
+        {"PNG signature alone", png.substr(0, 8), PictureDecoder::Damaged},
+        {"PNG cut in half", png.substr(0, png.size() / 2), PictureDecoder::Damaged},
+        {"PNG with its data scrambled", png.substr(0, 40) + std::string(png.size() - 40, 'Z'),
+         PictureDecoder::Damaged},
+        {"GIF cut after its colours", gif.substr(0, 13 + 3 * 256), PictureDecoder::Damaged},
+        {"JPEG markers with no frame", std::string("\xFF\xD8\xFF\xD9", 4), PictureDecoder::Damaged},
+        {"BMP cut inside its pixels", bmp.substr(0, bmp.size() - 10), PictureDecoder::Damaged},
+        {"BMP with JPEG compression", Bmp(40, 2, 2, 24, 4, "", "", std::string(16, '\0')),
+         PictureDecoder::Damaged},
+        {"BMP of 0 bits a pixel", Bmp(40, 2, 2, 0, 0, "", "", std::string(16, '\0')),
+         PictureDecoder::Damaged},
+    };
+    const Status regressionResults[] = {PictureDecoder::Damaged, PictureDecoder::TooLarge,
+                                        PictureDecoder::Damaged, PictureDecoder::TooLarge};
+    for (size_t i = 0; i < test::RegressionPictures().size(); ++i)
+    {
+        const auto& r = test::RegressionPictures()[i];
+        cases.push_back(
+            {r.fault, test::ReadFileBytes(test::PicturePath(r.file)), regressionResults[i]});
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RgbaPicture picture;
+        PictureHeader header;
+        EXPECT_EQ(PictureDecoder::Decode(Data(c.bytes), c.bytes.size(), 300, 300, picture, header),
+                  c.expected);
+    }
+}
+
+TEST(PictureHeader, ReadsTheSizeAndChecksTheLimits)
+{
+    const std::string jpeg = Encode(Quadrants(64, 40), wxBITMAP_TYPE_JPEG);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        PictureHeader::Format format;
+        uint32_t width, height;
+        bool withinLimits;
+    } cases[] = {
+        {"PNG", Encode(Quadrants(64, 40), wxBITMAP_TYPE_PNG), PictureHeader::Png, 64, 40, true},
+        {"GIF", Encode(Paletted(Quadrants(64, 40)), wxBITMAP_TYPE_GIF), PictureHeader::Gif, 64, 40,
+         true},
+        {"JPEG", jpeg, PictureHeader::Jpeg, 64, 40, true},
+        {"JPEG with a long application segment first",
+         jpeg.substr(0, 2) + "\xFF\xE1" + std::string("\x10\x02", 2) + std::string(0x1000, 'x') +
+             jpeg.substr(2),
+         PictureHeader::Jpeg, 64, 40, true},
+        {"BMP", Bmp(40, 7, -5, 24, 0, "", "", ""), PictureHeader::Bmp, 7, 5, true},
+        {"BMP core header", Bmp(12, 7, 5, 24, 0, "", "", ""), PictureHeader::Bmp, 7, 5, true},
+        {"largest side", Bmp(40, 16384, 6103, 24, 0, "", "", ""), PictureHeader::Bmp, 16384, 6103,
+         true},
+        {"one pixel wider than allowed", Bmp(40, 16385, 1, 24, 0, "", "", ""), PictureHeader::Bmp,
+         16385, 1, false},
+        {"100 megapixels", Bmp(40, 10000, 10000, 24, 0, "", "", ""), PictureHeader::Bmp, 10000,
+         10000, true},
+        {"a row more than 100 megapixels", Bmp(40, 10000, 10001, 24, 0, "", "", ""),
+         PictureHeader::Bmp, 10000, 10001, false},
+        {"PNG header cut short", Encode(Quadrants(4, 4), wxBITMAP_TYPE_PNG).substr(0, 20),
+         PictureHeader::Png, 0, 0, false},
+        {"GIF of zero width", std::string("GIF89a\x00\x00\x05\x00", 10), PictureHeader::Gif, 0, 0,
+         false},
+        {"JPEG without a frame", std::string("\xFF\xD8\xFF\xD9", 4), PictureHeader::Jpeg, 0, 0,
+         false},
+        {"something else", "RIFF....WEBP", PictureHeader::Unknown, 0, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PictureHeader header = PictureHeader::Read(Data(c.bytes), c.bytes.size());
+        EXPECT_EQ(header.GetFormat(), c.format);
+        EXPECT_EQ(header.GetWidth(), c.width);
+        EXPECT_EQ(header.GetHeight(), c.height);
+        EXPECT_EQ(header.IsWithinLimits(), c.withinLimits);
+    }
+}
+
+// The decoding process stretches pictures itself; the canvas must get the
+// very pixels the toolkit's own rescale would have given it.
+TEST(PictureDecoder, StretchPicksThePixelsOfTheToolkitsRescale)
+{
+    wxImage source(37, 23);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x)
+            source.SetRGB(x, y, x * 7, y * 11, (x * y) & 0xFF);
+    RgbaPicture picture;
+    picture.width = 37;
+    picture.height = 23;
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x)
+            picture.pixels.insert(picture.pixels.end(), {source.GetRed(x, y), source.GetGreen(x, y),
+                                                         source.GetBlue(x, y), 255});
+
+    for (const wxSize size : {wxSize(300, 300), wxSize(13, 7), wxSize(37, 23)})
+    {
+        SCOPED_TRACE(wxString::Format("%dx%d", size.x, size.y).ToStdString());
+        const RgbaPicture stretched =
+            PictureDecoder::Stretch(picture, uint32_t(size.x), uint32_t(size.y));
+        const wxImage expected = source.Scale(size.x, size.y);
+        wxImage got(size, false);
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+            {
+                const Rgba c = At(stretched, uint32_t(x), uint32_t(y));
+                got.SetRGB(x, y, c.r, c.g, c.b);
+            }
+        EXPECT_EQ(test::DifferenceBetween(got, expected), "");
+    }
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Pictures that cannot be read, as a user meets them: opened through the
+# file dialog and pasted from another program. Each brings an error box and
+# leaves the program running and the drawing as it was; Paste with no
+# picture on the clipboard says so and asks nothing.
+source "$(dirname "$0")/lib.sh"
+
+PICTURES="$(cd "$(dirname "$0")/../pictures" && pwd)"
+# The 44-byte GIF that crashed the toolkit's own GIF decoder, and a BMP
+# whose header asked for over 2 GB.
+CRASHER="$PICTURES/gif-wild-memset.gif"
+BLOWER="$PICTURES/bmp-huge-declared-size.bmp"
+OWNER=""
+
+answer_discard_yes() {
+    local id
+    id=$(wait_window Clear DIALOG)
+    wait_active "$id"
+    key Return
+    wait_window_gone Clear DIALOG
+}
+
+# answer_box <title>: the box comes up, alone (no discard question), and
+# Return closes it.
+answer_box() {
+    local id
+    id=$(wait_window "$1" DIALOG)
+    window_gone Clear DIALOG || fail "the discard question was asked for a paste that cannot happen"
+    wait_active "$id"
+    key Return
+    wait_window_gone "$1" DIALOG
+}
+
+drawing_kept() {
+    app_is_running || fail "$1: Mandoro has ended"
+    expect_canvas has $PEN_RED "$1: the drawing"
+}
+
+# offer <file> <type>: another program offers the file's bytes.
+offer() {
+    xclip -quiet -selection clipboard -t "$2" -i "$1" >/dev/null 2>&1 &
+    OWNER=$!
+    wait_until "$E2E_TIMEOUT" clipboard_offers "$2" || fail "xclip does not offer $2"
+}
+
+end_offer() {
+    if [[ -n "$OWNER" ]]; then
+        kill "$OWNER" 2>/dev/null || true
+        wait "$OWNER" 2>/dev/null || true
+    fi
+    OWNER=""
+}
+
+open_file() {
+    local dialog
+    key ctrl+o
+    answer_discard_yes
+    dialog=$(wait_window "Open..." DIALOG)
+    wait_active "$dialog"
+    # A leading slash opens the chooser's location field.
+    xdotool type --delay 20 "$1"
+    key Return
+    wait_window_gone "Open..." DIALOG
+}
+
+case_open_crasher() {
+    open_file "$CRASHER"
+    answer_box "Mandoro Error"
+    drawing_kept "Open of the 44-byte GIF"
+}
+
+case_open_blower() {
+    open_file "$BLOWER"
+    answer_box "Mandoro Error"
+    drawing_kept "Open of the BMP declaring 30000 x 20000 pixels"
+}
+
+case_paste_crasher() {
+    offer "$CRASHER" image/png
+    key ctrl+v
+    answer_box "Mandoro Error"
+    end_offer
+    drawing_kept "Paste of the 44-byte GIF"
+}
+
+case_paste_text() {
+    printf 'only words' | xclip -selection clipboard -i >/dev/null 2>&1
+    wait_until "$E2E_TIMEOUT" clipboard_offers UTF8_STRING || fail "xclip does not offer the text"
+    key ctrl+v
+    answer_box Paste
+    drawing_kept "Paste with only text on the clipboard"
+}
+
+case_paste_jpeg_only() {
+    local jpeg="$E2E_TMP/photo.jpg"
+    convert -size 40x30 xc:#0000ff "$jpeg"
+    offer "$jpeg" image/jpeg
+    key ctrl+v
+    answer_box Paste
+    end_offer
+    drawing_kept "Paste with only image/jpeg on the clipboard"
+}
+
+CASES=(open_crasher open_blower paste_crasher paste_text paste_jpeg_only)
+if (($#)); then CASES=("$@"); fi
+
+start_main
+for name in "${CASES[@]}"; do
+    log "$name"
+    wait_active "$MAIN"
+    draw_stroke
+    "case_$name"
+done
+log "passed"
