@@ -1,7 +1,11 @@
 // Benchmarks of the kaleidoscope rebuild, the stroke, and painting, with the
 // least work any 300 x 300 kaleidoscope can cost measured in the same run: a
 // gather of the image through a precomputed index table. Each rebuild is also
-// printed as a multiple of that floor ("x_floor").
+// printed as a multiple of that floor ("x_floor"), in process CPU time, so that
+// other work on the machine disturbs the ratio less. The same rebuilds drawn
+// through Cairo's own image path show what the hand-written sampler saves;
+// where GEGL is installed, its mirrors filter on the same image shows what a
+// general-purpose library takes ("x_worst": times our slowest rebuild).
 //
 // Run under a display: xvfb-run -a build/bench/mandoro_bench
 
@@ -10,6 +14,10 @@
 #include "graphics/Pen.h"
 #include "scope/Scope.h"
 #include "scope/SliceRenderer.h"
+
+#ifdef MANDORO_BENCH_GEGL
+#include <gegl.h>
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -20,9 +28,11 @@
 #include <wx/init.h>
 #include <wx/sizer.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
+#include <map>
 #include <vector>
 
 namespace
@@ -31,6 +41,18 @@ namespace
 constexpr int Size = 300;
 constexpr int SliceCounts[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 30, 36};
 double g_floorSeconds = 0;
+// The last measured rebuild of each slice count (the trial runs that size the
+// iteration count come first and are overwritten).
+std::map<int, double> g_rebuildSeconds;
+
+// CPU time of the whole process (GEGL may use helper threads): what the code
+// costs, whatever else the machine runs.
+double CpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
 
 // A canvas image with something drawn on it: strokes of several colours.
 wxBitmap DrawnImage()
@@ -78,7 +100,7 @@ void BM_GatherFloor(benchmark::State& state)
     double total = 0;
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         for (size_t i = 0; i < destination.size(); ++i)
         {
             const std::int32_t k = index[i];
@@ -86,7 +108,7 @@ void BM_GatherFloor(benchmark::State& state)
         }
         benchmark::DoNotOptimize(destination.data());
         benchmark::ClobberMemory();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += CpuSeconds() - start;
     }
     g_floorSeconds = total / static_cast<double>(state.iterations());
 }
@@ -102,16 +124,77 @@ void BM_ScopeRebuild(benchmark::State& state)
     double total = 0;
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         scope->Rebuild(source, slices, 271);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += CpuSeconds() - start;
     }
     const double perIteration = total / static_cast<double>(state.iterations());
     if (g_floorSeconds > 0)
         state.counters["x_floor"] = perIteration / g_floorSeconds;
+    g_rebuildSeconds[slices] = perIteration;
     frame->Destroy();
     wxTheApp->ProcessIdle();
 }
+
+// The same rebuilds with every slice drawn through Cairo's own image path
+// instead of our sampler.
+void BM_RebuildThroughCairo(benchmark::State& state)
+{
+    const int slices = static_cast<int>(state.range(0));
+    const wxBitmap source = DrawnImage();
+    wxBitmap image(Size, Size, -1);
+    SliceRenderer renderer;
+    renderer.SetImagePath(graphics::ImagePath::Cairo);
+    double total = 0;
+    for (auto _ : state)
+    {
+        const double start = CpuSeconds();
+        renderer.Render(source, &image, slices, 271);
+        total += CpuSeconds() - start;
+    }
+    if (g_floorSeconds > 0)
+        state.counters["x_floor"] =
+            total / static_cast<double>(state.iterations()) / g_floorSeconds;
+}
+
+#ifdef MANDORO_BENCH_GEGL
+// GEGL's mirrors filter, one thread, on the same image: the angle changes at
+// every render, as in auto-rotation, so that nothing comes from a cache.
+void BM_GeglMirrors(benchmark::State& state)
+{
+    g_object_set(gegl_config(), "threads", 1, nullptr);
+    const wxImage picture = DrawnImage().ConvertToImage();
+    const Babl* format = babl_format("R'G'B' u8");
+    const GeglRectangle area = {0, 0, Size, Size};
+    GeglBuffer* input = gegl_buffer_new(&area, format);
+    gegl_buffer_set(input, &area, 0, format, picture.GetData(), GEGL_AUTO_ROWSTRIDE);
+    GeglNode* graph = gegl_node_new();
+    GeglNode* from =
+        gegl_node_new_child(graph, "operation", "gegl:buffer-source", "buffer", input, nullptr);
+    GeglNode* mirrors = gegl_node_new_child(graph, "operation", "gegl:mirrors", "n_segs", 8, "c_x",
+                                            0.5, "c_y", 0.5, nullptr);
+    gegl_node_link(from, mirrors);
+    std::vector<unsigned char> output(Size * Size * 4);
+    double total = 0;
+    int step = 0;
+    for (auto _ : state)
+    {
+        const double start = CpuSeconds();
+        gegl_node_set(mirrors, "m_angle", static_cast<double>(step++ % 360), nullptr);
+        gegl_node_blit(mirrors, 1.0, &area, babl_format("R'G'B'A u8"), output.data(),
+                       GEGL_AUTO_ROWSTRIDE, GEGL_BLIT_DEFAULT);
+        total += CpuSeconds() - start;
+        benchmark::DoNotOptimize(output.data());
+    }
+    double worst = 0;
+    for (const auto& rebuild : g_rebuildSeconds)
+        worst = std::max(worst, rebuild.second);
+    if (worst > 0)
+        state.counters["x_worst"] = total / static_cast<double>(state.iterations()) / worst;
+    g_object_unref(graph);
+    g_object_unref(input);
+}
+#endif
 
 // A shown main-window-like pair of canvas and scope for the mouse and paint
 // benchmarks.
@@ -224,6 +307,16 @@ BENCHMARK(BM_ScopeRebuild)
             b->Arg(n);
     })
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildThroughCairo)
+    ->ArgName("slices")
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int n : SliceCounts)
+            b->Arg(n);
+    })
+    ->Unit(benchmark::kMicrosecond);
+#ifdef MANDORO_BENCH_GEGL
+BENCHMARK(BM_GeglMirrors)->Unit(benchmark::kMicrosecond);
+#endif
 BENCHMARK(BM_StrokeSegment)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CanvasPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScopePaint)->Unit(benchmark::kMicrosecond);
@@ -236,8 +329,14 @@ int main(int argc, char** argv)
     if (!wxEntryStart(argc, argv))
         return 1;
     wxTheApp->CallOnInit();
+#ifdef MANDORO_BENCH_GEGL
+    gegl_init(nullptr, nullptr);
+#endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+#ifdef MANDORO_BENCH_GEGL
+    gegl_exit();
+#endif
     wxEntryCleanup();
     return 0;
 }

@@ -262,13 +262,28 @@ TEST(Graphics, ClippedRotatedDrawMatchesCairosOwn)
                  {-123.4, 300, 60, true},
                  {180.0, 10, 170, false},
                  {0.1, 0, 360, true}};
+    // The same picture fading from opaque on the left to a quarter on the
+    // right, premultiplied, so that the blends and the compositing see every
+    // level of alpha.
+    graphics::Image translucent(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const Argb p = source.Row(y)[x];
+            const unsigned alpha = 255 - x * 3 / 2;
+            auto scaled = [&](unsigned channel) { return (channel * alpha + 127) / 255; };
+            translucent.Row(y)[x] = (alpha << 24) | (scaled(graphics::RedOf(p)) << 16) |
+                                    (scaled(graphics::GreenOf(p)) << 8) |
+                                    scaled(graphics::BlueOf(p));
+        }
+    translucent.MarkDirty();
+
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.degrees);
         graphics::Path wedge;
         wedge.AddPie(0, 0, size, size, c.pieStart, c.pieSweep);
-        auto draw = [&](graphics::Context& g) {
-            g.Clear(White);
+        auto place = [&](graphics::Context& g) {
             graphics::Matrix m;
             m.Translate(-size / 2.0, -size / 2.0);
             m.Rotate(c.degrees);
@@ -280,6 +295,10 @@ TEST(Graphics, ClippedRotatedDrawMatchesCairosOwn)
                 g.ScaleTransform(-1, 1);
             }
             g.SetClip(wedge);
+        };
+        auto draw = [&](graphics::Context& g) {
+            g.Clear(White);
+            place(g);
             g.DrawImage(source, 0, 0);
         };
 
@@ -308,6 +327,33 @@ TEST(Graphics, ClippedRotatedDrawMatchesCairosOwn)
                 inside += want != wxColour(255, 255, 255);
             }
         EXPECT_GT(inside, 500);
+
+        // On a transparent image, as the renderer draws, twice so that the
+        // second draw composites over the first: all four channels match
+        // Cairo's own path on the same kind of image.
+        graphics::Image own(size, size);
+        graphics::Image cairo(size, size);
+        for (graphics::Image* target : {&own, &cairo})
+        {
+            graphics::Context g(*target);
+            if (target == &cairo)
+                g.SetImagePath(graphics::ImagePath::Cairo);
+            place(g);
+            g.DrawImage(translucent, 0, 0);
+            g.DrawImage(translucent, 0, 0);
+        }
+        int covered = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const Argb got = PixelOf(own, x, y), want = PixelOf(cairo, x, y);
+                for (int shift = 0; shift < 32; shift += 8)
+                    ASSERT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), 2)
+                        << "at " << x << "," << y << ": " << std::hex << got << " vs Cairo "
+                        << want;
+                covered += graphics::AlphaOf(want) != 0;
+            }
+        EXPECT_GT(covered, 500);
     }
 }
 

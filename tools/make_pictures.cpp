@@ -9,7 +9,6 @@
 //   xvfb-run -a build/make_pictures src/resources
 // then rebuild and commit the changed .xpm files.
 
-#include "graphics/Platform.h"
 #include "scope/SliceRenderer.h"
 
 #include <wx/app.h>
@@ -402,7 +401,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_pictures needs a display (run it under xvfb-run)\n");
         return 1;
     }
-    const std::uintptr_t token = graphics::Platform::Startup();
     int status = 0;
     try
     {
@@ -416,7 +414,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_pictures: %s\n", e.what());
         status = 1;
     }
-    graphics::Platform::Shutdown(token);
     wxEntryCleanup();
     return status;
 }

@@ -3,7 +3,6 @@
 #include "canvas/Canvas.h"
 #include "canvas/ColorButton.h"
 #include "graphics/Argb.h"
-#include "graphics/Platform.h"
 #include "info/AboutBox.h"
 #include "info/HelpBox.h"
 #include "info/Splash.h"
@@ -70,9 +69,6 @@ const wxEventTypeTag<wxScrollEvent> ScrollEventTypes[] = {
     wxEVT_SCROLL_LINEUP,   wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP,
     wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE};
 
-// The vector graphics layer's start-up token, one for the whole process.
-std::uintptr_t g_graphicsToken = 0;
-
 wxString Number(int value)
 {
     return wxString::Format("%d", value);
@@ -100,12 +96,15 @@ MainWindow::MainWindow(const wxString& title)
     Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnCloseWindow, this);
     Bind(wxEVT_ACTIVATE, &MainWindow::OnActivate, this);
 
-    // The drawing layer must be up before the canvas and the view are made.
-    g_graphicsToken = graphics::Platform::Startup();
-
     m_autoRotateTimer.SetOwner(this, ID_AUTO_ROTATE_TIMER);
+    // Every step of auto-rotation repaints part of the frame, and a paint DC
+    // takes the window's font: without its own, each paint looks it up in the
+    // theme again.
+    SetOwnFont(GetFont());
+
+    // Started by a Rotation scroll event that changes the value, not here: an
+    // idle window never wakes the program.
     m_updateTimer.SetOwner(this, ID_UPDATE_TIMER);
-    m_updateTimer.Start(UpdateInterval, wxTIMER_CONTINUOUS);
     Bind(wxEVT_TIMER, &MainWindow::OnAutoRotateTimer, this, ID_AUTO_ROTATE_TIMER);
     Bind(wxEVT_TIMER, &MainWindow::OnUpdateTimer, this, ID_UPDATE_TIMER);
 
@@ -155,10 +154,7 @@ MainWindow::MainWindow(const wxString& title)
     m_rotationSlider->SetFocus();
 }
 
-MainWindow::~MainWindow()
-{
-    graphics::Platform::Shutdown(g_graphicsToken);
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::ShowSplash()
 {
@@ -581,6 +577,8 @@ void MainWindow::OnRotationScroll(wxScrollEvent&)
     {
         m_lastRotation = value;
         m_rotationPending = true;
+        if (!m_updateTimer.IsRunning())
+            m_updateTimer.StartOnce(UpdateInterval);
     }
 }
 

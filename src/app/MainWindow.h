@@ -60,6 +60,9 @@ public:
     const wxBitmap& GetOutputBitmap() const { return m_outputBitmap; }
     const wxColour& GetCustomColor(int i) const { return m_customColors[i]; }
     bool IsAutoRotating() const { return m_autoRotateTimer.IsRunning(); }
+    // Whether a Rotation slider value waits for the update timer, which runs
+    // only while one does.
+    bool IsRotationPending() const { return m_updateTimer.IsRunning(); }
 
     // Slider position (1 to 11) to slice count.
     static int SliceCountFor(int position);

@@ -5,7 +5,7 @@
 #include "graphics/Path.h"
 #include "scope/Scope.h"
 
-#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
@@ -72,9 +72,18 @@ Canvas::Canvas(wxWindow* parent, wxWindowID id, const wxBitmap& image, const wxP
     const int w = image.GetWidth(), h = image.GetHeight();
     m_strokeLayer = wxBitmap(w, h, -1);
     m_image = wxBitmap(w, h, -1);
+    m_view = wxBitmap(w, h, -1);
     m_undoStore = WithAlpha(wxBitmap(w, h, -1));
     ClearImage();
 
+    // The paint handler covers everything, from a picture kept ready, and the
+    // toolkit double-buffers every paint: no erasing, no buffer of our own.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // A paint DC takes the window's font and colours; without its own, each
+    // paint looks them up in the theme again, which costs more than the
+    // painting itself.
+    SetOwnFont(GetFont());
+    SetOwnForegroundColour(GetForegroundColour());
     Bind(wxEVT_PAINT, &Canvas::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, &Canvas::OnEraseBackground, this);
     Bind(wxEVT_MOTION, &Canvas::OnMotion, this);
@@ -84,11 +93,11 @@ Canvas::Canvas(wxWindow* parent, wxWindowID id, const wxBitmap& image, const wxP
     // insists that a window holding the capture handles this.
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &Canvas::OnCaptureLost, this);
 
+    // The timers are started by the first stroke segment that needs them and
+    // run once: an idle canvas never wakes the program.
     m_refreshTimer.SetOwner(this, ID_REFRESH_TIMER);
-    m_refreshTimer.Start(RefreshInterval, wxTIMER_CONTINUOUS);
     Bind(wxEVT_TIMER, &Canvas::OnRefreshTimer, this, ID_REFRESH_TIMER);
     m_scopeTimer.SetOwner(this, ID_SCOPE_TIMER);
-    m_scopeTimer.Start(ScopeInterval, wxTIMER_CONTINUOUS);
     Bind(wxEVT_TIMER, &Canvas::OnScopeTimer, this, ID_SCOPE_TIMER);
 }
 
@@ -158,9 +167,16 @@ void Canvas::DrawTo(int x, int y)
     }
     m_lastX = x;
     m_lastY = y;
+    ++m_generation;
     m_needsRefresh = true;
     m_needsScopeUpdate = true;
     m_modified = true;
+    // A timer already running will take this segment along, so the screen
+    // follows within one interval of any segment however fast they come.
+    if (!m_refreshTimer.IsRunning())
+        m_refreshTimer.StartOnce(RefreshInterval);
+    if (!m_scopeTimer.IsRunning())
+        m_scopeTimer.StartOnce(ScopeInterval);
 }
 
 void Canvas::OnLeftDown(wxMouseEvent& event)
@@ -211,12 +227,14 @@ void Canvas::CommitStroke()
     BlitLayer(m_backgroundLayer, m_strokeLayer);
     ClearTransparent(m_strokeLayer);
     m_undone = false;
+    ++m_generation;
 }
 
 void Canvas::ResetStrokeLayer()
 {
     m_strokeLayer = WithAlpha(m_strokeLayer);
     ClearTransparent(m_strokeLayer);
+    ++m_generation;
 }
 
 void Canvas::ClearImage()
@@ -225,6 +243,7 @@ void Canvas::ClearImage()
     wxMemoryDC dc(m_backgroundLayer);
     graphics::Context g(dc);
     g.Clear(m_imageBackground);
+    ++m_generation;
 }
 
 void Canvas::SetImage(const wxBitmap& picture)
@@ -236,6 +255,7 @@ void Canvas::SetImage(const wxBitmap& picture)
     image.Rescale(m_backgroundLayer.GetWidth(), m_backgroundLayer.GetHeight());
     FlattenOnto(image, m_imageBackground);
     m_backgroundLayer = wxBitmap(image, -1);
+    ++m_generation;
 }
 
 void Canvas::ComposeImage()
@@ -265,6 +285,7 @@ void Canvas::Undo()
         BlitLayer(m_strokeLayer, m_undoStore);
         m_undone = false;
     }
+    ++m_generation;
     Refresh(true, nullptr);
 }
 
@@ -287,10 +308,12 @@ void Canvas::OnScopeTimer(wxTimerEvent&)
     m_scope->Refresh(true, nullptr);
 }
 
-void Canvas::OnPaint(wxPaintEvent&)
+void Canvas::UpdateView()
 {
-    wxBufferedPaintDC dc(this, wxBUFFER_CLIENT_AREA);
-    graphics::PaintBackground(*this, dc);
+    if (m_viewGeneration == m_generation && m_viewStartAngle == m_startAngle &&
+        m_viewSweepAngle == m_sweepAngle)
+        return;
+    wxMemoryDC dc(m_view);
     {
         wxMemoryDC from;
         from.SelectObjectAsSource(m_backgroundLayer);
@@ -301,6 +324,21 @@ void Canvas::OnPaint(wxPaintEvent&)
                 false);
     }
     DrawOverlay(dc);
+    m_viewGeneration = m_generation;
+    m_viewStartAngle = m_startAngle;
+    m_viewSweepAngle = m_sweepAngle;
+}
+
+void Canvas::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    const wxSize client = GetClientSize();
+    if (client.x > m_view.GetWidth() || client.y > m_view.GetHeight())
+        graphics::PaintBackground(*this, dc);
+    UpdateView();
+    wxMemoryDC from;
+    from.SelectObjectAsSource(m_view);
+    dc.Blit(0, 0, m_view.GetWidth(), m_view.GetHeight(), &from, 0, 0, wxCOPY, false);
 }
 
 void Canvas::OnEraseBackground(wxEraseEvent&) {}

@@ -76,6 +76,9 @@ public:
     float GetPenWidth() const { return m_pen.GetWidth(); }
     bool IsUndone() const { return m_undone; }
     bool IsDrawing() const { return m_drawing; }
+    // Whether a stroke's segments still wait for the screen or the
+    // kaleidoscope; the timers run only while they do.
+    bool IsUpdatePending() const { return m_refreshTimer.IsRunning() || m_scopeTimer.IsRunning(); }
 
 protected:
     wxSize DoGetBestSize() const override;
@@ -87,6 +90,8 @@ private:
     void ComposeImage();
     void DrawOverlay(wxDC& dc);
     void EndStroke();
+    // Brings m_view up to date with the layers and the wedge.
+    void UpdateView();
 
     void OnPaint(wxPaintEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
@@ -114,6 +119,14 @@ private:
     wxBitmap m_strokeLayer;
     wxBitmap m_undoStore;
     wxBitmap m_image;
+    // The picture as painted (layers, veil and border), kept between paints
+    // and redrawn only after the layers or the wedge changed: every change of
+    // the layers counts up m_generation.
+    wxBitmap m_view;
+    unsigned m_generation = 0;
+    unsigned m_viewGeneration = ~0u;
+    float m_viewStartAngle = 0.0f;
+    float m_viewSweepAngle = 0.0f;
     wxTimer m_scopeTimer;
     wxTimer m_refreshTimer;
     Scope* m_scope = nullptr;

@@ -29,10 +29,9 @@ public:
 
     // Composites source over destination at every pixel whose mask byte is
     // non-zero, within the rows top to bottom (exclusive) and columns left to
-    // right (exclusive). With opaqueTarget the destination keeps alpha 255.
-    static void Draw(const Pixels& destination, bool opaqueTarget, const std::uint8_t* mask,
-                     int maskStride, int left, int top, int right, int bottom, const Pixels& source,
-                     const Inverse& inverse);
+    // right (exclusive).
+    static void Draw(const Pixels& destination, const std::uint8_t* mask, int maskStride, int left,
+                     int top, int right, int bottom, const Pixels& source, const Inverse& inverse);
 };
 
 } // namespace graphics

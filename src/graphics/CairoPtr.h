@@ -22,6 +22,20 @@ using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoDeleter>;
 using CairoPatternPtr = std::unique_ptr<cairo_pattern_t, CairoDeleter>;
 using CairoPathPtr = std::unique_ptr<cairo_path_t, CairoDeleter>;
 
+// Saves cr's state for as long as it lives and restores it at the end of the
+// scope, however that is left.
+class SaveGuard
+{
+public:
+    explicit SaveGuard(cairo_t* cr) : m_cr(cr) { cairo_save(cr); }
+    ~SaveGuard() { cairo_restore(m_cr); }
+    SaveGuard(const SaveGuard&) = delete;
+    SaveGuard& operator=(const SaveGuard&) = delete;
+
+private:
+    cairo_t* m_cr;
+};
+
 inline void SetSourceArgb(cairo_t* cr, unsigned int argb)
 {
     cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,

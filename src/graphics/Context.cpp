@@ -5,7 +5,7 @@
 #include "graphics/CairoPtr.h"
 #include "graphics/Image.h"
 #include "graphics/Matrix.h"
-#include "graphics/Path.h"
+#include "graphics/PathImpl.h"
 #include "graphics/Pen.h"
 
 #include <wx/dc.h>
@@ -26,7 +26,7 @@ struct Context::Impl
     cairo_matrix_t base;
     Smoothing smoothing = Smoothing::None;
     Interpolation interpolation = Interpolation::Bilinear;
-    int status = 0;
+    ImagePath imagePath = ImagePath::OwnSampler;
 
     // On an Image, an aliased clip is also kept as a mask of the target's
     // size, so that image draws through it can take the hand-written
@@ -61,7 +61,7 @@ void Context::Impl::RecordClip(const Path& path)
     cairo_set_antialias(m.get(), CAIRO_ANTIALIAS_NONE);
     cairo_set_fill_rule(m.get(), CAIRO_FILL_RULE_EVEN_ODD);
     cairo_new_path(m.get());
-    path.AppendTo(m.get());
+    path.Recorded().AppendTo(m.get());
     cairo_identity_matrix(m.get());
     double x1, y1, x2, y2;
     cairo_fill_extents(m.get(), &x1, &y1, &x2, &y2);
@@ -81,10 +81,9 @@ bool Context::Impl::DrawThroughClipMask(const Image& image, int x, int y)
 {
     cairo_surface_t* target = cairo_get_target(cr.get());
     cairo_surface_t* source = image.Surface();
-    const cairo_format_t format = cairo_image_surface_get_format(target);
-    if (!clipMaskValid || cairo_get_operator(cr.get()) != CAIRO_OPERATOR_OVER ||
-        (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) ||
-        cairo_image_surface_get_format(source) != CAIRO_FORMAT_ARGB32)
+    // Only an Image, always ARGB32, records a clip mask.
+    if (!clipMaskValid || imagePath != ImagePath::OwnSampler ||
+        cairo_get_operator(cr.get()) != CAIRO_OPERATOR_OVER)
         return false;
 
     // Destination pixels back to source pixels: the inverse of the transform,
@@ -104,8 +103,7 @@ bool Context::Impl::DrawThroughClipMask(const Image& image, int x, int y)
     const BilinearSampler::Pixels from{
         cairo_image_surface_get_data(source), cairo_image_surface_get_stride(source),
         cairo_image_surface_get_width(source), cairo_image_surface_get_height(source)};
-    BilinearSampler::Draw(to, format == CAIRO_FORMAT_RGB24,
-                          cairo_image_surface_get_data(clipMask.get()),
+    BilinearSampler::Draw(to, cairo_image_surface_get_data(clipMask.get()),
                           cairo_image_surface_get_stride(clipMask.get()), clipLeft, clipTop,
                           clipRight, clipBottom, from, m);
     cairo_surface_mark_dirty(target);
@@ -125,7 +123,7 @@ CairoContextPtr Referenced(cairo_t* cr)
     if (cr)
         return CairoContextPtr(cairo_reference(cr));
     // No Cairo context behind the DC: draw into a scratch surface, so that
-    // calls stay harmless and the error is in the status.
+    // calls stay harmless.
     CairoSurfacePtr none(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0));
     return CairoContextPtr(cairo_create(none.get()));
 }
@@ -173,7 +171,6 @@ void Context::ApplyState()
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_set_antialias(cr, m_impl->smoothing == Smoothing::None ? CAIRO_ANTIALIAS_NONE
                                                                  : CAIRO_ANTIALIAS_DEFAULT);
-    m_impl->status = cairo_status(cr);
 }
 
 void Context::SetSmoothing(Smoothing mode)
@@ -187,40 +184,42 @@ void Context::SetInterpolation(Interpolation mode)
     m_impl->interpolation = mode;
 }
 
+void Context::SetImagePath(ImagePath path)
+{
+    m_impl->imagePath = path;
+}
+
 void Context::Clear(Argb color)
 {
     cairo_t* cr = m_impl->cr.get();
-    cairo_save(cr);
+    const SaveGuard saved(cr);
     cairo_set_matrix(cr, &m_impl->base);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     SetSourceArgb(cr, color);
     cairo_paint(cr);
-    cairo_restore(cr);
-    m_impl->status = cairo_status(cr);
 }
 
 void Context::FillPath(const Path& path, Argb color)
 {
     cairo_t* cr = m_impl->cr.get();
     cairo_new_path(cr);
-    path.AppendTo(cr);
+    path.Recorded().AppendTo(cr);
     SetSourceArgb(cr, color);
     cairo_fill(cr);
-    m_impl->status = cairo_status(cr);
 }
 
 void Context::FillEllipse(float x, float y, float w, float h, Argb color)
 {
     cairo_t* cr = m_impl->cr.get();
     cairo_new_path(cr);
-    cairo_save(cr);
-    cairo_translate(cr, x + w / 2.0, y + h / 2.0);
-    cairo_scale(cr, w / 2.0, h / 2.0);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    {
+        const SaveGuard saved(cr);
+        cairo_translate(cr, x + w / 2.0, y + h / 2.0);
+        cairo_scale(cr, w / 2.0, h / 2.0);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    }
     SetSourceArgb(cr, color);
     cairo_fill(cr);
-    m_impl->status = cairo_status(cr);
 }
 
 void Context::DrawLine(const Pen& pen, int x1, int y1, int x2, int y2)
@@ -233,7 +232,6 @@ void Context::DrawLine(const Pen& pen, int x1, int y1, int x2, int y2)
     cairo_set_line_width(cr, pen.GetWidth());
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_stroke(cr);
-    m_impl->status = cairo_status(cr);
 }
 
 void Context::SetClip(const Path& path)
@@ -241,9 +239,8 @@ void Context::SetClip(const Path& path)
     ResetClip();
     cairo_t* cr = m_impl->cr.get();
     cairo_new_path(cr);
-    path.AppendTo(cr);
+    path.Recorded().AppendTo(cr);
     cairo_clip(cr);
-    m_impl->status = cairo_status(cr);
     if (m_impl->onImage && m_impl->smoothing == Smoothing::None)
         m_impl->RecordClip(path);
 }
@@ -292,7 +289,6 @@ void Context::DrawImage(const Image& image, int x, int y)
     cairo_t* cr = m_impl->cr.get();
     cairo_set_source_surface(cr, image.Surface(), x, y);
     cairo_paint(cr);
-    m_impl->status = cairo_status(cr);
 }
 
 void Context::DrawImageRect(const Image& image, float x, float y, float w, float h)
@@ -309,30 +305,21 @@ void Context::DrawImageRect(const Image& image, float x, float y, float w, float
         if (bw <= 0 || bh <= 0)
             return;
         const Image scaled = BicubicResampler::Resample(image, bw, bh);
-        cairo_save(cr);
+        const SaveGuard saved(cr);
         cairo_translate(cr, x, y);
         cairo_scale(cr, w / bw, h / bh);
         cairo_set_source_surface(cr, scaled.Surface(), 0, 0);
         cairo_rectangle(cr, 0, 0, bw, bh);
         cairo_fill(cr);
-        cairo_restore(cr);
-        m_impl->status = cairo_status(cr);
         return;
     }
-    cairo_save(cr);
+    const SaveGuard saved(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, w / image.Width(), h / image.Height());
     cairo_set_source_surface(cr, image.Surface(), 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, image.Width(), image.Height());
     cairo_fill(cr);
-    cairo_restore(cr);
-    m_impl->status = cairo_status(cr);
-}
-
-int Context::Status() const
-{
-    return m_impl->status;
 }
 
 } // namespace graphics

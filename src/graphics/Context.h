@@ -21,6 +21,15 @@ enum class Smoothing
     HighQuality // anti-aliased
 };
 
+// How an image is drawn through an aliased clip on an Image: by our own
+// bilinear sampler, or by Cairo's general path, which gives the same pixels
+// much more slowly; kept so that the two can be compared.
+enum class ImagePath
+{
+    OwnSampler,
+    Cairo
+};
+
 enum class Interpolation
 {
     Bilinear,          // the default for every image draw
@@ -42,6 +51,7 @@ public:
 
     void SetSmoothing(Smoothing mode);
     void SetInterpolation(Interpolation mode);
+    void SetImagePath(ImagePath path);
 
     // Every pixel inside the clip takes the colour, alpha included; the
     // transform plays no part.
@@ -68,8 +78,6 @@ public:
     // HighQualityBicubic the image is resampled to the box's size rounded to
     // whole pixels and then drawn 1:1.
     void DrawImageRect(const Image& image, float x, float y, float w, float h);
-
-    int Status() const;
 
 private:
     void ApplyState();

@@ -1,7 +1,6 @@
 #include "graphics/Image.h"
 
 #include "graphics/CairoPtr.h"
-#include "graphics/PixelPool.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -17,42 +16,15 @@ struct Image::Impl
     CairoSurfacePtr surface;
 };
 
-namespace
+Image::Image(int width, int height)
+    : Image(
+          cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 0), std::max(height, 0)))
 {
-const cairo_user_data_key_t PooledPixels{};
-
-void ReturnPixels(void* buffer)
-{
-    PixelPool::Give(buffer);
 }
-
-cairo_surface_t* TransparentSurface(int width, int height)
-{
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-    void* pixels =
-        width > 0 && height > 0 ? PixelPool::Take(std::size_t(stride) * height) : nullptr;
-    if (!pixels)
-        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, stride);
-    if (cairo_surface_set_user_data(surface, &PooledPixels, pixels, ReturnPixels) ==
-        CAIRO_STATUS_SUCCESS)
-        return surface;
-    // The surface could not take charge of the buffer: let Cairo own its own.
-    cairo_surface_destroy(surface);
-    PixelPool::Give(pixels);
-    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-}
-} // namespace
-
-Image::Image(int width, int height) : Image(TransparentSurface(width, height)) {}
 
 Image::Image(cairo_surface_t* surface) : m_impl(std::make_unique<Impl>())
 {
     m_impl->surface.reset(surface);
-    m_status = cairo_surface_status(surface);
 }
 
 Image::~Image() = default;
@@ -61,11 +33,19 @@ Image& Image::operator=(Image&&) noexcept = default;
 
 Image Image::FromBitmap(const wxBitmap& bitmap)
 {
+    Image image(0, 0);
+    image.AssignOpaque(bitmap);
+    return image;
+}
+
+void Image::AssignOpaque(const wxBitmap& bitmap)
+{
     const int w = bitmap.IsOk() ? bitmap.GetWidth() : 0;
     const int h = bitmap.IsOk() ? bitmap.GetHeight() : 0;
-    Image image(w, h);
+    if (w != Width() || h != Height())
+        *this = Image(w, h);
     if (w == 0 || h == 0)
-        return image;
+        return;
 
     // A memory DC on wxGTK3 draws through Cairo straight into the bitmap's own
     // image surface, so its target holds the bitmap's pixels.
@@ -74,24 +54,43 @@ Image Image::FromBitmap(const wxBitmap& bitmap)
     wxGraphicsContext* gc = dc.GetGraphicsContext();
     cairo_t* source = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
     if (!source)
-        return image;
+        return;
     cairo_surface_t* pixels = cairo_get_target(source);
     cairo_surface_flush(pixels);
-
-    CairoContextPtr cr(cairo_create(image.Surface()));
-    cairo_set_source_rgb(cr.get(), 0, 0, 0);
-    cairo_paint(cr.get());
-    if (cairo_surface_get_content(pixels) == CAIRO_CONTENT_COLOR_ALPHA)
+    const bool direct = cairo_surface_get_type(pixels) == CAIRO_SURFACE_TYPE_IMAGE &&
+                        (cairo_image_surface_get_format(pixels) == CAIRO_FORMAT_ARGB32 ||
+                         cairo_image_surface_get_format(pixels) == CAIRO_FORMAT_RGB24) &&
+                        cairo_image_surface_get_width(pixels) >= w &&
+                        cairo_image_surface_get_height(pixels) >= h;
+    if (!direct)
     {
-        // Drop the alpha: adding onto opaque black keeps the colour channels
+        // Any other target: adding onto opaque black keeps the colour channels
         // and saturates the alpha.
-        cairo_set_operator(cr.get(), CAIRO_OPERATOR_ADD);
+        CairoContextPtr cr(cairo_create(Surface()));
+        cairo_set_source_rgb(cr.get(), 0, 0, 0);
+        cairo_paint(cr.get());
+        if (cairo_surface_get_content(pixels) == CAIRO_CONTENT_COLOR_ALPHA)
+            cairo_set_operator(cr.get(), CAIRO_OPERATOR_ADD);
+        cairo_set_source_surface(cr.get(), pixels, 0, 0);
+        cairo_paint(cr.get());
+        cr.reset();
+        cairo_surface_flush(Surface());
+        return;
     }
-    cairo_set_source_surface(cr.get(), pixels, 0, 0);
-    cairo_paint(cr.get());
-    cr.reset();
-    cairo_surface_flush(image.Surface());
-    return image;
+
+    // Whatever alpha the bitmap has is dropped and its colour channels kept,
+    // as adding the picture onto opaque black would; a picture without alpha
+    // has an undefined top byte.
+    const unsigned char* data = cairo_image_surface_get_data(pixels);
+    const int stride = cairo_image_surface_get_stride(pixels);
+    for (int y = 0; y < h; ++y)
+    {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        std::uint32_t* to = Row(y);
+        for (int x = 0; x < w; ++x)
+            to[x] = from[x] | 0xFF000000u;
+    }
+    MarkDirty();
 }
 
 void Image::FlipX()

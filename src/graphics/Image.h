@@ -22,6 +22,9 @@ public:
     // A copy of the bitmap's pixels as an opaque image: whatever alpha the
     // bitmap has is ignored, as a screen-depth bitmap has none.
     static Image FromBitmap(const wxBitmap& bitmap);
+    // The same into this image, which takes the bitmap's size; its pixels
+    // are reused when the size is the same.
+    void AssignOpaque(const wxBitmap& bitmap);
 
     // Whole-image mirrors, in place: left-right and top-bottom.
     void FlipX();
@@ -34,8 +37,6 @@ public:
     const std::uint32_t* Row(int y) const;
     void MarkDirty();
 
-    int Status() const { return m_status; }
-
 private:
     friend class Context;
     explicit Image(cairo_surface_t* surface);
@@ -43,7 +44,6 @@ private:
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;
-    int m_status = 0;
 };
 
 } // namespace graphics

@@ -1,21 +1,11 @@
 #include "graphics/Path.h"
 
-#include "graphics/CairoPtr.h"
+#include "graphics/PathImpl.h"
 
 #include <cmath>
 
 namespace graphics
 {
-
-// The shapes are built on a scratch context with the identity transform, so
-// the recorded coordinates are the caller's; Cairo places them by the target's
-// transform when they are appended.
-struct Path::Impl
-{
-    CairoSurfacePtr scratchSurface{cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1)};
-    CairoContextPtr scratch{cairo_create(scratchSurface.get())};
-    mutable CairoPathPtr recorded;
-};
 
 namespace
 {
@@ -23,18 +13,14 @@ constexpr double DegToRad = M_PI / 180.0;
 
 void EllipseArc(cairo_t* cr, double cx, double cy, double rx, double ry, double from, double to)
 {
-    cairo_save(cr);
+    const SaveGuard saved(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, rx, ry);
     cairo_arc(cr, 0, 0, 1, from, to);
-    cairo_restore(cr);
 }
 } // namespace
 
-Path::Path() : m_impl(std::make_unique<Impl>())
-{
-    m_status = cairo_status(m_impl->scratch.get());
-}
+Path::Path() : m_impl(std::make_unique<Impl>()) {}
 
 Path::~Path() = default;
 Path::Path(Path&&) noexcept = default;
@@ -75,21 +61,20 @@ void Path::AddPie(int x, int y, int w, int h, float startDegrees, float sweepDeg
         EllipseArc(cr, cx, cy, w / 2.0, h / 2.0, from, to);
     else
     {
-        cairo_save(cr);
+        const SaveGuard saved(cr);
         cairo_translate(cr, cx, cy);
         cairo_scale(cr, w / 2.0, h / 2.0);
         cairo_arc_negative(cr, 0, 0, 1, from, to);
-        cairo_restore(cr);
     }
     cairo_close_path(cr);
     m_impl->recorded.reset();
 }
 
-void Path::AppendTo(cairo_t* cr) const
+void Path::Impl::AppendTo(cairo_t* cr) const
 {
-    if (!m_impl->recorded)
-        m_impl->recorded.reset(cairo_copy_path(m_impl->scratch.get()));
-    cairo_append_path(cr, m_impl->recorded.get());
+    if (!recorded)
+        recorded.reset(cairo_copy_path(scratch.get()));
+    cairo_append_path(cr, recorded.get());
 }
 
 } // namespace graphics

@@ -2,8 +2,6 @@
 
 #include <memory>
 
-typedef struct _cairo cairo_t;
-
 namespace graphics
 {
 
@@ -26,15 +24,12 @@ public:
     // sweepDegrees.
     void AddPie(int x, int y, int w, int h, float startDegrees, float sweepDegrees);
 
-    // Adds the shapes to cr's current path, placed by cr's current transform.
-    void AppendTo(cairo_t* cr) const;
-
-    int Status() const { return m_status; }
+    // The recorded shapes, for the drawing context (PathImpl.h).
+    struct Impl;
+    const Impl& Recorded() const { return *m_impl; }
 
 private:
-    struct Impl;
     std::unique_ptr<Impl> m_impl;
-    int m_status = 0;
 };
 
 } // namespace graphics

@@ -32,7 +32,6 @@ void Pen::SetColor(Argb color)
 {
     m_color = color;
     m_impl->pattern.reset(SolidPattern(color));
-    m_status = cairo_pattern_status(m_impl->pattern.get());
 }
 
 cairo_pattern_t* Pen::Pattern() const

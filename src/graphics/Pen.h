@@ -23,8 +23,6 @@ public:
     void SetWidth(float width) { m_width = width; }
     float GetWidth() const { return m_width; }
 
-    int Status() const { return m_status; }
-
 private:
     friend class Context;
     cairo_pattern_t* Pattern() const;
@@ -33,7 +31,6 @@ private:
     std::unique_ptr<Impl> m_impl;
     Argb m_color;
     float m_width;
-    int m_status = 0;
 };
 
 } // namespace graphics

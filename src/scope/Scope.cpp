@@ -6,7 +6,7 @@
 #include "scope/SliceRenderer.h"
 
 #include <wx/bitmap.h>
-#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 
 namespace
@@ -17,7 +17,8 @@ constexpr graphics::Argb White = 0xFFFFFFFF;
 
 Scope::Scope(wxWindow* parent, wxWindowID id, wxBitmap* image, const wxPoint& pos,
              const wxSize& size, long style)
-    : m_borderColor(DefaultBorderColor), m_image(image)
+    : m_borderColor(DefaultBorderColor), m_image(image),
+      m_renderer(std::make_unique<SliceRenderer>())
 {
     Create(parent, id, pos, size, style, wxDefaultValidator, "control");
     {
@@ -25,6 +26,15 @@ Scope::Scope(wxWindow* parent, wxWindowID id, wxBitmap* image, const wxPoint& po
         graphics::Context g(dc);
         g.Clear(White);
     }
+    m_view = wxBitmap(m_image->GetWidth(), m_image->GetHeight(), -1);
+    // The paint handler covers everything, from a view kept ready, and the
+    // toolkit double-buffers every paint: no erasing, no buffer of our own.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // A paint DC takes the window's font and colours; without its own, each
+    // paint looks them up in the theme again, which costs more than the
+    // painting itself.
+    SetOwnFont(GetFont());
+    SetOwnForegroundColour(GetForegroundColour());
     Bind(wxEVT_PAINT, &Scope::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, &Scope::OnEraseBackground, this);
 }
@@ -42,8 +52,8 @@ void Scope::Rebuild(const wxBitmap& source, int sliceCount, int startAngle)
 {
     // The renderer draws straight into the bitmap's pixels, so the stored image
     // is exactly what was rendered without a round trip through wxImage.
-    SliceRenderer renderer;
-    renderer.Render(source, m_image, sliceCount, startAngle);
+    m_renderer->Render(source, m_image, sliceCount, startAngle);
+    ++m_rebuilds;
 }
 
 void Scope::RenderTo(wxBitmap& bitmap)
@@ -71,11 +81,25 @@ void Scope::DrawView(wxDC& dc)
     g.FillPath(border, m_borderColor);
 }
 
+void Scope::UpdateView()
+{
+    if (m_viewRebuilds == m_rebuilds && m_viewBorderColor == m_borderColor)
+        return;
+    RenderTo(m_view);
+    m_viewRebuilds = m_rebuilds;
+    m_viewBorderColor = m_borderColor;
+}
+
 void Scope::OnPaint(wxPaintEvent&)
 {
-    wxBufferedPaintDC dc(this, wxBUFFER_CLIENT_AREA);
-    graphics::PaintBackground(*this, dc);
-    DrawView(dc);
+    wxPaintDC dc(this);
+    const wxSize client = GetClientSize();
+    if (client.x > m_view.GetWidth() || client.y > m_view.GetHeight())
+        graphics::PaintBackground(*this, dc);
+    UpdateView();
+    wxMemoryDC from;
+    from.SelectObjectAsSource(m_view);
+    dc.Blit(0, 0, m_view.GetWidth(), m_view.GetHeight(), &from, 0, 0, wxCOPY, false);
 }
 
 void Scope::OnEraseBackground(wxEraseEvent&) {}

@@ -2,9 +2,12 @@
 
 #include "graphics/Argb.h"
 
+#include <wx/bitmap.h>
 #include <wx/control.h>
 
-class wxBitmap;
+#include <memory>
+
+class SliceRenderer;
 class wxDC;
 class wxEraseEvent;
 class wxPaintEvent;
@@ -43,6 +46,15 @@ protected:
 private:
     void OnPaint(wxPaintEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
+    // Brings m_view up to date with the image and the border colour.
+    void UpdateView();
 
     wxBitmap* m_image;
+    // The view as painted, kept between paints and redrawn only after a
+    // rebuild or a change of the border colour.
+    wxBitmap m_view;
+    unsigned m_rebuilds = 0;
+    unsigned m_viewRebuilds = ~0u;
+    graphics::Argb m_viewBorderColor = 0;
+    std::unique_ptr<SliceRenderer> m_renderer;
 };

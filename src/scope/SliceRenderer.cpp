@@ -12,6 +12,7 @@
 namespace
 {
 constexpr graphics::Argb White = 0xFFFFFFFF;
+constexpr graphics::Argb Transparent = 0x00000000;
 // Pulls the pairs back a tenth of a degree where they would otherwise start
 // exactly on the line the mirrors reflect about.
 constexpr float SeamShift = 0.1f;
@@ -75,7 +76,8 @@ float SliceRenderer::RotationOffset(int sliceCount, int startAngle)
 void SliceRenderer::Render(const wxBitmap& source, wxBitmap* destination, int sliceCount,
                            int startAngle)
 {
-    const graphics::Image s = graphics::Image::FromBitmap(source);
+    m_source.AssignOpaque(source);
+    const graphics::Image& s = m_source;
 
     m_sliceCount = sliceCount;
     m_startAngle = startAngle;
@@ -90,6 +92,11 @@ void SliceRenderer::Render(const wxBitmap& source, wxBitmap* destination, int sl
 
     m_wedgePath.Reset();
     m_wedgePath.AddPie(0, 0, m_width, m_height, static_cast<float>(startAngle), m_sweep);
+    if (m_first.Width() != m_width || m_first.Height() != m_height)
+    {
+        m_first = graphics::Image(m_width, m_height);
+        m_second = graphics::Image(m_width, m_height);
+    }
 
     wxMemoryDC dc(*m_destination);
     graphics::Context g(dc);
@@ -132,43 +139,39 @@ void SliceRenderer::DrawPairs(graphics::Context& g, const graphics::Image& sourc
     } while (x < limit);
 }
 
+void SliceRenderer::DrawPairsOnScratch(const graphics::Image& source, float limit)
+{
+    graphics::Context ga(m_first);
+    ga.Clear(Transparent);
+    ga.SetImagePath(m_imagePath);
+    DrawPairs(ga, source, limit);
+}
+
 void SliceRenderer::RenderFull(graphics::Context& g, const graphics::Image& source)
 {
-    graphics::Image a(m_width, m_height);
-    {
-        graphics::Context ga(a);
-        DrawPairs(ga, source, 360);
-    }
-    g.DrawImage(a, 0, 0);
+    DrawPairsOnScratch(source, 360);
+    g.DrawImage(m_first, 0, 0);
 }
 
 void SliceRenderer::RenderHalf(graphics::Context& g, const graphics::Image& source)
 {
-    graphics::Image a(m_width, m_height);
-    {
-        graphics::Context ga(a);
-        DrawPairs(ga, source, 180);
-    }
-    g.DrawImage(a, 0, 0);
-    a.FlipX();
-    g.DrawImage(a, 0, 0);
+    DrawPairsOnScratch(source, 180);
+    g.DrawImage(m_first, 0, 0);
+    m_first.FlipX();
+    g.DrawImage(m_first, 0, 0);
 }
 
 void SliceRenderer::RenderQuarter(graphics::Context& g, const graphics::Image& source)
 {
-    graphics::Image a(m_width, m_height);
+    DrawPairsOnScratch(source, 90);
     {
-        graphics::Context ga(a);
-        DrawPairs(ga, source, 90);
+        graphics::Context gb(m_second);
+        gb.Clear(Transparent);
+        gb.DrawImage(m_first, 0, 0);
+        m_first.FlipY();
+        gb.DrawImage(m_first, 0, 0);
     }
-    graphics::Image b(m_width, m_height);
-    {
-        graphics::Context gb(b);
-        gb.DrawImage(a, 0, 0);
-        a.FlipY();
-        gb.DrawImage(a, 0, 0);
-    }
-    g.DrawImage(b, 0, 0);
-    b.FlipX();
-    g.DrawImage(b, 0, 0);
+    g.DrawImage(m_second, 0, 0);
+    m_second.FlipX();
+    g.DrawImage(m_second, 0, 0);
 }

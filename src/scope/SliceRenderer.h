@@ -1,19 +1,16 @@
 #pragma once
 
+#include "graphics/Context.h"
+#include "graphics/Image.h"
 #include "graphics/Path.h"
 
 class wxBitmap;
 
-namespace graphics
-{
-class Context;
-class Image;
-} // namespace graphics
-
 // Builds a kaleidoscope image: cuts the wedge at the start angle out of the
 // source and lays copies of it round the centre of the destination, every
 // second copy mirrored, so that neighbouring slices mirror each other across
-// their shared edge. Made for one rebuild and thrown away.
+// their shared edge. Lives as long as the view it draws for and keeps its
+// scratch images between rebuilds.
 class SliceRenderer
 {
 public:
@@ -27,6 +24,10 @@ public:
     // (clockwise from +x, 270 straight up). Source and destination are the same
     // size.
     void Render(const wxBitmap& source, wxBitmap* destination, int sliceCount, int startAngle);
+
+    // Draws the slices through Cairo's own image path instead of our sampler,
+    // to compare the two.
+    void SetImagePath(graphics::ImagePath path) { m_imagePath = path; }
 
     // Turns the pairs so that the slices fill the part of the circle the
     // chosen method completes by mirroring; exposed for the tests.
@@ -46,6 +47,9 @@ private:
     void RenderFull(graphics::Context& g, const graphics::Image& source);
     void RenderHalf(graphics::Context& g, const graphics::Image& source);
     void RenderQuarter(graphics::Context& g, const graphics::Image& source);
+    // The pairs drawn up to limit degrees into the first scratch image,
+    // cleared first.
+    void DrawPairsOnScratch(const graphics::Image& source, float limit);
 
     int m_sliceCount = 0;
     int m_startAngle = 0;
@@ -56,4 +60,8 @@ private:
     float m_cx = 0, m_cy = 0;
     int m_width = 0, m_height = 0;
     wxBitmap* m_destination = nullptr;
+    graphics::ImagePath m_imagePath = graphics::ImagePath::OwnSampler;
+    graphics::Image m_source{0, 0};
+    graphics::Image m_first{0, 0};
+    graphics::Image m_second{0, 0};
 };

@@ -1,0 +1,126 @@
+#include "MainWindowTest.h"
+
+#include "scope/Scope.h"
+
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+
+#include <functional>
+
+using test::Scroll;
+
+namespace
+{
+
+// Counts the timer events that reach the main window and the canvas, the
+// owners of every timer of the program, whatever their id. Bound last, so it
+// sees each event first and passes it on.
+class TimerEventCounter
+{
+public:
+    explicit TimerEventCounter(MainWindow* frame) : m_frame(frame), m_canvas(frame->GetCanvas())
+    {
+        m_frame->Bind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
+        m_canvas->Bind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
+    }
+    ~TimerEventCounter()
+    {
+        m_frame->Unbind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
+        m_canvas->Unbind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
+    }
+    int Count() const { return m_count; }
+    void Reset() { m_count = 0; }
+
+private:
+    void OnTimer(wxTimerEvent& event)
+    {
+        ++m_count;
+        event.Skip();
+    }
+
+    MainWindow* m_frame;
+    Canvas* m_canvas;
+    int m_count = 0;
+};
+
+class TimersTest : public test::MainWindowTest
+{
+protected:
+    // No timer is running, and none fires over a quiet spell.
+    void ExpectAsleep()
+    {
+        MainWindow* frame = Frame();
+        EXPECT_TRUE(test::WaitFor([&] {
+            return !frame->GetCanvas()->IsUpdatePending() && !frame->IsRotationPending() &&
+                   !frame->IsAutoRotating();
+        })) << "canvas timers running: "
+            << frame->GetCanvas()->IsUpdatePending()
+            << ", update timer running: " << frame->IsRotationPending();
+        TimerEventCounter counter(frame);
+        test::Pump(300);
+        EXPECT_EQ(counter.Count(), 0) << "timer events while nothing changes";
+    }
+};
+
+} // namespace
+
+TEST_F(TimersTest, IdleWindowRunsNoTimer)
+{
+    ExpectAsleep();
+}
+
+// Each kind of work wakes the timers it needs; once it is done they stop.
+TEST_F(TimersTest, TimersStopWhenTheirWorkIsDone)
+{
+    MainWindow* frame = Frame();
+    struct WorkCase
+    {
+        const char* name;
+        std::function<void()> start;
+        std::function<bool()> done;
+    };
+    const wxBitmap blank = test::Snapshot(frame->GetScopeImage());
+    const WorkCase cases[] = {
+        {"a stroke", [&] { test::Drag(frame->GetCanvas(), wxPoint(60, 80), wxPoint(240, 80)); },
+         [&] { return !test::DifferenceBetween(blank, frame->GetScopeImage()).empty(); }},
+        {"a Rotation slider movement",
+         [&] { Scroll(frame->GetRotationSlider(), 40, wxEVT_SCROLL_THUMBTRACK); },
+         [&] { return frame->GetRotationLabel()->GetLabel() == "40"; }},
+        {"auto-rotation switched on, then off",
+         [&] {
+             SendCommand(MainWindow::ID_AUTO_ROTATE);
+             ASSERT_TRUE(
+                 test::WaitFor([&] { return frame->GetRotationSlider()->GetValue() > 41; }));
+             SendCommand(MainWindow::ID_AUTO_ROTATE);
+         },
+         [&] { return !frame->IsAutoRotating(); }},
+    };
+    for (const WorkCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.start();
+        ASSERT_TRUE(test::WaitFor(c.done));
+        ExpectAsleep();
+    }
+    frame->GetCanvas()->SetModified(false);
+}
+
+// The timers stop only after the last segment of a stroke has reached the
+// kaleidoscope: rebuilding it afresh changes nothing.
+TEST_F(TimersTest, KaleidoscopeHasEverySegmentOnceTheTimersStop)
+{
+    MainWindow* frame = Frame();
+    Canvas* canvas = frame->GetCanvas();
+    canvas->SetPenWidth(8);
+    test::MouseDown(canvas, wxPoint(60, 80));
+    for (int x = 70; x <= 240; x += 10)
+        test::MouseMove(canvas, wxPoint(x, 80 + (x % 30)));
+    test::MouseUp(canvas, wxPoint(240, 80));
+    ASSERT_TRUE(test::WaitFor([&] { return !canvas->IsUpdatePending(); }));
+
+    const wxBitmap shown = test::Snapshot(frame->GetScopeImage());
+    canvas->SetRotation(frame->GetRotationSlider()->GetValue());
+    EXPECT_EQ(test::DifferenceBetween(shown, frame->GetScopeImage()), "");
+    canvas->SetModified(false);
+}
