@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool xclip imagemagick
     openbox x11-utils
+    dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 missing=()

@@ -17,6 +17,13 @@ cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j "$jobs"
 (cd build/test && "${xvfb[@]}" ctest --output-on-failure --timeout 180)
 
+echo "== Debian package"
+# CI runs on a throwaway machine as root: there the package is installed for
+# real; elsewhere it is unpacked into a scratch folder.
+package_args=()
+[ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ] && package_args=(--system)
+scripts/package-check.sh "${package_args[@]}"
+
 echo "== sanitizer build (ASan + UBSan)"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DMANDORO_SANITIZE=ON >/dev/null
 cmake --build build/asan -j "$jobs"

@@ -1,5 +1,5 @@
-// The built-in pictures: sizes, exact colour counts, and the about picture's
-// symmetry and frame.
+// The built-in pictures: sizes, exact colour counts, the about picture's
+// symmetry and frame, and the 2x pictures drawn anew at that size.
 
 #include "TestSupport.h"
 
@@ -67,46 +67,98 @@ TEST_P(PicturesTest, SizeAndColorCount)
 
 INSTANTIATE_TEST_SUITE_P(Builtin, PicturesTest,
                          ::testing::Values(PictureCase{"about", about_xpm, 32, 32, 25},
+                                           PictureCase{"about2x", about_2x_xpm, 64, 64, 25},
                                            PictureCase{"splash", splash_xpm, 344, 240, 59},
+                                           PictureCase{"splash2x", splash_2x_xpm, 688, 480, 59},
                                            PictureCase{"icon16", app_icon_16_xpm, 16, 16, -1},
-                                           PictureCase{"icon32", app_icon_32_xpm, 32, 32, -1}),
+                                           PictureCase{"icon32", app_icon_32_xpm, 32, 32, -1},
+                                           PictureCase{"icon64", app_icon_64_xpm, 64, 64, -1}),
                          [](const ::testing::TestParamInfo<PictureCase>& info) {
                              return info.param.name;
                          });
 
 TEST(AboutPicture, SymmetricAboutBothCentreLinesInsideGreyFrame)
 {
-    const wxImage image = wxBitmap(about_xpm).ConvertToImage();
-    ASSERT_EQ(image.GetWidth(), 32);
-    const wxColour frame(0x88, 0x88, 0x88);
-    for (int i = 0; i < 32; ++i)
+    // The frame is one pixel wide at 1x and two at 2x.
+    for (const int scale : {1, 2})
     {
-        for (const wxPoint p : {wxPoint(i, 0), wxPoint(i, 31), wxPoint(0, i), wxPoint(31, i)})
-            ASSERT_EQ(test::PixelAt(image, p.x, p.y), frame)
-                << "frame pixel at " << p.x << "," << p.y;
+        SCOPED_TRACE(scale);
+        const wxImage image = wxBitmap(scale == 1 ? about_xpm : about_2x_xpm).ConvertToImage();
+        const int size = 32 * scale, last = size - 1;
+        ASSERT_EQ(image.GetWidth(), size);
+        const wxColour frame(0x88, 0x88, 0x88);
+        for (int i = 0; i < size; ++i)
+            for (int edge = 0; edge < scale; ++edge)
+                for (const wxPoint p : {wxPoint(i, edge), wxPoint(i, last - edge), wxPoint(edge, i),
+                                        wxPoint(last - edge, i)})
+                    ASSERT_EQ(test::PixelAt(image, p.x, p.y), frame)
+                        << "frame pixel at " << p.x << "," << p.y;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const wxColour c = test::PixelAt(image, x, y);
+                ASSERT_EQ(c, test::PixelAt(image, last - x, y))
+                    << "not symmetric about the vertical centre line at " << x << "," << y;
+                ASSERT_EQ(c, test::PixelAt(image, x, last - y))
+                    << "not symmetric about the horizontal centre line at " << x << "," << y;
+            }
+        // Not a blank square: the inside has a pattern of its own.
+        std::set<unsigned long> inside;
+        for (int y = scale; y < size - scale; ++y)
+            for (int x = scale; x < size - scale; ++x)
+                inside.insert(image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 |
+                              image.GetBlue(x, y));
+        EXPECT_GE(inside.size(), 20u);
     }
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-        {
-            const wxColour c = test::PixelAt(image, x, y);
-            ASSERT_EQ(c, test::PixelAt(image, 31 - x, y))
-                << "not symmetric about the vertical centre line at " << x << "," << y;
-            ASSERT_EQ(c, test::PixelAt(image, x, 31 - y))
-                << "not symmetric about the horizontal centre line at " << x << "," << y;
-        }
-    // Not a blank square: the inside has a pattern of its own.
-    std::set<unsigned long> inside;
-    for (int y = 1; y < 31; ++y)
-        for (int x = 1; x < 31; ++x)
-            inside.insert(image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 |
-                          image.GetBlue(x, y));
-    EXPECT_GE(inside.size(), 20u);
 }
 
-TEST(AppIcon, HasBothSizes)
+// The 2x pictures are drawn anew at that size: a pixel-doubled 1x picture
+// would have every 2 x 2 block in one colour, and one drawn from another
+// design would not match the 1x picture when brought down to its size.
+TEST(ScaledPictures, BundlesHoldA2xDrawingOfThe1xPicture)
+{
+    struct Case
+    {
+        const char* name;
+        wxBitmapBundle bundle;
+        wxSize size;
+    };
+    for (const Case& c : {Case{"about", resources::AboutPicture(), wxSize(32, 32)},
+                          Case{"splash", resources::SplashPicture(), wxSize(344, 240)}})
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.bundle.GetDefaultSize(), c.size);
+        const wxImage small = c.bundle.GetBitmap(c.size).ConvertToImage();
+        const wxImage large = c.bundle.GetBitmap(c.size * 2).ConvertToImage();
+        ASSERT_EQ(large.GetSize(), c.size * 2);
+
+        int detailedBlocks = 0, farOff = 0;
+        for (int y = 0; y < c.size.y; ++y)
+            for (int x = 0; x < c.size.x; ++x)
+            {
+                const wxColour a = test::PixelAt(large, 2 * x, 2 * y),
+                               b = test::PixelAt(large, 2 * x + 1, 2 * y),
+                               d = test::PixelAt(large, 2 * x, 2 * y + 1),
+                               e = test::PixelAt(large, 2 * x + 1, 2 * y + 1);
+                if (a != b || a != d || a != e)
+                    ++detailedBlocks;
+                const wxColour mean((a.Red() + b.Red() + d.Red() + e.Red()) / 4,
+                                    (a.Green() + b.Green() + d.Green() + e.Green()) / 4,
+                                    (a.Blue() + b.Blue() + d.Blue() + e.Blue()) / 4);
+                if (!test::Near(mean, test::PixelAt(small, x, y), 64))
+                    ++farOff;
+            }
+        const int pixels = c.size.x * c.size.y;
+        EXPECT_GT(detailedBlocks, pixels / 20) << "looks pixel-doubled";
+        EXPECT_LT(farOff, pixels / 20) << "does not match the 1x picture";
+    }
+}
+
+TEST(AppIcon, HasItsSizesAndADoubleSizeOne)
 {
     const wxIconBundle icons = resources::AppIcon();
-    ASSERT_EQ(icons.GetIconCount(), 2u);
-    EXPECT_EQ(icons.GetIcon(wxSize(16, 16), wxIconBundle::FALLBACK_NONE).GetWidth(), 16);
-    EXPECT_EQ(icons.GetIcon(wxSize(32, 32), wxIconBundle::FALLBACK_NONE).GetWidth(), 32);
+    ASSERT_EQ(icons.GetIconCount(), 3u);
+    for (const int size : {16, 32, 64})
+        EXPECT_EQ(icons.GetIcon(wxSize(size, size), wxIconBundle::FALLBACK_NONE).GetWidth(), size)
+            << size;
 }

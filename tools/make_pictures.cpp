@@ -1,21 +1,29 @@
 // Makes the program's built-in pictures: the about picture (32 x 32, 25
 // colours), the splash picture (344 x 240, 59 colours) and the application
-// icon (16 x 16 and 32 x 32). Each is a kaleidoscope drawn by our own slice
+// icon (16 x 16 and 32 x 32), each also at twice the size for screens scaled to
+// 200 % (the icon at 64 x 64). Each is a kaleidoscope drawn by our own slice
 // renderer over a drawing of circles and strokes, scaled down and reduced to
 // its fixed number of colours, and written as XPM source into src/resources/.
+// The double-size pictures are drawn anew at that size, not pixel-doubled.
 //
-// Not part of the build or the tests. To run it (it needs a display):
+// The built-in pictures are remade by hand (it needs a display):
 //   cmake --build build --target make_pictures
 //   xvfb-run -a build/make_pictures src/resources
 // then rebuild and commit the changed .xpm files.
+//
+// With --icons FOLDER NAME it writes the desktop icon instead, as PNG files
+// FOLDER/NxN/apps/NAME.png at the sizes a desktop's icon theme looks for; the
+// build runs it so.
 
 #include "scope/SliceRenderer.h"
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/filename.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/init.h>
 
 #include <algorithm>
@@ -157,20 +165,23 @@ struct Picture
 };
 
 // Lays a kaleidoscope, scaled to the given diameter, into the picture as a
-// disc centred at (cx, cy), with a thin ring round it.
+// disc centred at (cx, cy), with a ring `ring` pixels either side of its edge.
 void PlaceMedallion(Picture& picture, const wxImage& scope, double cx, double cy, int diameter,
-                    const Rgb& ring)
+                    const Rgb& ring, int ringWidth = 1)
 {
     const wxImage small = scope.Scale(diameter, diameter, wxIMAGE_QUALITY_HIGH);
     const double radius = diameter / 2.0;
     const int left = int(std::floor(cx - radius)), top = int(std::floor(cy - radius));
-    for (int y = std::max(0, top - 2); y < std::min(picture.height, top + diameter + 2); ++y)
-        for (int x = std::max(0, left - 2); x < std::min(picture.width, left + diameter + 2); ++x)
+    const int margin = ringWidth + 1;
+    for (int y = std::max(0, top - margin); y < std::min(picture.height, top + diameter + margin);
+         ++y)
+        for (int x = std::max(0, left - margin);
+             x < std::min(picture.width, left + diameter + margin); ++x)
         {
             const int sx = std::clamp(x - left, 0, diameter - 1);
             const int sy = std::clamp(y - top, 0, diameter - 1);
-            const double inner = Coverage(x, y, cx, cy, radius - 1);
-            const double outer = Coverage(x, y, cx, cy, radius + 1);
+            const double inner = Coverage(x, y, cx, cy, radius - ringWidth);
+            const double outer = Coverage(x, y, cx, cy, radius + ringWidth);
             Rgb& p = picture(x, y);
             p = Mix(p, ring, outer);
             p = Mix(p, At(small, sx, sy), inner);
@@ -323,91 +334,172 @@ const Rgb FrameGrey{136, 136, 136};
 const Rgb SplashGrey{222, 222, 222};
 const Rgb PaleBlue{226, 234, 242};
 
-// 32 x 32: a kaleidoscope disc inside a one-pixel grey frame, made symmetric
-// about both centre lines by averaging each pixel with its three mirror images.
-void MakeAbout(const std::string& folder)
+// The file and array name of a picture at a scale: "about", "about_2x".
+std::string ScaledName(const std::string& name, int scale)
 {
+    return scale == 1 ? name : name + "_" + std::to_string(scale) + "x";
+}
+
+// 32 x 32 times `scale`: a kaleidoscope disc inside a one-pixel grey frame,
+// made symmetric about both centre lines by averaging each pixel with its
+// three mirror images.
+void MakeAbout(const std::string& folder, int scale)
+{
+    const int size = 32 * scale;
     const wxImage scope = Kaleidoscope(7, 8, 270);
-    Picture full(32, 32, PaleBlue);
-    PlaceMedallion(full, scope, 16, 16, 30, Rgb{150, 160, 170});
-    Picture about(32, 32, PaleBlue);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
+    Picture full(size, size, PaleBlue);
+    PlaceMedallion(full, scope, size / 2.0, size / 2.0, 30 * scale, Rgb{150, 160, 170}, scale);
+    Picture about(size, size, PaleBlue);
+    const int last = size - 1;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
         {
-            const Rgb a = full(x, y), b = full(31 - x, y), c = full(x, 31 - y),
-                      d = full(31 - x, 31 - y);
+            const Rgb a = full(x, y), b = full(last - x, y), c = full(x, last - y),
+                      d = full(last - x, last - y);
             about(x, y) = {(a.r + b.r + c.r + d.r) / 4, (a.g + b.g + c.g + d.g) / 4,
                            (a.b + b.b + c.b + d.b) / 4};
         }
-    for (int i = 0; i < 32; ++i)
-    {
-        about.Fix(i, 0, FrameGrey);
-        about.Fix(i, 31, FrameGrey);
-        about.Fix(0, i, FrameGrey);
-        about.Fix(31, i, FrameGrey);
-    }
+    for (int i = 0; i < size; ++i)
+        for (int edge = 0; edge < scale; ++edge)
+        {
+            about.Fix(i, edge, FrameGrey);
+            about.Fix(i, last - edge, FrameGrey);
+            about.Fix(edge, i, FrameGrey);
+            about.Fix(last - edge, i, FrameGrey);
+        }
     // Clustering is done on the symmetric picture, and equal inputs map to
     // equal outputs, so the symmetry survives the reduction.
-    WriteXpm(folder + "/about.xpm", "about_xpm", about, 25);
+    const std::string name = ScaledName("about", scale);
+    WriteXpm(folder + "/" + name + ".xpm", name + "_xpm", about, 25);
 }
 
-// 344 x 240: half a kaleidoscope at each side of a flat grey field that
-// matches the splash's own background, so the controls sit on it seamlessly.
-void MakeSplash(const std::string& folder)
+// 344 x 240 times `scale`: half a kaleidoscope at each side of a flat grey
+// field that matches the splash's own background, so the controls sit on it
+// seamlessly.
+void MakeSplash(const std::string& folder, int scale)
 {
-    Picture splash(344, 240, SplashGrey);
-    PlaceMedallion(splash, Kaleidoscope(11, 12, 270), 0, 120, 156, Rgb{120, 130, 145});
-    PlaceMedallion(splash, Kaleidoscope(23, 16, 270), 344, 120, 156, Rgb{120, 130, 145});
+    const int width = 344 * scale, height = 240 * scale;
+    Picture splash(width, height, SplashGrey);
+    PlaceMedallion(splash, Kaleidoscope(11, 12, 270), 0, height / 2.0, 156 * scale,
+                   Rgb{120, 130, 145}, scale);
+    PlaceMedallion(splash, Kaleidoscope(23, 16, 270), width, height / 2.0, 156 * scale,
+                   Rgb{120, 130, 145}, scale);
     // Thin blue rules above the name and below the Close button.
-    for (int x = 96; x < 248; ++x)
+    for (int x = 96 * scale; x < 248 * scale; ++x)
     {
-        const double t = std::sin(M_PI * (x - 96) / 152.0);
-        splash(x, 36) = Mix(SplashGrey, Rgb{46, 110, 190}, t);
-        splash(x, 206) = Mix(SplashGrey, Rgb{60, 160, 100}, t);
-    }
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 344; ++x)
+        const double t = std::sin(M_PI * (double(x) / scale - 96) / 152.0);
+        for (int row = 0; row < scale; ++row)
         {
-            if (x == 0 || y == 0 || x == 343 || y == 239)
+            splash(x, 36 * scale + row) = Mix(SplashGrey, Rgb{46, 110, 190}, t);
+            splash(x, 206 * scale + row) = Mix(SplashGrey, Rgb{60, 160, 100}, t);
+        }
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            // In the picture's own 344 x 240 units.
+            const int ux = x / scale, uy = y / scale;
+            if (ux == 0 || uy == 0 || ux == 343 || uy == 239)
                 splash.Fix(x, y, FrameGrey);
-            else if (x >= 82 && x < 266 && y >= 40 && y < 200)
+            else if (ux >= 82 && ux < 266 && uy >= 40 && uy < 200)
                 splash.Fix(x, y, SplashGrey);
         }
-    WriteXpm(folder + "/splash.xpm", "splash_xpm", splash, 59);
+    const std::string name = ScaledName("splash", scale);
+    WriteXpm(folder + "/" + name + ".xpm", name + "_xpm", splash, 59);
 }
 
-// The icon: a round kaleidoscope with transparent corners.
-void MakeIcon(const std::string& folder, int size)
+// The icon: a round kaleidoscope with a dark ring, its corners outside the
+// circle left transparent. The ring grows with the icon so that it stays
+// visible at the large sizes.
+Picture IconPicture(int size)
 {
     const wxImage scope = Kaleidoscope(7, 8, 270);
     Picture icon(size, size, Rgb{255, 255, 255});
-    PlaceMedallion(icon, scope, size / 2.0, size / 2.0, size - 2, Rgb{24, 64, 140});
+    PlaceMedallion(icon, scope, size / 2.0, size / 2.0, size - 2 * std::max(1, size / 32),
+                   Rgb{24, 64, 140}, std::max(1, size / 32));
+    return icon;
+}
+
+// The built-in icon: transparent where less than half the pixel is inside.
+void MakeIcon(const std::string& folder, int size)
+{
+    Picture icon = IconPicture(size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
             if (Coverage(x, y, size / 2.0, size / 2.0, size / 2.0) < 0.5)
                 icon.transparent[size_t(y) * size + x] = true;
     WriteXpm(folder + "/app_icon_" + std::to_string(size) + ".xpm",
-             "app_icon_" + std::to_string(size) + "_xpm", icon, size == 16 ? 16 : 32);
+             "app_icon_" + std::to_string(size) + "_xpm", icon, size <= 16 ? 16 : 32);
+}
+
+// The desktop icon: in full colour, its round edge smoothed through alpha.
+void WriteIconPng(const std::string& path, int size)
+{
+    Picture icon = IconPicture(size);
+    wxImage image(size, size);
+    image.InitAlpha();
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const Rgb& p = icon(x, y);
+            image.SetRGB(x, y, (unsigned char)std::lround(p.r), (unsigned char)std::lround(p.g),
+                         (unsigned char)std::lround(p.b));
+            const double alpha = Coverage(x, y, size / 2.0, size / 2.0, size / 2.0);
+            image.SetAlpha(x, y, (unsigned char)std::lround(alpha * 255));
+        }
+    if (!image.SaveFile(path, wxBITMAP_TYPE_PNG))
+        throw std::runtime_error("cannot write " + path);
+}
+
+// The sizes a desktop's hicolor theme looks for.
+const int IconThemeSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+void MakeThemeIcons(const std::string& folder, const std::string& name)
+{
+    for (const int size : IconThemeSizes)
+    {
+        const std::string dimensions = std::to_string(size) + "x" + std::to_string(size);
+        const std::string dir = folder + "/" + dimensions + "/apps";
+        if (!wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+            throw std::runtime_error("cannot make " + dir);
+        WriteIconPng(dir + "/" + name + ".png", size);
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string folder = argc > 1 ? argv[1] : "src/resources";
+    const bool icons = argc > 1 && std::string(argv[1]) == "--icons";
+    if (icons && argc != 4)
+    {
+        std::fprintf(stderr, "usage: make_pictures [FOLDER] | --icons FOLDER NAME\n");
+        return 2;
+    }
+    const std::string folder = icons ? argv[2] : argc > 1 ? argv[1] : "src/resources";
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv))
     {
         std::fprintf(stderr, "make_pictures needs a display (run it under xvfb-run)\n");
         return 1;
     }
+    wxImage::AddHandler(new wxPNGHandler);
     int status = 0;
     try
     {
-        MakeAbout(folder);
-        MakeSplash(folder);
-        MakeIcon(folder, 16);
-        MakeIcon(folder, 32);
+        if (icons)
+            MakeThemeIcons(folder, argv[3]);
+        else
+        {
+            for (const int scale : {1, 2})
+            {
+                MakeAbout(folder, scale);
+                MakeSplash(folder, scale);
+            }
+            MakeIcon(folder, 16);
+            MakeIcon(folder, 32);
+            MakeIcon(folder, 64);
+        }
     }
     catch (const std::exception& e)
     {

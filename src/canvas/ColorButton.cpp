@@ -82,10 +82,16 @@ void ColorButton::OnPaint(wxPaintEvent&)
     wxColour fill = GetBackgroundColour();
     if (!fill.IsOk())
         fill = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    // The frame and the fill are filled rectangles, without a pen: they cover
+    // whole logical pixels at any screen scale, while a one-pixel pen's outline
+    // lands half a pixel off at 200 % and leaves the last column and row of
+    // the shared paint buffer unpainted, showing what another control left.
     const wxSize client = GetClientSize();
-    dc.SetBrush(wxBrush(fill, wxBRUSHSTYLE_SOLID));
-    dc.SetPen(wxPen(m_frameColor, 1, wxPENSTYLE_SOLID));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(m_frameColor, wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(0, 0, client.x, client.y);
+    dc.SetBrush(wxBrush(fill, wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(1, 1, client.x - 2, client.y - 2);
 
     const wxString label = GetLabel();
     if (!label.empty())

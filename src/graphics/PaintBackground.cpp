@@ -15,7 +15,9 @@ void PaintBackground(const wxWindow& window, wxDC& dc)
     if (!colour.IsOk())
         colour = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
     dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
-    dc.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
+    // No pen: a one-pixel outline is placed half a pixel off on a screen
+    // scaled to 200 % and would leave the last column and row unpainted.
+    dc.SetPen(*wxTRANSPARENT_PEN);
     const wxSize size = window.GetClientSize();
     dc.DrawRectangle(0, 0, size.x, size.y);
 }

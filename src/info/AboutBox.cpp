@@ -43,7 +43,7 @@ AboutBox::AboutBox(wxWindow* parent, const wxString& title)
                                   wxALIGN_CENTRE, "staticText");
     name->SetFont(font);
 
-    auto* picture = new wxStaticBitmap(this, wxID_ANY, wxBitmap(about_xpm), wxPoint(18, 18),
+    auto* picture = new wxStaticBitmap(this, wxID_ANY, resources::AboutPicture(), wxPoint(18, 18),
                                        wxSize(32, 32), 0, "staticBitmap");
 
     font.SetPointSize(SmallPointSize);

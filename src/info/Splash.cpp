@@ -48,7 +48,7 @@ Splash::Splash(wxWindow* parent, const wxString& title)
                                  wxALIGN_CENTRE | wxST_NO_AUTORESIZE, "staticText");
     bar->SetBackgroundColour(BarColor);
 
-    m_picture = wxBitmap(splash_xpm);
+    m_picture = resources::SplashPicture();
     Bind(wxEVT_ERASE_BACKGROUND, &Splash::OnEraseBackground, this);
 
     font.SetPixelSize(LinkFontPixels);
@@ -103,14 +103,17 @@ void Splash::OnCloseWindow(wxCloseEvent&)
 void Splash::OnEraseBackground(wxEraseEvent& event)
 {
     // Not passed on, so no plain colour is ever painted under the controls.
+    // On a scaled screen the bitmap for that scale comes with its scale
+    // factor, so it covers the same 344 x 240 logical pixels, drawn sharp.
+    const wxBitmap picture = m_picture.GetBitmapFor(this);
     wxDC* dc = event.GetDC();
     if (dc)
     {
-        dc->DrawBitmap(m_picture, 0, 0, false);
+        dc->DrawBitmap(picture, 0, 0, false);
         return;
     }
     wxClientDC client(this);
-    client.DrawBitmap(m_picture, 0, 0, false);
+    client.DrawBitmap(picture, 0, 0, false);
 }
 
 void Splash::OnLink(wxCommandEvent&)

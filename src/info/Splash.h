@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
 #include <wx/dialog.h>
 
 class ColorButton;
@@ -31,7 +32,8 @@ public:
     // For the tests, which drive the real buttons.
     ColorButton* GetLinkButton() const { return m_link; }
     ColorButton* GetCloseButton() const { return m_close; }
-    const wxBitmap& GetPicture() const { return m_picture; }
+    // The picture at its own 344 x 240 size.
+    wxBitmap GetPicture() const { return m_picture.GetBitmap(wxDefaultSize); }
 
 private:
     void OnCloseWindow(wxCloseEvent& event);
@@ -40,7 +42,8 @@ private:
     void OnCloseButton(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
 
-    wxBitmap m_picture;
+    // At 1x and 2x: the one drawn suits the screen's scale.
+    wxBitmapBundle m_picture;
     ColorButton* m_link = nullptr;
     ColorButton* m_close = nullptr;
 };

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Builds Mandoro's Debian package and checks it as a user's machine would meet
+# it: lintian shows no errors, the desktop entry and the AppStream metainfo
+# validate, the files land where a desktop looks for them, the package's
+# dependencies can be met, and the installed program starts under a window
+# manager and shows its main window.
+#
+# The package is unpacked into a scratch root; with --system (CI passes it, on
+# a throwaway machine) it is installed for real with apt-get instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+system=0
+[ "${1:-}" = "--system" ] && system=1
+
+id=com.example.Mandoro
+
+echo "== package build"
+scripts/package.sh
+deb=$(ls build/package/mandoro_*.deb)
+dpkg-deb --field "$deb"
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+echo "== lintian"
+# Errors fail the check; warnings and notes are shown. None is expected but
+# this note, accepted: binary-has-unneeded-section (.comment, the compiler's
+# version string, which CPack's strip leaves in; harmless).
+lintian_out=$(mktemp)
+lintian --fail-on error --display-info "$deb" | tee "$lintian_out" || fail "lintian reports errors"
+grep -q '^E:' "$lintian_out" && fail "lintian reports errors"
+rm -f "$lintian_out"
+
+echo "== dependencies"
+dpkg-deb --field "$deb" Depends
+# apt works out whether this machine's archive can meet them, changing nothing.
+apt-get install --simulate -o Debug::NoLocking=1 "./$deb" >/dev/null || fail "apt-get cannot install $deb"
+
+echo "== install"
+scratch=$(mktemp -d)
+xvfb=""
+app=""
+openbox=""
+cleanup() {
+    for pid in $app $openbox $xvfb; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+if [ "$system" = 1 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=600 "./$deb"
+    prefix=""
+else
+    dpkg-deb -x "$deb" "$scratch/root"
+    prefix="$scratch/root"
+fi
+
+echo "== files where a desktop looks for them"
+desktop="$prefix/usr/share/applications/$id.desktop"
+metainfo="$prefix/usr/share/metainfo/$id.metainfo.xml"
+for f in "$prefix/usr/bin/mandoro" "$desktop" "$metainfo" "$prefix/usr/share/man/man1/mandoro.1.gz" \
+    "$prefix/usr/share/doc/mandoro/copyright"; do
+    [ -f "$f" ] || fail "missing ${f#"$prefix"}"
+done
+[ -x "$prefix/usr/bin/mandoro" ] || fail "/usr/bin/mandoro is not executable"
+for size in 16 22 24 32 48 64 128 256; do
+    icon="$prefix/usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
+    if [ ! -f "$icon" ]; then
+        fail "missing icon ${icon#"$prefix"}"
+    elif ! file "$icon" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA"; then
+        fail "icon ${icon#"$prefix"} is not a $size x $size RGBA PNG: $(file -b "$icon")"
+    fi
+done
+# The entry starts the installed program by name and names the installed icon.
+grep -qx "Exec=mandoro" "$desktop" || fail "desktop entry does not start plain 'mandoro'"
+grep -qx "Icon=$id" "$desktop" || fail "desktop entry does not name the icon $id"
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli validate"
+man -l "$prefix/usr/share/man/man1/mandoro.1.gz" 2>&1 >/dev/null | grep . && fail "man page warnings"
+
+echo "== the installed program starts"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+number=$(head -1 "$scratch/display")
+export DISPLAY=":$number"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+openbox=$!
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+
+# The library path stays the system's: the package's dependencies must be enough.
+"$prefix/usr/bin/mandoro" >"$scratch/mandoro.log" 2>&1 &
+app=$!
+
+window_named() { # waits for a visible window with this exact title
+    for _ in $(seq 200); do
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        kill -0 "$app" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+if ! splash=$(window_named Mandoro); then
+    fail "no splash appeared"
+    cat "$scratch/mandoro.log" >&2
+else
+    # The splash's Close button: 56 x 24 at (144, 168).
+    eval "$(xdotool getwindowgeometry --shell "$splash")"
+    xdotool mousemove $((X + 172)) $((Y + 180)) click 1
+    main=""
+    for _ in $(seq 200); do
+        candidate=$(window_named Mandoro || true)
+        if [ -n "$candidate" ] && [ "$candidate" != "$splash" ]; then
+            main=$candidate
+            break
+        fi
+        sleep 0.1
+    done
+    if [ -z "$main" ]; then
+        fail "the main window did not appear after the splash was closed"
+        cat "$scratch/mandoro.log" >&2
+    else
+        eval "$(xdotool getwindowgeometry --shell "$main")"
+        echo "main window $main: ${WIDTH}x${HEIGHT}"
+        # The canvas and the kaleidoscope alone are 600 pixels wide.
+        [ "$WIDTH" -gt 600 ] || fail "main window is only $WIDTH pixels wide"
+        icons=$(xprop -id "$main" _NET_WM_ICON | grep -o "Icon ([0-9]* x [0-9]*)" | tr '\n' ' ')
+        echo "window icons: $icons"
+        [[ "$icons" == *"Icon (16 x 16)"*"Icon (32 x 32)"* ]] || fail "main window lacks its 16 and 32 pixel icons"
+    fi
+fi
+
+if [ "$failures" -gt 0 ]; then
+    echo "package check: $failures failure(s)"
+    exit 1
+fi
+echo "package check passed"
