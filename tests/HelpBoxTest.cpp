@@ -59,6 +59,8 @@ TEST(HelpPage, CarriesTheDocumentedTexts)
         "clicking the &quot;current color indicator&quot; located above the color grid.",
         "<b><font color='#800000' size='5'>Animate Menu:</font></b>",
         "<b>Save Scope:</b></font> (Ctrl+K) Save the kaleidoscope image as a file.",
+        "<b>Save Animation:</b></font> (Ctrl+M) Save one full turn of the kaleidoscope as an "
+        "animated GIF",
         "Click again to undo the previous undo.",
         "the kaleidoscope's background. This needs to be set <b>before drawing</b> on the canvas.",
         "(Ctrl+A) Automatically rotate the pie wedge so that it continuously updates the "

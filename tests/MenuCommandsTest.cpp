@@ -44,6 +44,7 @@ const std::vector<MenuCase>& ExpectedMenus()
           {wxID_OPEN, "&Open\tCtrl+O", "Open", "Ctrl+O"},
           {MainWindow::ID_SAVE_CANVAS, "Save &Canvas\tCtrl+S", "Save Canvas", "Ctrl+S"},
           {MainWindow::ID_SAVE_SCOPE, "Save &Scope\tCtrl+K", "Save Scope", "Ctrl+K"},
+          {MainWindow::ID_SAVE_ANIMATION, "Save &Animation\tCtrl+M", "Save Animation", "Ctrl+M"},
           {wxID_SEPARATOR, "", ""},
           {wxID_PRINT, "&Print\tCtrl+P", "Print", "Ctrl+P"},
           {wxID_SEPARATOR, "", ""},
@@ -154,6 +155,7 @@ TEST_F(MenuCommandsTest, ShortcutsSendTheirCommands)
         {"Ctrl+V", 'v', wxMOD_CONTROL, wxID_PASTE},
         {"Ctrl+Z", 'z', wxMOD_CONTROL, wxID_UNDO},
         {"Ctrl+A", 'a', wxMOD_CONTROL, MainWindow::ID_AUTO_ROTATE},
+        {"Ctrl+M", 'm', wxMOD_CONTROL, MainWindow::ID_SAVE_ANIMATION},
     };
 
     // Bound after the window's own handlers, so it runs first. It swallows

@@ -6,6 +6,7 @@
 #include "info/AboutBox.h"
 #include "info/HelpBox.h"
 #include "info/Splash.h"
+#include "output/AnimationFile.h"
 #include "output/PagePreview.h"
 #include "output/PictureClipboard.h"
 #include "output/PictureFile.h"
@@ -16,14 +17,18 @@
 
 #include <wx/accel.h>
 #include <wx/colordlg.h>
+#include <wx/filename.h>
 #include <wx/font.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
+#include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/weakref.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -41,6 +46,11 @@ const wxString DiscardCaption = "Clear";
 const wxString NoPictureToPaste = "The clipboard holds no picture to paste.";
 const wxString PasteCaption = "Paste";
 const wxString ChangeColorCaption = "Change color";
+const wxString AnimationProgressTitle = "Save Animation";
+const wxString AnimationProgressMessage = "Rendering one full turn of the kaleidoscope...";
+// The progress dialog is brought up to date every so many frames: often
+// enough to answer Cancel at once, seldom enough to cost nothing.
+constexpr int AnimationProgressStep = 4;
 
 // The current-colour indicator above the colour grid, red like the starting
 // pen colour.
@@ -173,6 +183,7 @@ void MainWindow::BuildMenus()
     fileMenu->Append(wxID_OPEN, "&Open\tCtrl+O", "", wxITEM_NORMAL);
     fileMenu->Append(ID_SAVE_CANVAS, "Save &Canvas\tCtrl+S", "", wxITEM_NORMAL);
     fileMenu->Append(ID_SAVE_SCOPE, "Save &Scope\tCtrl+K", "", wxITEM_NORMAL);
+    fileMenu->Append(ID_SAVE_ANIMATION, "Save &Animation\tCtrl+M", "", wxITEM_NORMAL);
     fileMenu->AppendSeparator();
     fileMenu->Append(wxID_PRINT, "&Print\tCtrl+P", "", wxITEM_NORMAL);
     fileMenu->AppendSeparator();
@@ -211,6 +222,7 @@ void MainWindow::BuildMenus()
         {wxID_OPEN, &MainWindow::OnOpen},
         {ID_SAVE_CANVAS, &MainWindow::OnSaveCanvas},
         {ID_SAVE_SCOPE, &MainWindow::OnSaveScope},
+        {ID_SAVE_ANIMATION, &MainWindow::OnSaveAnimation},
         {wxID_PRINT, &MainWindow::OnPrint},
         {wxID_EXIT, &MainWindow::OnExit},
         {wxID_UNDO, &MainWindow::OnUndo},
@@ -442,6 +454,42 @@ void MainWindow::OnSaveScope(wxCommandEvent&)
         return;
     m_scope->RenderTo(m_outputBitmap);
     PictureFile::SavePng(m_outputBitmap, dialog.GetPath());
+}
+
+void MainWindow::OnSaveAnimation(wxCommandEvent&)
+{
+    StopAutoRotation();
+    PictureFileDialog dialog(this, PictureFileDialog::ForAnimation);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    wxFileName name(dialog.GetPath());
+    if (!name.HasExt())
+        name.SetExt(dialog.GetFilterIndex() == 1 ? "webp" : "gif");
+
+    // The turn starts where the view stands now. The frames are drawn off
+    // screen from a copy of the drawing: the canvas, the view and the sliders
+    // are left as they are.
+    const wxBitmap& image = m_canvas->GetImage();
+    const wxBitmap source = image.GetSubBitmap(wxRect(image.GetSize()));
+    const int sliceCount = m_canvas->GetSlices();
+    const int startAngle = static_cast<int>(m_canvas->GetStartAngle());
+    wxBitmap kaleidoscope(m_imageWidth, m_imageHeight, -1);
+    wxBitmap view(m_imageWidth, m_imageHeight, -1);
+    const auto makeFrame = [&](int frame) {
+        m_scope->RenderViewAt(source, sliceCount, (startAngle + frame) % 360, kaleidoscope, view);
+        return view.ConvertToImage();
+    };
+
+    wxProgressDialog progress(AnimationProgressTitle, AnimationProgressMessage,
+                              AnimationFile::FrameCount, this,
+                              wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    const auto report = [&](int done) {
+        if (done % AnimationProgressStep != 0 && done != AnimationFile::FrameCount)
+            return true;
+        // The last step would hide the dialog before the file is written.
+        return progress.Update(std::min(done, AnimationFile::FrameCount - 1));
+    };
+    AnimationFile::Save(name.GetFullPath(), makeFrame, report);
 }
 
 void MainWindow::OnPrint(wxCommandEvent&)

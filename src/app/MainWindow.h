@@ -35,7 +35,8 @@ public:
         ID_AUTO_ROTATE = 1005,
         ID_DRAW_COLOR = 1006,
         ID_BORDER_COLOR = 1007,
-        ID_BACKGROUND_COLOR = 1008
+        ID_BACKGROUND_COLOR = 1008,
+        ID_SAVE_ANIMATION = 1009
     };
 
     static constexpr int CustomColorCount = 16;
@@ -96,6 +97,7 @@ private:
     void OnOpen(wxCommandEvent& event);
     void OnSaveCanvas(wxCommandEvent& event);
     void OnSaveScope(wxCommandEvent& event);
+    void OnSaveAnimation(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnUndo(wxCommandEvent& event);

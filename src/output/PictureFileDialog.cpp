@@ -12,13 +12,16 @@ const wxString OpenWildcard =
     "BMP files (*.bmp)|*.bmp;*.BMP|GIF files (*.gif)|*.gif;*.GIF|"
     "JPEG files (*.jpg;*.jpeg)|*.jpg;*.jpeg;*.JPG;*.JPEG|PNG files (*.png)|*.png;*.PNG";
 const wxString SaveWildcard = "PNG files (*.png)|*.png";
+// GIF first: it plays anywhere; WebP is the smaller, true-colour choice.
+const wxString AnimationWildcard = "GIF files (*.gif)|*.gif|WebP files (*.webp)|*.webp";
 constexpr long OpenStyle = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR;
 constexpr long SaveStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR;
 } // namespace
 
 PictureFileDialog::PictureFileDialog(wxWindow* parent, Purpose purpose)
     : wxFileDialog(parent, purpose == ForOpen ? OpenTitle : SaveTitle, wxEmptyString, wxEmptyString,
-                   purpose == ForOpen ? OpenWildcard : SaveWildcard,
+                   purpose == ForOpen ? OpenWildcard
+                                      : (purpose == ForSave ? SaveWildcard : AnimationWildcard),
                    purpose == ForOpen ? OpenStyle : SaveStyle, wxDefaultPosition)
 {
 }

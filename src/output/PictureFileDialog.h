@@ -2,7 +2,7 @@
 
 #include <wx/filedlg.h>
 
-// The file dialog of Open, Save Canvas and Save Scope. On GTK the path is read
+// The file dialog of Open, Save Canvas, Save Scope and Save Animation. On GTK the path is read
 // back from the native chooser, which knows nothing of a path given with
 // SetPath while the dialog was never on screen (a dialog answered by the
 // tests' modal hook); this dialog remembers that path and returns it when the
@@ -13,7 +13,8 @@ public:
     enum Purpose
     {
         ForOpen,
-        ForSave
+        ForSave,
+        ForAnimation
     };
 
     PictureFileDialog(wxWindow* parent, Purpose purpose);

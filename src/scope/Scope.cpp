@@ -64,11 +64,25 @@ void Scope::RenderTo(wxBitmap& bitmap)
 
 void Scope::DrawView(wxDC& dc)
 {
-    const int w = m_image->GetWidth();
-    const int h = m_image->GetHeight();
+    DrawViewOf(dc, *m_image);
+}
+
+void Scope::RenderViewAt(const wxBitmap& source, int sliceCount, int startAngle, wxBitmap& image,
+                         wxBitmap& view) const
+{
+    SliceRenderer renderer;
+    renderer.Render(source, &image, sliceCount, startAngle);
+    wxMemoryDC dc(view);
+    DrawViewOf(dc, image);
+}
+
+void Scope::DrawViewOf(wxDC& dc, const wxBitmap& image) const
+{
+    const int w = image.GetWidth();
+    const int h = image.GetHeight();
     {
         wxMemoryDC source;
-        source.SelectObjectAsSource(*m_image);
+        source.SelectObjectAsSource(image);
         dc.Blit(0, 0, w, h, &source, 0, 0, wxCOPY, false);
     }
 

@@ -36,6 +36,14 @@ public:
     // Draws the view onto dc at (0, 0).
     void DrawView(wxDC& dc);
 
+    // Draws into view what the Scope would show for the canvas image source
+    // with the wedge at startAngle, building the kaleidoscope in image (both
+    // the size of the Scope's own image). Neither the Scope's image nor what
+    // it shows changes: the frames of an animation are made this way, off
+    // screen, with the same drawing as the screen.
+    void RenderViewAt(const wxBitmap& source, int sliceCount, int startAngle, wxBitmap& image,
+                      wxBitmap& view) const;
+
     // Painted over everything outside the circle. The Border Color command
     // stores the chosen colour here and refreshes the Scope.
     graphics::Argb m_borderColor;
@@ -44,6 +52,7 @@ protected:
     wxSize DoGetBestSize() const override;
 
 private:
+    void DrawViewOf(wxDC& dc, const wxBitmap& image) const;
     void OnPaint(wxPaintEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     // Brings m_view up to date with the image and the border colour.

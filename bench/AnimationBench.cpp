@@ -1,0 +1,188 @@
+// Save Animation: one whole turn (360 frames) rendered off screen through the
+// Scope and encoded, per format and per kind of picture, with the frames per
+// second, the time of the whole turn and the file size. For comparison, the
+// toolkit's own GIF writer fed with frames quantised one by one.
+//
+// Run under a display: xvfb-run -a build/test/bench/mandoro_bench
+//     --benchmark_filter=Animation
+
+#include "output/AnimationFile.h"
+#include "scope/Scope.h"
+
+#include "graphics/Context.h"
+#include "graphics/Pen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/anidecod.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/imaggif.h>
+#include <wx/mstream.h>
+#include <wx/quantize.h>
+#include <wx/rawbmp.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace
+{
+
+constexpr int Size = 300;
+constexpr int Slices = 16;
+
+// A drawing of strokes in several colours and widths.
+wxBitmap StrokeDrawing()
+{
+    wxBitmap bitmap(Size, Size, -1);
+    wxMemoryDC dc(bitmap);
+    graphics::Context g(dc);
+    g.Clear(0xFFFFFFFF);
+    g.SetSmoothing(graphics::Smoothing::HighQuality);
+    const graphics::Argb colours[] = {0xFFFF0000, 0xFF00A000, 0xFF0000FF, 0xFF808000};
+    for (int i = 0; i < 40; ++i)
+    {
+        graphics::Pen pen(colours[i % 4], 1.0f + i % 7);
+        g.DrawLine(pen, 150 + static_cast<int>(140 * std::cos(i * 0.7)),
+                   150 + static_cast<int>(140 * std::sin(i * 1.3)),
+                   150 + static_cast<int>(120 * std::cos(i * 1.9)),
+                   150 + static_cast<int>(120 * std::sin(i * 0.4)));
+    }
+    return bitmap;
+}
+
+// Stands for a pasted photo: smooth colour gradients and soft shapes under a
+// little grain, so that it has tens of thousands of colours.
+wxBitmap PhotoLike()
+{
+    wxImage image(Size, Size);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> grain(-6, 6);
+    unsigned char* p = image.GetData();
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+        {
+            const double sky = double(y) / Size;
+            const double blob =
+                std::exp(-((x - 200.0) * (x - 200.0) + (y - 110.0) * (y - 110.0)) / 3000.0);
+            const double wave = 0.5 + 0.5 * std::sin(x * 0.03 + y * 0.02);
+            const int r = int(40 + 180 * sky + 60 * blob) + grain(random);
+            const int g = int(90 + 100 * wave * (1 - sky) + 50 * blob) + grain(random);
+            const int b = int(200 - 150 * sky + 30 * wave) + grain(random);
+            *p++ = static_cast<unsigned char>(std::clamp(r, 0, 255));
+            *p++ = static_cast<unsigned char>(std::clamp(g, 0, 255));
+            *p++ = static_cast<unsigned char>(std::clamp(b, 0, 255));
+        }
+    return wxBitmap(image);
+}
+
+struct Turn
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench");
+    wxBitmap scopeImage{Size, Size, -1};
+    Scope* scope =
+        new Scope(frame, wxID_ANY, &scopeImage, wxDefaultPosition, wxSize(Size, Size), 0);
+    wxBitmap source;
+    wxBitmap kaleidoscope{Size, Size, -1};
+    wxBitmap view{Size, Size, -1};
+
+    explicit Turn(const wxBitmap& picture) : source(picture) {}
+    ~Turn()
+    {
+        frame->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+    wxImage Frame(int k)
+    {
+        scope->RenderViewAt(source, Slices, (270 + k) % 360, kaleidoscope, view);
+        return view.ConvertToImage();
+    }
+};
+
+void Report(benchmark::State& state, size_t bytes)
+{
+    state.counters["fps"] =
+        benchmark::Counter(double(AnimationFile::FrameCount) * double(state.iterations()),
+                           benchmark::Counter::kIsRate);
+    state.counters["KiB"] = double(bytes) / 1024.0;
+}
+
+// Arguments: format (0 GIF, 1 WebP), picture (0 strokes, 1 photo).
+void BM_AnimationTurn(benchmark::State& state)
+{
+    const auto format =
+        state.range(0) == 0 ? AnimationFile::Format::Gif : AnimationFile::Format::Webp;
+    Turn turn(state.range(1) == 0 ? StrokeDrawing() : PhotoLike());
+    std::vector<unsigned char> bytes;
+    for (auto _ : state)
+    {
+        const auto result = AnimationFile::Encode(
+            format, [&](int k) { return turn.Frame(k); }, [](int) { return true; }, bytes);
+        if (result != AnimationFile::Result::Saved)
+            state.SkipWithError("encoding failed");
+    }
+    Report(state, bytes.size());
+}
+
+// Rendering alone: what every format pays before encoding.
+void BM_AnimationFramesOnly(benchmark::State& state)
+{
+    Turn turn(StrokeDrawing());
+    for (auto _ : state)
+        for (int k = 0; k < AnimationFile::FrameCount; ++k)
+            benchmark::DoNotOptimize(turn.Frame(k).GetData());
+    Report(state, 0);
+}
+
+// The toolkit's writer: each frame quantised on its own (its own palette,
+// the way wxQuantize works), then wxGIFHandler::SaveAnimation.
+void BM_AnimationToolkitGif(benchmark::State& state)
+{
+    Turn turn(state.range(1) == 0 ? StrokeDrawing() : PhotoLike());
+    size_t size = 0;
+    for (auto _ : state)
+    {
+        wxImageArray frames;
+        for (int k = 0; k < AnimationFile::FrameCount; ++k)
+        {
+            wxImage quantised;
+            wxPalette* palette = nullptr;
+            wxQuantize::Quantize(turn.Frame(k), quantised, &palette, 256, nullptr,
+                                 wxQUANTIZE_FILL_DESTINATION_IMAGE | wxQUANTIZE_RETURN_8BIT_DATA);
+            quantised.SetPalette(*palette);
+            delete palette;
+            frames.Add(quantised);
+        }
+        wxMemoryOutputStream out;
+        wxGIFHandler handler;
+        if (!handler.SaveAnimation(frames, &out, false, AnimationFile::FrameDelayMs))
+            state.SkipWithError("toolkit GIF failed");
+        size = out.GetSize();
+    }
+    Report(state, size);
+}
+
+} // namespace
+
+BENCHMARK(BM_AnimationTurn)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"webp", "photo"})
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimationFramesOnly)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimationToolkitGif)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->ArgNames({"", "photo"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+class wxImage;
+class wxString;
+
+// One whole turn of the kaleidoscope as an animated picture: animated GIF, or
+// animated WebP when the file name asks for it. The frames come from the
+// caller; the file is encoded in memory and then written the safe way of the
+// other saves, so that a cancelled or failed save leaves any old file as it
+// was.
+class AnimationFile
+{
+public:
+    // One degree per frame, at the pace of auto-rotation.
+    static constexpr int FrameCount = 360;
+    static constexpr int FrameDelayMs = 60;
+
+    enum class Format
+    {
+        Gif,
+        Webp
+    };
+    enum class Result
+    {
+        Saved,
+        Cancelled,
+        Failed
+    };
+
+    // WebP for a name ending in .webp (any case), GIF for any other.
+    static Format FormatFor(const wxString& path);
+
+    // Makes frame number 0 to FrameCount - 1 as an RGB picture; all frames are
+    // the same size.
+    using FrameMaker = std::function<wxImage(int frame)>;
+    // Told how many frames are done (0 while preparing); returning false
+    // cancels.
+    using Progress = std::function<bool(int done)>;
+
+    // The whole file in bytes, or why there is none.
+    static Result Encode(Format format, const FrameMaker& makeFrame, const Progress& progress,
+                         std::vector<unsigned char>& bytes);
+
+    // Encodes in the format the name asks for and writes the file. Failures
+    // are logged; a cancel is not.
+    static Result Save(const wxString& path, const FrameMaker& makeFrame, const Progress& progress);
+};

@@ -1,0 +1,101 @@
+#include "output/WebpAnimation.h"
+
+#include <wx/image.h>
+
+#include <webp/encode.h>
+#include <webp/mux.h>
+
+#include <cstdint>
+
+namespace
+{
+// Measured on a whole turn: at 80 a pasted photo shows no blocks and strokes
+// keep clean edges; 90 made files a third to twice as large.
+constexpr float Quality = 80.0f;
+// libwebp's effort from 0 (fastest) to 6; 2 keeps a whole turn well within
+// the time a user waits for a save.
+constexpr int Method = 2;
+constexpr std::uint32_t White = 0xFFFFFFFF;
+} // namespace
+
+// Each frame is a whole picture of its own, put into the container with its
+// time. libwebp's animation encoder would be the obvious tool, but it drops a
+// frame that looks (nearly) like the one before and lengthens that one
+// instead: a turn over a sparse drawing came out as 157 frames of uneven
+// times, where one frame per degree, 60 ms each, is what was asked for.
+struct WebpAnimation::Encoder
+{
+    WebPMux* mux = nullptr;
+    WebPConfig config{};
+};
+
+WebpAnimation::WebpAnimation(int width, int height, int delayMs)
+    : m_width(width), m_height(height), m_delay(delayMs), m_encoder(new Encoder)
+{
+    if (!WebPConfigInit(&m_encoder->config))
+    {
+        m_failed = true;
+        return;
+    }
+    m_encoder->config.lossless = 0;
+    m_encoder->config.quality = Quality;
+    m_encoder->config.method = Method;
+    m_encoder->mux = WebPMuxNew();
+    WebPMuxAnimParams params{White, 0};
+    m_failed = m_encoder->mux == nullptr || !WebPValidateConfig(&m_encoder->config) ||
+               WebPMuxSetAnimationParams(m_encoder->mux, &params) != WEBP_MUX_OK ||
+               WebPMuxSetCanvasSize(m_encoder->mux, width, height) != WEBP_MUX_OK;
+}
+
+WebpAnimation::~WebpAnimation()
+{
+    if (m_encoder->mux)
+        WebPMuxDelete(m_encoder->mux);
+}
+
+bool WebpAnimation::AddFrame(const wxImage& frame)
+{
+    if (m_failed || frame.GetWidth() != m_width || frame.GetHeight() != m_height)
+        return !(m_failed = true);
+    WebPPicture picture;
+    if (!WebPPictureInit(&picture))
+        return !(m_failed = true);
+    picture.width = m_width;
+    picture.height = m_height;
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+    bool added = WebPPictureImportRGB(&picture, frame.GetData(), m_width * 3) &&
+                 WebPEncode(&m_encoder->config, &picture);
+    WebPPictureFree(&picture);
+    if (added)
+    {
+        WebPMuxFrameInfo info{};
+        info.bitstream.bytes = writer.mem;
+        info.bitstream.size = writer.size;
+        info.duration = m_delay;
+        info.id = WEBP_CHUNK_ANMF;
+        info.dispose_method = WEBP_MUX_DISPOSE_NONE;
+        info.blend_method = WEBP_MUX_NO_BLEND;
+        added = WebPMuxPushFrame(m_encoder->mux, &info, 1) == WEBP_MUX_OK;
+    }
+    WebPMemoryWriterClear(&writer);
+    if (!added)
+        return !(m_failed = true);
+    ++m_frames;
+    return true;
+}
+
+std::vector<unsigned char> WebpAnimation::Finish()
+{
+    if (m_failed || m_frames == 0)
+        return {};
+    WebPData data;
+    WebPDataInit(&data);
+    if (WebPMuxAssemble(m_encoder->mux, &data) != WEBP_MUX_OK)
+        return {};
+    std::vector<unsigned char> bytes(data.bytes, data.bytes + data.size);
+    WebPDataClear(&data);
+    return bytes;
+}

@@ -1,0 +1,545 @@
+// Save Animation: the written files decoded frame by frame (GIF through
+// giflib and the toolkit, WebP through libwebp's demuxer), compared with what
+// the view shows at each rotation; a real click on the progress dialog's
+// Cancel; a disk that fills up.
+
+#include "MainWindowTest.h"
+#include "PictureFileDialogExpectation.h"
+#include "output/AnimationFile.h"
+#include "scope/Scope.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/eventfilter.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/progdlg.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
+
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+#include <gif_lib.h>
+#include <webp/demux.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace
+{
+
+constexpr int StartRotation = 300;
+const wxColour Border(0x30, 0x60, 0xC0);
+
+// An animation as a viewer shows it: every frame composed over the ones
+// before, with its delay.
+struct Animation
+{
+    std::vector<wxImage> frames;
+    std::vector<int> delaysMs;
+    // -1 when the file does not say it loops.
+    int loopCount = -1;
+    // GIF: frames that bring a colour table of their own.
+    int localPalettes = 0;
+};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Listing(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Animation DecodeGif(const std::string& path)
+{
+    Animation animation;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (!gif)
+        return animation;
+    if (DGifSlurp(gif) != GIF_OK)
+    {
+        DGifCloseFile(gif, &error);
+        return animation;
+    }
+    wxImage screen(gif->SWidth, gif->SHeight);
+    for (int i = 0; i < gif->ImageCount; ++i)
+    {
+        const SavedImage& image = gif->SavedImages[i];
+        GraphicsControlBlock control{};
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        DGifSavedExtensionToGCB(gif, i, &control);
+        const ColorMapObject* map =
+            image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+        const GifImageDesc& d = image.ImageDesc;
+        if (image.ImageDesc.ColorMap)
+            ++animation.localPalettes;
+        for (int y = 0; y < d.Height; ++y)
+            for (int x = 0; x < d.Width; ++x)
+            {
+                const int index = image.RasterBits[y * d.Width + x];
+                if (index == control.TransparentColor || !map || index >= map->ColorCount)
+                    continue;
+                const GifColorType& c = map->Colors[index];
+                screen.SetRGB(d.Left + x, d.Top + y, c.Red, c.Green, c.Blue);
+            }
+        animation.frames.push_back(screen.Copy());
+        animation.delaysMs.push_back(control.DelayTime * 10);
+        // The loop extension comes before the first frame's picture.
+        for (int e = 0; e + 1 < image.ExtensionBlockCount; ++e)
+        {
+            const ExtensionBlock& block = image.ExtensionBlocks[e];
+            const ExtensionBlock& next = image.ExtensionBlocks[e + 1];
+            if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+                std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0 && next.ByteCount == 3 &&
+                next.Bytes[0] == 1)
+                animation.loopCount = next.Bytes[1] | (next.Bytes[2] << 8);
+        }
+    }
+    DGifCloseFile(gif, &error);
+    return animation;
+}
+
+Animation DecodeWebp(const std::string& path)
+{
+    Animation animation;
+    const std::string bytes = ReadBytes(path);
+    WebPData data{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+    WebPAnimDecoderOptions options;
+    if (!WebPAnimDecoderOptionsInit(&options))
+        return animation;
+    options.color_mode = MODE_RGBA;
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+    if (!decoder)
+        return animation;
+    WebPAnimInfo info;
+    WebPAnimDecoderGetInfo(decoder, &info);
+    animation.loopCount = int(info.loop_count);
+    int previousEnd = 0;
+    while (WebPAnimDecoderHasMoreFrames(decoder))
+    {
+        uint8_t* rgba = nullptr;
+        int end = 0;
+        if (!WebPAnimDecoderGetNext(decoder, &rgba, &end))
+            break;
+        wxImage frame(int(info.canvas_width), int(info.canvas_height));
+        unsigned char* rgb = frame.GetData();
+        for (size_t i = 0; i < size_t(info.canvas_width) * info.canvas_height; ++i)
+            std::memcpy(rgb + 3 * i, rgba + 4 * i, 3);
+        animation.frames.push_back(frame);
+        animation.delaysMs.push_back(end - previousEnd);
+        previousEnd = end;
+    }
+    WebPAnimDecoderDelete(decoder);
+    return animation;
+}
+
+// How far a decoded frame is from the picture it stands for: the mean error
+// per channel and the share of pixels off by more than a palette step and its
+// dithering in some channel.
+struct Closeness
+{
+    double meanError = 0;
+    double farShare = 0;
+};
+
+Closeness Compare(const wxImage& a, const wxImage& b)
+{
+    constexpr int Far = 40;
+    if (a.GetSize() != b.GetSize())
+        return {255, 1};
+    const long pixels = long(a.GetWidth()) * a.GetHeight();
+    const unsigned char* p = a.GetData();
+    const unsigned char* q = b.GetData();
+    long total = 0, far = 0;
+    for (long i = 0; i < pixels; ++i, p += 3, q += 3)
+    {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c)
+        {
+            const int d = std::abs(int(p[c]) - int(q[c]));
+            total += d;
+            worst = std::max(worst, d);
+        }
+        if (worst > Far)
+            ++far;
+    }
+    return {double(total) / double(pixels * 3), double(far) / double(pixels)};
+}
+
+// Measured: the GIF's frames are within 0.25 on average, the lossy WebP's
+// within 2 with under 1% of pixels far off; the view one degree on is 3 on
+// average and nearly 3% far off, and must not pass.
+// Banding shows in the average colour of small areas, which dithering keeps
+// and a coarse palette alone shifts: the mean error of 4 x 4 block averages.
+double BlockAverageError(const wxImage& a, const wxImage& b)
+{
+    constexpr int Block = 4;
+    double total = 0;
+    int blocks = 0;
+    for (int by = 0; by + Block <= a.GetHeight(); by += Block)
+        for (int bx = 0; bx + Block <= a.GetWidth(); bx += Block)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                int sa = 0, sb = 0;
+                for (int y = by; y < by + Block; ++y)
+                    for (int x = bx; x < bx + Block; ++x)
+                    {
+                        sa += a.GetData()[3 * (y * a.GetWidth() + x) + c];
+                        sb += b.GetData()[3 * (y * b.GetWidth() + x) + c];
+                    }
+                total += std::abs(sa - sb) / double(Block * Block);
+            }
+            ++blocks;
+        }
+    return total / (blocks * 3);
+}
+
+bool Matches(const Closeness& c)
+{
+    return c.meanError <= 2.5 && c.farShare <= 0.015;
+}
+
+std::ostream& operator<<(std::ostream& out, const Closeness& c)
+{
+    return out << "mean error " << c.meanError << ", " << c.farShare * 100 << "% far off";
+}
+
+// Records what the program logs while it lives.
+class RecordingLog : public wxLog
+{
+public:
+    RecordingLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~RecordingLog() override { wxLog::SetActiveTarget(m_previous); }
+    std::vector<wxString> messages;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { messages.push_back(text); }
+
+private:
+    wxLog* m_previous;
+};
+
+// A disk that fills up after a few bytes: writes beyond the limit fail.
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_saved;
+        small.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// Clicks the progress dialog's Cancel button for real, with the X server's
+// test extension, once the dialog shows at least the given number of frames
+// done. The program is inside its own loop then, passing only user input and
+// drawing on; this filter sees those events go by. It sends the click without
+// waiting for it (waiting would mean a nested yield), and the dialog takes it
+// on its next update.
+class CancelClicker : public wxEventFilter
+{
+public:
+    explicit CancelClicker(int afterFrames) : m_after(afterFrames)
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~CancelClicker() override { wxEvtHandler::RemoveFilter(this); }
+
+    // The frames the dialog showed as done when the click went out; -1 if
+    // never.
+    int ClickedAt() const { return m_clickedAt; }
+
+    int FilterEvent(wxEvent&) override
+    {
+        if (m_clickedAt >= 0)
+            return Event_Skip;
+        for (wxWindow* window : wxTopLevelWindows)
+        {
+            auto* dialog = dynamic_cast<wxGenericProgressDialog*>(window);
+            if (!dialog || !dialog->IsShownOnScreen() || dialog->GetValue() < m_after)
+                continue;
+            wxWindow* cancel = dialog->FindWindow(wxID_CANCEL);
+            if (!cancel || !cancel->IsShownOnScreen())
+                continue;
+            const wxPoint at = cancel->ClientToScreen(
+                wxPoint(cancel->GetClientSize().x / 2, cancel->GetClientSize().y / 2));
+            Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+            XTestFakeMotionEvent(display, -1, at.x, at.y, 0);
+            XTestFakeButtonEvent(display, 1, True, 0);
+            XTestFakeButtonEvent(display, 1, False, 0);
+            XFlush(display);
+            m_clickedAt = dialog->GetValue();
+            break;
+        }
+        return Event_Skip;
+    }
+
+private:
+    int m_after;
+    int m_clickedAt = -1;
+};
+
+class SaveAnimation : public test::MainWindowTest
+{
+protected:
+    // Two strokes, so that the wedge shows something at every rotation, and
+    // the Rotation slider at the turn's start.
+    void DrawAndTurn()
+    {
+        ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
+        ASSERT_NO_FATAL_FAILURE(test::DrawStroke(Frame(), wxPoint(150, 40), wxPoint(190, 140)));
+        test::Scroll(Frame()->GetRotationSlider(), StartRotation);
+        ASSERT_TRUE(test::WaitFor([&] {
+            return Frame()->GetCanvas()->GetStartAngle() == test::StartAngleFor(StartRotation);
+        }));
+        // Let the last stroke reach the kaleidoscope image too.
+        test::Pump(150);
+    }
+
+    void Save(const std::string& path, int answer = wxID_OK, test::SeenFileDialog* seen = nullptr,
+              std::function<void()> chosen = {})
+    {
+        wxTEST_DIALOG(SendCommand(MainWindow::ID_SAVE_ANIMATION),
+                      wxExpectModal<PictureFileDialog>(path, answer, seen, std::move(chosen)));
+    }
+
+    // The view as the screen shows it with the Rotation slider at rotation.
+    wxImage ViewAt(int rotation)
+    {
+        Frame()->GetCanvas()->SetRotation(rotation);
+        wxBitmap view(300, 300, -1);
+        Frame()->GetScope()->RenderTo(view);
+        return view.ConvertToImage();
+    }
+
+    test::TempDir m_dir;
+};
+
+TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
+{
+    ASSERT_NO_FATAL_FAILURE(DrawAndTurn());
+    Frame()->GetScope()->m_borderColor = 0xFF3060C0;
+    Frame()->GetScope()->Refresh();
+    ASSERT_TRUE(test::WaitFor(
+        [&] { return test::PixelAt(test::Screenshot(Frame()->GetScope()), 0, 0) == Border; }));
+
+    const struct
+    {
+        const char* given;
+        const char* written;
+        Animation (*decode)(const std::string&);
+    } cases[] = {
+        {"turn.gif", "turn.gif", DecodeGif},
+        {"turn.WebP", "turn.WebP", DecodeWebp},
+        // No extension: the first file type of the dialog, GIF.
+        {"turn", "turn.gif", DecodeGif},
+    };
+
+    std::vector<Animation> animations;
+    test::SeenFileDialog seen;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.given);
+        const wxBitmap drawing = test::Snapshot(Frame()->GetCanvas()->GetImage());
+        const wxBitmap kaleidoscope = test::Snapshot(Frame()->GetScopeImage());
+        const wxImage shown = test::Screenshot(Frame()->GetScope());
+
+        Save(m_dir.File(c.given), wxID_OK, &seen);
+
+        // Everything as it was: the drawing, the kaleidoscope image, the
+        // view on screen, the slider and the wedge.
+        EXPECT_EQ(test::DifferenceBetween(drawing, Frame()->GetCanvas()->GetImage()), "");
+        EXPECT_EQ(test::DifferenceBetween(kaleidoscope, Frame()->GetScopeImage()), "");
+        // The progress dialog may have covered the view: once it is gone, the
+        // view shows what it showed before.
+        test::WaitFor([&] {
+            return test::DifferenceBetween(shown, test::Screenshot(Frame()->GetScope())).empty();
+        });
+        EXPECT_EQ(test::DifferenceBetween(shown, test::Screenshot(Frame()->GetScope())), "");
+        EXPECT_EQ(Frame()->GetRotationSlider()->GetValue(), StartRotation);
+        EXPECT_EQ(Frame()->GetRotationLabel()->GetLabel(), "300");
+        EXPECT_EQ(Frame()->GetCanvas()->GetStartAngle(), test::StartAngleFor(StartRotation));
+        EXPECT_TRUE(Frame()->IsEnabled());
+
+        const Animation animation = c.decode(m_dir.File(c.written));
+        ASSERT_EQ(animation.frames.size(), 360u);
+        EXPECT_EQ(animation.loopCount, 0) << "loops for ever";
+        EXPECT_EQ(std::count(animation.delaysMs.begin(), animation.delaysMs.end(), 60), 360);
+        animations.push_back(animation);
+    }
+    EXPECT_EQ(seen.title, "Save...");
+    EXPECT_EQ(seen.wildcard, "GIF files (*.gif)|*.gif|WebP files (*.webp)|*.webp");
+    EXPECT_EQ(seen.shown, 3);
+    EXPECT_EQ(wxImage::GetImageCount(m_dir.File("turn.gif"), wxBITMAP_TYPE_GIF), 360)
+        << "the toolkit's own reader sees every frame";
+
+    // Frame k is the view at rotation 300 + k, past 359 round to 0.
+    for (int k : {0, 90, 359})
+    {
+        SCOPED_TRACE("frame " + std::to_string(k));
+        const wxImage expected = ViewAt((StartRotation + k) % 360);
+        for (size_t a = 0; a < animations.size(); ++a)
+        {
+            SCOPED_TRACE(cases[a].given);
+            const Closeness closeness = Compare(animations[a].frames[k], expected);
+            EXPECT_TRUE(Matches(closeness)) << closeness;
+        }
+    }
+    // The comparison tells rotations apart, down to one degree.
+    for (int k : {1, 90})
+    {
+        const Closeness turned = Compare(ViewAt(StartRotation), ViewAt((StartRotation + k) % 360));
+        EXPECT_FALSE(Matches(turned)) << k << " degrees on: " << turned;
+    }
+}
+
+// A photo-like picture of smooth gradients, opened into the canvas: tens of
+// thousands of colours for a GIF's 255.
+TEST_F(SaveAnimation, GifOfAPhotoNeitherBandsNorFlickers)
+{
+    wxImage photo(300, 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+            photo.SetRGB(x, y, x * 255 / 299, y * 255 / 299,
+                         static_cast<unsigned char>(128 + 100 * std::sin((x + y) / 60.0)));
+    const std::string picture = m_dir.File("photo.png");
+    ASSERT_TRUE(photo.SaveFile(picture, wxBITMAP_TYPE_PNG));
+    wxTEST_DIALOG(SendCommand(wxID_OPEN), wxExpectModal<PictureFileDialog>(picture));
+
+    Save(m_dir.File("photo.gif"));
+    const Animation animation = DecodeGif(m_dir.File("photo.gif"));
+    ASSERT_EQ(animation.frames.size(), 360u);
+    // One palette for the whole animation: a colour cannot change from frame
+    // to frame because the palette did.
+    EXPECT_EQ(animation.localPalettes, 0);
+    for (int k : {0, 90, 359})
+    {
+        SCOPED_TRACE("frame " + std::to_string(k));
+        const wxImage expected = ViewAt(k);
+        // Measured: under 2.2 levels; the nearest palette entries alone,
+        // without dithering, are 4.3 to 4.8 off.
+        EXPECT_LE(BlockAverageError(animation.frames[k], expected), 2.5);
+        const Closeness closeness = Compare(animation.frames[k], expected);
+        EXPECT_LE(closeness.farShare, 0.015) << closeness;
+    }
+}
+
+TEST_F(SaveAnimation, CancelLeavesNoFileAndAnOldOneAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(DrawAndTurn());
+    const std::string old = "an older animation, not to be touched";
+
+    const struct
+    {
+        const char* name;
+        bool oldFile;
+        int dialogAnswer;
+    } cases[] = {
+        {"cancelled in the progress dialog, new file", false, wxID_OK},
+        {"cancelled in the progress dialog, old file", true, wxID_OK},
+        {"cancelled in the file dialog", true, wxID_CANCEL},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string path = dir.File("turn.gif");
+        if (c.oldFile)
+            std::ofstream(path, std::ios::binary) << old;
+        SendCommand(MainWindow::ID_AUTO_ROTATE);
+        ASSERT_TRUE(Frame()->IsAutoRotating());
+
+        CancelClicker clicker(60);
+        Save(path, c.dialogAnswer);
+
+        EXPECT_FALSE(Frame()->IsAutoRotating());
+        if (c.dialogAnswer == wxID_OK)
+        {
+            EXPECT_GE(clicker.ClickedAt(), 60);
+            EXPECT_LT(clicker.ClickedAt(), AnimationFile::FrameCount - 1) << "not mid-way";
+        }
+        if (c.oldFile)
+        {
+            EXPECT_EQ(ReadBytes(path), old);
+        }
+        EXPECT_EQ(Listing(dir.Path()),
+                  c.oldFile ? std::vector<std::string>{"turn.gif"} : std::vector<std::string>{});
+        // The window takes input again.
+        EXPECT_TRUE(Frame()->IsEnabled());
+    }
+}
+
+TEST_F(SaveAnimation, FullDiskReportsAndKeepsTheOldFile)
+{
+    ASSERT_NO_FATAL_FAILURE(DrawAndTurn());
+    for (const char* name : {"turn.gif", "turn.webp"})
+    {
+        SCOPED_TRACE(name);
+        test::TempDir dir;
+        const std::string path = dir.File(name);
+        const std::string old(4096, 'o');
+        std::ofstream(path, std::ios::binary) << old;
+
+        RecordingLog log;
+        std::unique_ptr<FullDisk> full;
+        Save(path, wxID_OK, nullptr, [&] { full = std::make_unique<FullDisk>(); });
+        full.reset();
+
+        EXPECT_EQ(ReadBytes(path), old);
+        EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{name});
+        ASSERT_FALSE(log.messages.empty()) << "the failure was not reported";
+        EXPECT_NE(log.messages.back().find(name), wxString::npos) << log.messages.back();
+    }
+}
+
+// Ctrl+M on the real keyboard opens the save dialog of the animation.
+TEST_F(SaveAnimation, ControlMSavesTheAnimation)
+{
+    const std::string path = m_dir.File("keys.gif");
+    test::MouseMove(Frame()->GetCanvas(), wxPoint(150, 150));
+    Frame()->GetCanvas()->SetFocus();
+    test::SeenFileDialog seen;
+    wxTEST_DIALOG(
+        {
+            wxUIActionSimulator keys;
+            keys.Char('m', wxMOD_CONTROL);
+            test::WaitFor([&] { return std::filesystem::exists(path); });
+        },
+        wxExpectModal<PictureFileDialog>(path, wxID_OK, &seen));
+    EXPECT_EQ(seen.wildcard, "GIF files (*.gif)|*.gif|WebP files (*.webp)|*.webp");
+    EXPECT_EQ(DecodeGif(path).frames.size(), 360u);
+}
+
+} // namespace
