@@ -275,7 +275,7 @@ TEST_F(CloseTest, ModifiedAsksAndNoKeepsTheDrawing)
     EXPECT_TRUE(Frame()->IsShown());
     EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
     const wxImage after = Frame()->GetCanvas()->GetImage().ConvertToImage();
-    EXPECT_EQ(0, memcmp(before.GetData(), after.GetData(), Size * Size * 3));
+    EXPECT_TRUE(test::ImagesMatch(before, after));
 }
 
 TEST_F(CloseTest, ModifiedAnsweredYesCloses)

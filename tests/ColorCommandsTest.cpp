@@ -19,7 +19,6 @@
 
 #include <gtk/gtk.h>
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -320,10 +319,7 @@ TEST_F(ColorCommandsTest, BorderColorRepaintsWithoutRebuilding)
     EXPECT_EQ(scope->m_borderColor, 0xFF008080u);
 
     const wxImage after = test::ImageOf(Frame()->GetScopeImage());
-    ASSERT_EQ(after.GetSize(), before.GetSize());
-    EXPECT_EQ(0, std::memcmp(after.GetData(), before.GetData(),
-                             size_t(after.GetWidth()) * after.GetHeight() * 3))
-        << "the kaleidoscope image was rebuilt";
+    EXPECT_TRUE(test::ImagesMatch(after, before)) << "the kaleidoscope image was rebuilt";
 
     wxBitmap output(300, 300, -1);
     scope->RenderTo(output);

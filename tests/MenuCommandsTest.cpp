@@ -219,7 +219,7 @@ TEST_F(MenuCommandsTest, NewAnsweredNoKeepsTheDrawingButStopsAutoRotation)
 
     test::ExpectDiscardQuestion(asked);
     EXPECT_FALSE(Frame()->IsAutoRotating());
-    EXPECT_EQ(test::DifferenceBetween(drawing, Frame()->GetCanvas()->GetImage()), "");
+    EXPECT_TRUE(test::ImagesMatch(drawing, Frame()->GetCanvas()->GetImage()));
     EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
 }
 
@@ -238,7 +238,7 @@ TEST_F(MenuCommandsTest, NewAnsweredYesClearsAndRebuildsAtTheSliderRotation)
     EXPECT_FALSE(Frame()->GetCanvas()->IsModified());
     EXPECT_EQ(Frame()->GetCanvas()->GetStartAngle(), test::StartAngleFor(40));
     // Rebuilt at once, not by a later timer.
-    EXPECT_EQ(test::DifferenceBetween(emptyScope, Frame()->GetScopeImage()), "");
+    EXPECT_TRUE(test::ImagesMatch(emptyScope, Frame()->GetScopeImage()));
 }
 
 TEST_F(MenuCommandsTest, UndoTwiceHidesAndBringsBackTheStrokeInBothViews)
@@ -251,12 +251,12 @@ TEST_F(MenuCommandsTest, UndoTwiceHidesAndBringsBackTheStrokeInBothViews)
     SendCommand(wxID_UNDO);
     EXPECT_TRUE(Frame()->GetCanvas()->IsUndone());
     EXPECT_TRUE(IsBlank(Frame()->GetCanvas()));
-    EXPECT_EQ(test::DifferenceBetween(emptyScope, Frame()->GetScopeImage()), "");
+    EXPECT_TRUE(test::ImagesMatch(emptyScope, Frame()->GetScopeImage()));
 
     SendCommand(wxID_UNDO);
     EXPECT_FALSE(Frame()->GetCanvas()->IsUndone());
-    EXPECT_EQ(test::DifferenceBetween(drawing, Frame()->GetCanvas()->GetImage()), "");
-    EXPECT_EQ(test::DifferenceBetween(drawnScope, Frame()->GetScopeImage()), "");
+    EXPECT_TRUE(test::ImagesMatch(drawing, Frame()->GetCanvas()->GetImage()));
+    EXPECT_TRUE(test::ImagesMatch(drawnScope, Frame()->GetScopeImage()));
 }
 
 TEST_F(MenuCommandsTest, ExitWithoutModificationCloses)

@@ -225,15 +225,15 @@ TEST_F(SlidersTest, RotationScrollsAreAppliedByTheUpdateTimerWithTheLastValue)
     // No event loop has run: the scroll handler itself applied nothing.
     EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(0));
     EXPECT_EQ(frame->GetRotationLabel()->GetLabel(), "0");
-    EXPECT_EQ(test::DifferenceBetween(before, frame->GetScopeImage()), "");
+    EXPECT_TRUE(test::ImagesMatch(before, frame->GetScopeImage()));
 
     ASSERT_TRUE(test::WaitFor([&] { return frame->GetRotationLabel()->GetLabel() == "36"; }));
     EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(36));
     const wxBitmap applied = test::Snapshot(frame->GetScopeImage());
-    EXPECT_NE(test::DifferenceBetween(before, applied), "");
+    EXPECT_FALSE(test::ImagesMatch(before, applied));
     // The kaleidoscope is the one made at 36 degrees.
     frame->GetCanvas()->SetRotation(36);
-    EXPECT_EQ(test::DifferenceBetween(applied, frame->GetScopeImage()), "");
+    EXPECT_TRUE(test::ImagesMatch(applied, frame->GetScopeImage()));
 }
 
 TEST_F(SlidersTest, RotationScrollWithAnUnchangedValueAppliesNothing)
@@ -248,11 +248,11 @@ TEST_F(SlidersTest, RotationScrollWithAnUnchangedValueAppliesNothing)
     frame->GetCanvas()->SetSlices(4);
     Scroll(frame->GetRotationSlider(), 20, wxEVT_SCROLL_THUMBRELEASE);
     test::Pump(200);
-    EXPECT_EQ(test::DifferenceBetween(applied, frame->GetScopeImage()), "");
+    EXPECT_TRUE(test::ImagesMatch(applied, frame->GetScopeImage()));
 
     Scroll(frame->GetRotationSlider(), 21, wxEVT_SCROLL_THUMBRELEASE);
-    EXPECT_TRUE(test::WaitFor(
-        [&] { return !test::DifferenceBetween(applied, frame->GetScopeImage()).empty(); }));
+    EXPECT_TRUE(
+        test::WaitFor([&] { return !bool(test::ImagesMatch(applied, frame->GetScopeImage())); }));
     EXPECT_EQ(frame->GetRotationLabel()->GetLabel(), "21");
 }
 
@@ -323,7 +323,7 @@ TEST_F(SlidersTest, SlicesSliderAppliesItsSliceCountAtOnce)
         EXPECT_EQ(frame->GetSlicesLabel()->GetLabel(), wxString::Format("%d", n));
         if (position != 6)
         {
-            EXPECT_NE(test::DifferenceBetween(previous, frame->GetScopeImage()), "");
+            EXPECT_FALSE(test::ImagesMatch(previous, frame->GetScopeImage()));
         }
         previous = test::Snapshot(frame->GetScopeImage());
     }
