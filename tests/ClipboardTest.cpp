@@ -117,7 +117,7 @@ protected:
 
 TEST_F(Clipboard, CopiedViewIsReadableAsPngByAnotherProgram)
 {
-    Frame()->GetScope()->m_borderColor = BorderArgb;
+    Frame()->GetScope()->SetBorderColor(BorderArgb);
     DrawStroke();
     SendCommand(wxID_COPY);
 
@@ -139,7 +139,7 @@ TEST_F(Clipboard, CopiedViewIsReadableAsPngByAnotherProgram)
 
 TEST_F(Clipboard, CopyThenPasteGivesTheCanvasTheViewUnscaled)
 {
-    Frame()->GetScope()->m_borderColor = BorderArgb;
+    Frame()->GetScope()->SetBorderColor(BorderArgb);
     SendCommand(wxID_COPY);
     wxBitmap view(300, 300, -1);
     Frame()->GetScope()->RenderTo(view);

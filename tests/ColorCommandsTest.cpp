@@ -232,7 +232,7 @@ TEST_F(ColorCommandsTest, CancelChangesNothing)
                       wxExpectModal<wxColourDialog>(wxID_CANCEL, Blue, {Pink}));
         EXPECT_EQ(TheCanvas()->GetPenColor(), 0xFFFF0000u);
         EXPECT_EQ(TheCanvas()->GetImageBackground(), 0xFFFFFFFFu);
-        EXPECT_EQ(Frame()->GetScope()->m_borderColor, graphics::ToArgb(Border));
+        EXPECT_EQ(Frame()->GetScope()->GetBorderColor(), graphics::ToArgb(Border));
         EXPECT_EQ(IndicatorColor(), Red);
         EXPECT_EQ(CustomColors(), customs);
         EXPECT_TRUE(test::Near(CanvasPixel(dot), Red));
@@ -316,7 +316,7 @@ TEST_F(ColorCommandsTest, BorderColorRepaintsWithoutRebuilding)
     wxTEST_DIALOG(Command(MainWindow::ID_BORDER_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_OK, Teal, {}, &offered));
     EXPECT_EQ(offered.colour, Border);
-    EXPECT_EQ(scope->m_borderColor, 0xFF008080u);
+    EXPECT_EQ(scope->GetBorderColor(), 0xFF008080u);
 
     const wxImage after = test::ImageOf(Frame()->GetScopeImage());
     EXPECT_TRUE(test::ImagesMatch(after, before)) << "the kaleidoscope image was rebuilt";

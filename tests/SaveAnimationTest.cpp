@@ -350,7 +350,7 @@ protected:
 TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
 {
     ASSERT_NO_FATAL_FAILURE(DrawAndTurn());
-    Frame()->GetScope()->m_borderColor = 0xFF3060C0;
+    Frame()->GetScope()->SetBorderColor(0xFF3060C0);
     Frame()->GetScope()->Refresh();
     ASSERT_TRUE(test::WaitFor(
         [&] { return test::PixelAt(test::Screenshot(Frame()->GetScope()), 0, 0) == Border; }));

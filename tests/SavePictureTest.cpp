@@ -62,7 +62,7 @@ protected:
 TEST_F(SavePicture, CanvasAndScopeRoundTripAsPng)
 {
     DrawStroke();
-    Frame()->GetScope()->m_borderColor = BorderArgb;
+    Frame()->GetScope()->SetBorderColor(BorderArgb);
 
     const struct
     {

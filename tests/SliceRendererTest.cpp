@@ -16,7 +16,6 @@ namespace
 
 constexpr int Size = 300;
 constexpr double Centre = Size / 2.0;
-constexpr int SliceCounts[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 30, 36};
 constexpr int StartAngles[] = {0, 90, 271, 280, 300, 359, 270, 135};
 
 // A source that changes by at most a few levels per pixel, so that bilinear
@@ -126,7 +125,7 @@ std::string Where(int x, int y, double angle, double radius)
 
 TEST(SliceRendererOffset, PutsTheSlicesWhereTheCountAndStartAngleSay)
 {
-    for (int slices : SliceCounts)
+    for (int slices : SliceRenderer::SliceCounts)
         for (int start = 0; start < 360; ++start)
         {
             const Geometry geometry(slices, start);
@@ -249,7 +248,7 @@ TEST_P(SliceRendererGeometry, NothingLeftWhiteBeyondTheSeams)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCounts, SliceRendererGeometry, ::testing::ValuesIn(SliceCounts),
+INSTANTIATE_TEST_SUITE_P(AllCounts, SliceRendererGeometry, ::testing::ValuesIn(SliceRenderer::SliceCounts),
                          [](const auto& info) { return std::to_string(info.param) + "_slices"; });
 
 TEST(SliceRenderer, SlicesStayInPlaceWhateverTheStartAngle)

@@ -2,6 +2,7 @@
 #include "MessageBoxExpectation.h"
 
 #include "scope/Scope.h"
+#include "scope/SliceRenderer.h"
 
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -308,13 +309,12 @@ TEST_F(SlidersTest, RotationScrollBackToTheLastHandValueAfterAutoRotationApplies
 
 TEST_F(SlidersTest, SlicesSliderAppliesItsSliceCountAtOnce)
 {
-    const int counts[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 30, 36};
     MainWindow* frame = Frame();
     ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(frame));
     wxBitmap previous = test::Snapshot(frame->GetScopeImage());
     for (int position = 1; position <= 11; ++position)
     {
-        const int n = counts[position - 1];
+        const int n = SliceRenderer::SliceCounts[position - 1];
         SCOPED_TRACE("position " + std::to_string(position));
         Scroll(frame->GetSlicesSlider(), position, ScrollTypes[(position - 1) % 9]);
         // No event loop has run: all of it happened in the scroll handler.
