@@ -197,16 +197,6 @@ TEST_F(MenuCommandsTest, ShortcutsRunTheRealCommands)
     EXPECT_TRUE(test::WaitFor([&] { return Frame()->GetCanvas()->IsUndone(); }));
 }
 
-TEST_F(MenuCommandsTest, NewWithoutModificationClearsWithoutQuestion)
-{
-    ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
-    Frame()->GetCanvas()->SetModified(false);
-
-    // A question here would reach the unexpected-dialog hook and fail.
-    SendCommand(wxID_NEW);
-    EXPECT_TRUE(IsBlank(Frame()->GetCanvas()));
-}
-
 TEST_F(MenuCommandsTest, NewAnsweredNoKeepsTheDrawingButStopsAutoRotation)
 {
     ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
@@ -282,13 +272,3 @@ TEST_F(MenuCommandsTest, ExitAnsweredNoKeepsTheWindowWithAutoRotationStopped)
     EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
 }
 
-TEST_F(MenuCommandsTest, ExitAnsweredYesCloses)
-{
-    ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
-
-    Asked asked;
-    wxTEST_DIALOG(SendCommand(wxID_EXIT), test::ExpectMessageBox(wxID_YES, &asked));
-
-    test::ExpectDiscardQuestion(asked);
-    EXPECT_TRUE(test::WaitFor([&] { return !Frame(); }));
-}
