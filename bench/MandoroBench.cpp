@@ -39,7 +39,6 @@ namespace
 {
 
 constexpr int Size = 300;
-constexpr int SliceCounts[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 30, 36};
 double g_floorSeconds = 0;
 // The last measured rebuild of each slice count (the trial runs that size the
 // iteration count come first and are overwritten).
@@ -309,14 +308,14 @@ BENCHMARK(BM_GatherFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScopeRebuild)
     ->ArgName("slices")
     ->Apply([](benchmark::internal::Benchmark* b) {
-        for (int n : SliceCounts)
+        for (int n : SliceRenderer::SliceCounts)
             b->Arg(n);
     })
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RebuildThroughCairo)
     ->ArgName("slices")
     ->Apply([](benchmark::internal::Benchmark* b) {
-        for (int n : SliceCounts)
+        for (int n : SliceRenderer::SliceCounts)
             b->Arg(n);
     })
     ->Unit(benchmark::kMicrosecond);

@@ -4,8 +4,8 @@
 #include "BrowserRecorder.h"
 #include "MainWindowTest.h"
 
-#include "canvas/ColorButton.h"
 #include "info/AboutBox.h"
+#include "widgets/ColorButton.h"
 
 #include <gtest/gtest.h>
 

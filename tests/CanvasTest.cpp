@@ -256,36 +256,6 @@ protected:
     }
 };
 
-TEST_F(CloseTest, UnmodifiedClosesAtOnce)
-{
-    Frame()->Close(false);
-    EXPECT_TRUE(Gone());
-}
-
-TEST_F(CloseTest, ModifiedAsksAndNoKeepsTheDrawing)
-{
-    test::Click(Frame()->GetCanvas(), InWedge(80));
-    ASSERT_TRUE(Frame()->GetCanvas()->IsModified());
-    const wxImage before = Frame()->GetCanvas()->GetImage().ConvertToImage();
-
-    wxTEST_DIALOG(Frame()->Close(false),
-                  test::ExpectMessageBox(test::DiscardQuestion, "Clear", wxID_NO));
-    EXPECT_FALSE(Gone());
-    ASSERT_TRUE(Frame());
-    EXPECT_TRUE(Frame()->IsShown());
-    EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
-    const wxImage after = Frame()->GetCanvas()->GetImage().ConvertToImage();
-    EXPECT_EQ(0, memcmp(before.GetData(), after.GetData(), Size * Size * 3));
-}
-
-TEST_F(CloseTest, ModifiedAnsweredYesCloses)
-{
-    test::Click(Frame()->GetCanvas(), InWedge(80));
-    wxTEST_DIALOG(Frame()->Close(false),
-                  test::ExpectMessageBox(test::DiscardQuestion, "Clear", wxID_YES));
-    EXPECT_TRUE(Gone());
-}
-
 TEST_F(CloseTest, ForcedCloseAnsweredNoIsNotPassedOn)
 {
     // A close that cannot be vetoed: the handler returns without letting the

@@ -117,7 +117,7 @@ protected:
 
 TEST_F(Clipboard, CopiedViewIsReadableAsPngByAnotherProgram)
 {
-    Frame()->GetScope()->m_borderColor = BorderArgb;
+    Frame()->GetScope()->SetBorderColor(BorderArgb);
     DrawStroke();
     SendCommand(wxID_COPY);
 
@@ -133,20 +133,20 @@ TEST_F(Clipboard, CopiedViewIsReadableAsPngByAnotherProgram)
 
     wxImage read;
     ASSERT_TRUE(read.LoadFile(out, wxBITMAP_TYPE_PNG)) << "not PNG data";
-    EXPECT_EQ(test::DifferenceBetween(read, expected), "");
+    EXPECT_TRUE(test::ImagesMatch(read, expected));
     EXPECT_EQ(test::PixelAt(read, 0, 0), wxColour(0x30, 0x60, 0xC0));
 }
 
 TEST_F(Clipboard, CopyThenPasteGivesTheCanvasTheViewUnscaled)
 {
-    Frame()->GetScope()->m_borderColor = BorderArgb;
+    Frame()->GetScope()->SetBorderColor(BorderArgb);
     SendCommand(wxID_COPY);
     wxBitmap view(300, 300, -1);
     Frame()->GetScope()->RenderTo(view);
 
     ASSERT_FALSE(Frame()->GetCanvas()->IsModified());
     SendCommand(wxID_PASTE); // not modified: no question
-    EXPECT_EQ(test::DifferenceBetween(CanvasImage(), test::ImageOf(view)), "");
+    EXPECT_TRUE(test::ImagesMatch(CanvasImage(), test::ImageOf(view)));
     EXPECT_FALSE(Frame()->GetCanvas()->IsModified());
 }
 
@@ -301,10 +301,8 @@ TEST_F(Clipboard, NoUsablePictureLeavesTheDrawingAlone)
         test::Pump(120);
 
         EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
-        EXPECT_EQ(test::DifferenceBetween(CanvasImage(), canvasBefore), "")
-            << "the drawing changed";
-        EXPECT_EQ(test::DifferenceBetween(ScopeImage(), scopeBefore), "")
-            << "the kaleidoscope changed";
+        EXPECT_TRUE(test::ImagesMatch(CanvasImage(), canvasBefore)) << "the drawing changed";
+        EXPECT_TRUE(test::ImagesMatch(ScopeImage(), scopeBefore)) << "the kaleidoscope changed";
     }
 }
 

@@ -3,7 +3,7 @@
 
 #include "TestSupport.h"
 
-#include "canvas/ColorButton.h"
+#include "widgets/ColorButton.h"
 
 #include <gtest/gtest.h>
 

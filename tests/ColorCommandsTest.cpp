@@ -1,8 +1,7 @@
 // The colour commands of the real main window, each answered through the
-// real colour dialog. wxTEST_DIALOG stops the dialog from running its own
-// loop, so the answer is put where the dialog reads it back: into its native
-// GTK colour selection and the palette setting that holds the custom colours.
+// real colour dialog.
 
+#include "ColorDialogExpectation.h"
 #include "MainWindowTest.h"
 #include "MessageBoxExpectation.h"
 
@@ -19,115 +18,10 @@
 
 #include <gtk/gtk.h>
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
-namespace
-{
-
-// What a colour dialog offered when it opened.
-struct Offered
-{
-    wxColour colour;
-    std::vector<wxColour> customColors;
-};
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-GtkColorSelection* SelectionOf(wxColourDialog* dialog)
-{
-    return GTK_COLOR_SELECTION(gtk_color_selection_dialog_get_color_selection(
-        GTK_COLOR_SELECTION_DIALOG(dialog->GetHandle())));
-}
-
-std::vector<wxColour> PaletteOf(GtkColorSelection* selection)
-{
-    gchar* text = nullptr;
-    g_object_get(gtk_widget_get_settings(GTK_WIDGET(selection)), "gtk-color-palette", &text,
-                 nullptr);
-    std::vector<wxColour> colours;
-    GdkColor* parsed = nullptr;
-    gint count = 0;
-    if (text && gtk_color_selection_palette_from_string(text, &parsed, &count))
-    {
-        for (gint i = 0; i < count; ++i)
-            colours.emplace_back(parsed[i]);
-        g_free(parsed);
-    }
-    g_free(text);
-    return colours;
-}
-
-// What the palette editor of the dialog does when the user adds a custom
-// colour: rewrite the palette setting.
-void SetPalette(GtkColorSelection* selection, const std::vector<wxColour>& colours)
-{
-    std::vector<GdkColor> gdk;
-    for (const wxColour& c : colours)
-        gdk.push_back(*c.GetColor());
-    gchar* text = gtk_color_selection_palette_to_string(gdk.data(), gint(gdk.size()));
-    g_object_set(gtk_widget_get_settings(GTK_WIDGET(selection)), "gtk-color-palette", text,
-                 nullptr);
-    g_free(text);
-}
-#pragma GCC diagnostic pop
-
-} // namespace
-
-// Answers a wxColourDialog: records what it offered, picks a colour and adds
-// custom colours as a user would, then closes it with OK or Cancel.
-template <> class wxExpectModal<wxColourDialog> : public wxExpectModalBase<wxColourDialog>
-{
-public:
-    wxExpectModal(int answer, const wxColour& pick, std::vector<wxColour> customColors = {},
-                  Offered* offered = nullptr, double alpha = 1.0)
-        : m_answer(answer), m_pick(pick), m_customColors(std::move(customColors)),
-          m_offered(offered), m_alpha(alpha)
-    {
-    }
-
-protected:
-    int OnInvoked(wxColourDialog* dialog) const override
-    {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        GtkColorSelection* selection = SelectionOf(dialog);
-        if (m_offered)
-        {
-            GdkRGBA shown;
-            gtk_color_selection_get_current_rgba(selection, &shown);
-            m_offered->colour = wxColour(shown);
-            m_offered->customColors = PaletteOf(selection);
-        }
-        if (m_pick.IsOk())
-        {
-            const GdkRGBA rgba = {m_pick.Red() / 255.0, m_pick.Green() / 255.0,
-                                  m_pick.Blue() / 255.0, m_alpha};
-            // A translucent pick needs the opacity control, which the
-            // program's dialogs do not show; switched on here to prove the
-            // colour is stored opaque whatever the dialog hands back.
-            if (m_alpha < 1.0)
-                gtk_color_selection_set_has_opacity_control(selection, TRUE);
-            gtk_color_selection_set_current_rgba(selection, &rgba);
-        }
-        if (!m_customColors.empty())
-        {
-            std::vector<wxColour> palette = PaletteOf(selection);
-            palette.insert(palette.end(), m_customColors.begin(), m_customColors.end());
-            SetPalette(selection, palette);
-        }
-#pragma GCC diagnostic pop
-        return m_answer;
-    }
-
-private:
-    int m_answer;
-    wxColour m_pick;
-    std::vector<wxColour> m_customColors;
-    Offered* m_offered;
-    double m_alpha;
-};
+using test::Offered;
 
 namespace
 {
@@ -233,7 +127,7 @@ TEST_F(ColorCommandsTest, CancelChangesNothing)
                       wxExpectModal<wxColourDialog>(wxID_CANCEL, Blue, {Pink}));
         EXPECT_EQ(TheCanvas()->GetPenColor(), 0xFFFF0000u);
         EXPECT_EQ(TheCanvas()->GetImageBackground(), 0xFFFFFFFFu);
-        EXPECT_EQ(Frame()->GetScope()->m_borderColor, graphics::ToArgb(Border));
+        EXPECT_EQ(Frame()->GetScope()->GetBorderColor(), graphics::ToArgb(Border));
         EXPECT_EQ(IndicatorColor(), Red);
         EXPECT_EQ(CustomColors(), customs);
         EXPECT_TRUE(test::Near(CanvasPixel(dot), Red));
@@ -317,13 +211,10 @@ TEST_F(ColorCommandsTest, BorderColorRepaintsWithoutRebuilding)
     wxTEST_DIALOG(Command(MainWindow::ID_BORDER_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_OK, Teal, {}, &offered));
     EXPECT_EQ(offered.colour, Border);
-    EXPECT_EQ(scope->m_borderColor, 0xFF008080u);
+    EXPECT_EQ(scope->GetBorderColor(), 0xFF008080u);
 
     const wxImage after = test::ImageOf(Frame()->GetScopeImage());
-    ASSERT_EQ(after.GetSize(), before.GetSize());
-    EXPECT_EQ(0, std::memcmp(after.GetData(), before.GetData(),
-                             size_t(after.GetWidth()) * after.GetHeight() * 3))
-        << "the kaleidoscope image was rebuilt";
+    EXPECT_TRUE(test::ImagesMatch(after, before)) << "the kaleidoscope image was rebuilt";
 
     wxBitmap output(300, 300, -1);
     scope->RenderTo(output);

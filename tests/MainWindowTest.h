@@ -35,8 +35,7 @@ inline void DrawStrokeAndWaitForScope(MainWindow* frame, int y = 80, int fromX =
 {
     const wxBitmap before = Snapshot(frame->GetScopeImage());
     ASSERT_NO_FATAL_FAILURE(DrawStroke(frame, wxPoint(fromX, y), wxPoint(toX, y)));
-    ASSERT_TRUE(
-        WaitFor([&] { return !DifferenceBetween(before, frame->GetScopeImage()).empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !bool(ImagesMatch(before, frame->GetScopeImage())); }));
 }
 
 // The real main window, destroyed at the end unless the test closed it.

@@ -197,16 +197,6 @@ TEST_F(MenuCommandsTest, ShortcutsRunTheRealCommands)
     EXPECT_TRUE(test::WaitFor([&] { return Frame()->GetCanvas()->IsUndone(); }));
 }
 
-TEST_F(MenuCommandsTest, NewWithoutModificationClearsWithoutQuestion)
-{
-    ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
-    Frame()->GetCanvas()->SetModified(false);
-
-    // A question here would reach the unexpected-dialog hook and fail.
-    SendCommand(wxID_NEW);
-    EXPECT_TRUE(IsBlank(Frame()->GetCanvas()));
-}
-
 TEST_F(MenuCommandsTest, NewAnsweredNoKeepsTheDrawingButStopsAutoRotation)
 {
     ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
@@ -219,7 +209,7 @@ TEST_F(MenuCommandsTest, NewAnsweredNoKeepsTheDrawingButStopsAutoRotation)
 
     test::ExpectDiscardQuestion(asked);
     EXPECT_FALSE(Frame()->IsAutoRotating());
-    EXPECT_EQ(test::DifferenceBetween(drawing, Frame()->GetCanvas()->GetImage()), "");
+    EXPECT_TRUE(test::ImagesMatch(drawing, Frame()->GetCanvas()->GetImage()));
     EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
 }
 
@@ -238,7 +228,7 @@ TEST_F(MenuCommandsTest, NewAnsweredYesClearsAndRebuildsAtTheSliderRotation)
     EXPECT_FALSE(Frame()->GetCanvas()->IsModified());
     EXPECT_EQ(Frame()->GetCanvas()->GetStartAngle(), test::StartAngleFor(40));
     // Rebuilt at once, not by a later timer.
-    EXPECT_EQ(test::DifferenceBetween(emptyScope, Frame()->GetScopeImage()), "");
+    EXPECT_TRUE(test::ImagesMatch(emptyScope, Frame()->GetScopeImage()));
 }
 
 TEST_F(MenuCommandsTest, UndoTwiceHidesAndBringsBackTheStrokeInBothViews)
@@ -251,12 +241,12 @@ TEST_F(MenuCommandsTest, UndoTwiceHidesAndBringsBackTheStrokeInBothViews)
     SendCommand(wxID_UNDO);
     EXPECT_TRUE(Frame()->GetCanvas()->IsUndone());
     EXPECT_TRUE(IsBlank(Frame()->GetCanvas()));
-    EXPECT_EQ(test::DifferenceBetween(emptyScope, Frame()->GetScopeImage()), "");
+    EXPECT_TRUE(test::ImagesMatch(emptyScope, Frame()->GetScopeImage()));
 
     SendCommand(wxID_UNDO);
     EXPECT_FALSE(Frame()->GetCanvas()->IsUndone());
-    EXPECT_EQ(test::DifferenceBetween(drawing, Frame()->GetCanvas()->GetImage()), "");
-    EXPECT_EQ(test::DifferenceBetween(drawnScope, Frame()->GetScopeImage()), "");
+    EXPECT_TRUE(test::ImagesMatch(drawing, Frame()->GetCanvas()->GetImage()));
+    EXPECT_TRUE(test::ImagesMatch(drawnScope, Frame()->GetScopeImage()));
 }
 
 TEST_F(MenuCommandsTest, ExitWithoutModificationCloses)
@@ -282,13 +272,3 @@ TEST_F(MenuCommandsTest, ExitAnsweredNoKeepsTheWindowWithAutoRotationStopped)
     EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
 }
 
-TEST_F(MenuCommandsTest, ExitAnsweredYesCloses)
-{
-    ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
-
-    Asked asked;
-    wxTEST_DIALOG(SendCommand(wxID_EXIT), test::ExpectMessageBox(wxID_YES, &asked));
-
-    test::ExpectDiscardQuestion(asked);
-    EXPECT_TRUE(test::WaitFor([&] { return !Frame(); }));
-}

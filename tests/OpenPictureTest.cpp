@@ -255,10 +255,8 @@ TEST_F(OpenPicture, UndecodableFileKeepsTheDrawingAndSaysWhy)
         EXPECT_EQ(log.Errors()[0], "Cannot open \"" + c.path + "\": " + c.reason + ".");
         EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
         EXPECT_TRUE(CanvasImage().IsOk());
-        EXPECT_EQ(test::DifferenceBetween(CanvasImage(), canvasBefore), "")
-            << "the drawing changed";
-        EXPECT_EQ(test::DifferenceBetween(ScopeImage(), scopeBefore), "")
-            << "the kaleidoscope changed";
+        EXPECT_TRUE(test::ImagesMatch(CanvasImage(), canvasBefore)) << "the drawing changed";
+        EXPECT_TRUE(test::ImagesMatch(ScopeImage(), scopeBefore)) << "the kaleidoscope changed";
     }
 }
 
@@ -312,7 +310,7 @@ TEST_F(OpenPicture, CancelledOrRefusedOpenOnlyStopsAutoRotation)
 
     EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
     const wxImage after = CanvasImage();
-    EXPECT_TRUE(std::equal(before.GetData(), before.GetData() + 300 * 300 * 3, after.GetData()));
+    EXPECT_TRUE(test::ImagesMatch(before, after));
 }
 
 } // namespace

@@ -381,7 +381,7 @@ TEST(PictureDecoder, StretchPicksThePixelsOfTheToolkitsRescale)
                 const Rgba c = At(stretched, uint32_t(x), uint32_t(y));
                 got.SetRGB(x, y, c.r, c.g, c.b);
             }
-        EXPECT_EQ(test::DifferenceBetween(got, expected), "");
+        EXPECT_TRUE(test::ImagesMatch(got, expected));
     }
 }
 

@@ -82,33 +82,6 @@ wxImage Pattern(int w, int h)
     return image;
 }
 
-// The largest difference of any channel, and where it is.
-struct Difference
-{
-    int most = 0;
-    std::string where;
-};
-
-Difference Compare(const wxImage& a, const wxImage& b)
-{
-    Difference d;
-    for (int y = 0; y < a.GetHeight(); ++y)
-        for (int x = 0; x < a.GetWidth(); ++x)
-        {
-            const int diff = std::max({std::abs(a.GetRed(x, y) - b.GetRed(x, y)),
-                                       std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)),
-                                       std::abs(a.GetBlue(x, y) - b.GetBlue(x, y))});
-            if (diff > d.most)
-            {
-                d.most = diff;
-                d.where = "(" + std::to_string(x) + ", " + std::to_string(y) +
-                          "): " + test::Describe(test::PixelAt(a, x, y)) + " vs " +
-                          test::Describe(test::PixelAt(b, x, y));
-            }
-        }
-    return d;
-}
-
 wxImage FromResampler(const graphics::Image& image)
 {
     wxImage out(image.Width(), image.Height());
@@ -141,8 +114,7 @@ TEST(BicubicResampling, MatchesTheDirectFormula)
         const wxImage got = FromResampler(graphics::BicubicResampler::Resample(
             graphics::Image::FromBitmap(wxBitmap(source)), c.to.x, c.to.y));
         ASSERT_EQ(got.GetSize(), c.to);
-        const Difference d = Compare(got, expected);
-        EXPECT_LE(d.most, 1) << d.where;
+        EXPECT_TRUE(test::ImagesMatch(got, expected, 1));
     }
 }
 
@@ -152,8 +124,7 @@ TEST(BicubicResampling, ResizeBitmapGoesThroughIt)
     wxBitmap bitmap(source);
     ResizeBitmap(bitmap, 23, 19);
     ASSERT_EQ(bitmap.GetSize(), wxSize(23, 19));
-    const Difference d = Compare(test::ImageOf(bitmap), ReferenceResample(source, 23, 19));
-    EXPECT_LE(d.most, 1) << d.where;
+    EXPECT_TRUE(test::ImagesMatch(test::ImageOf(bitmap), ReferenceResample(source, 23, 19), 1));
 }
 
 struct PageCase

@@ -354,7 +354,7 @@ protected:
 TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
 {
     ASSERT_NO_FATAL_FAILURE(DrawAndTurn());
-    Frame()->GetScope()->m_borderColor = 0xFF3060C0;
+    Frame()->GetScope()->SetBorderColor(0xFF3060C0);
     Frame()->GetScope()->Refresh();
     ASSERT_TRUE(test::WaitFor(
         [&] { return test::PixelAt(test::Screenshot(Frame()->GetScope()), 0, 0) == Border; }));
@@ -384,14 +384,13 @@ TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
 
         // Everything as it was: the drawing, the kaleidoscope image, the
         // view on screen, the slider and the wedge.
-        EXPECT_EQ(test::DifferenceBetween(drawing, Frame()->GetCanvas()->GetImage()), "");
-        EXPECT_EQ(test::DifferenceBetween(kaleidoscope, Frame()->GetScopeImage()), "");
+        EXPECT_TRUE(test::ImagesMatch(drawing, Frame()->GetCanvas()->GetImage()));
+        EXPECT_TRUE(test::ImagesMatch(kaleidoscope, Frame()->GetScopeImage()));
         // The progress dialog may have covered the view: once it is gone, the
         // view shows what it showed before.
-        test::WaitFor([&] {
-            return test::DifferenceBetween(shown, test::Screenshot(Frame()->GetScope())).empty();
-        });
-        EXPECT_EQ(test::DifferenceBetween(shown, test::Screenshot(Frame()->GetScope())), "");
+        test::WaitFor(
+            [&] { return bool(test::ImagesMatch(shown, test::Screenshot(Frame()->GetScope()))); });
+        EXPECT_TRUE(test::ImagesMatch(shown, test::Screenshot(Frame()->GetScope())));
         EXPECT_EQ(Frame()->GetRotationSlider()->GetValue(), StartRotation);
         EXPECT_EQ(Frame()->GetRotationLabel()->GetLabel(), "300");
         EXPECT_EQ(Frame()->GetCanvas()->GetStartAngle(), test::StartAngleFor(StartRotation));

@@ -62,7 +62,7 @@ protected:
 TEST_F(SavePicture, CanvasAndScopeRoundTripAsPng)
 {
     DrawStroke();
-    Frame()->GetScope()->m_borderColor = BorderArgb;
+    Frame()->GetScope()->SetBorderColor(BorderArgb);
 
     const struct
     {
@@ -97,7 +97,7 @@ TEST_F(SavePicture, CanvasAndScopeRoundTripAsPng)
         wxImage written;
         ASSERT_TRUE(written.LoadFile(path, wxBITMAP_TYPE_PNG));
         EXPECT_EQ(written.GetSize(), wxSize(300, 300));
-        EXPECT_EQ(test::DifferenceBetween(written, c.expected()), "");
+        EXPECT_TRUE(test::ImagesMatch(written, c.expected()));
         // Saving is not the end of the drawing's life: it still counts as
         // modified.
         EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
@@ -139,7 +139,7 @@ TEST_F(SavePicture, ControlSSavesTheCanvas)
         wxExpectModal<PictureFileDialog>(path));
     wxImage written;
     ASSERT_TRUE(written.LoadFile(path, wxBITMAP_TYPE_PNG));
-    EXPECT_EQ(test::DifferenceBetween(written, CanvasImage()), "");
+    EXPECT_TRUE(test::ImagesMatch(written, CanvasImage()));
 }
 
 // Makes the file system refuse writes while it lives.
@@ -287,7 +287,7 @@ TEST_F(SavePicture, SaveThroughSymbolicLinkWritesTheFileItPointsTo)
             EXPECT_TRUE(fs::is_symlink(dir.File(link))) << link << " is no longer a link";
         wxImage written;
         ASSERT_TRUE(written.LoadFile(real, wxBITMAP_TYPE_PNG)) << "the real file was not written";
-        EXPECT_EQ(test::DifferenceBetween(written, CanvasImage()), "");
+        EXPECT_TRUE(test::ImagesMatch(written, CanvasImage()));
         EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
         EXPECT_EQ(Listing(dir.File("pictures")), std::vector<std::string>{"real.png"})

@@ -9,13 +9,13 @@
 
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 namespace
 {
 
 constexpr int Size = 300;
 constexpr double Centre = Size / 2.0;
-constexpr int SliceCounts[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 30, 36};
 constexpr int StartAngles[] = {0, 90, 271, 280, 300, 359, 270, 135};
 
 // A source that changes by at most a few levels per pixel, so that bilinear
@@ -66,19 +66,32 @@ double DistanceToEdge(double angle, double offset, double sweep)
     return std::min(within, sweep - within);
 }
 
+// Where the slices must lie, from the slice count and the start angle alone.
+// The slice just clockwise of straight up (270) shows the wedge straight when
+// the count is an odd multiple of four and mirrored otherwise; the slices are
+// pulled back a tenth of a degree when the start angle lies a whole number of
+// sweeps from straight up (or, for counts that are not multiples of four, half
+// a sweep more), where they would otherwise begin on a mirror line.
 struct Geometry
 {
     int slices;
     int startAngle;
     double sweep;
-    double offset;      // as the renderer computes it
-    double idealOffset; // the same without the tenth-of-a-degree seam shift
+    double idealOffset; // where the straight slices begin, past 270
+    double offset;      // the same with the tenth-of-a-degree seam shift
 
     Geometry(int n, int start)
-        : slices(n), startAngle(start), sweep(360.0 / n),
-          offset(SliceRenderer::RotationOffset(n, start)),
-          idealOffset(std::round(offset * 2.0) / 2.0)
+        : slices(n), startAngle(start), sweep(360.0 / n), idealOffset(n % 8 == 4 ? 0.0 : sweep),
+          offset(idealOffset - (OnMirrorLine(n, start) ? 0.1 : 0.0))
     {
+    }
+
+    static bool OnMirrorLine(int n, int start)
+    {
+        const double sweeps = (270.0 - start) * n / 360.0;
+        const bool whole = sweeps == std::round(sweeps);
+        const bool half = std::fabs(sweeps - std::round(sweeps)) == 0.5;
+        return whole || (n % 4 != 0 && half);
     }
 
     // Whether a pixel centre at this angle and radius is far enough from every
@@ -110,63 +123,15 @@ std::string Where(int x, int y, double angle, double radius)
 
 } // namespace
 
-TEST(SliceRendererOffset, MatchesTableOfSliceCounts)
+TEST(SliceRendererOffset, PutsTheSlicesWhereTheCountAndStartAngleSay)
 {
-    // Start angle 270 is rotation 0: the remainder is zero for every count.
-    const struct
-    {
-        int slices;
-        float whenRemainder;
-        float whenNoRemainder;
-    } table[] = {
-        {4, 0.0f, -0.1f},   {6, 60.0f, 59.9f},  {8, 45.0f, 44.9f},  {10, 36.0f, 35.9f},
-        {12, 0.0f, -0.1f},  {16, 22.5f, 22.4f}, {18, 20.0f, 19.9f}, {20, 0.0f, -0.1f},
-        {24, 15.0f, 14.9f}, {30, 12.0f, 11.9f}, {36, 0.0f, -0.1f},
-    };
-    for (const auto& row : table)
-    {
-        SCOPED_TRACE(row.slices);
-        EXPECT_EQ(SliceRenderer::RotationOffset(row.slices, 270), row.whenNoRemainder);
-        // Start angle 271: base rotation -1, a remainder for every count.
-        EXPECT_EQ(SliceRenderer::RotationOffset(row.slices, 271), row.whenRemainder);
-    }
-}
-
-TEST(SliceRendererOffset, NegativeAndHalfSweepRemainders)
-{
-    const struct
-    {
-        int slices;
-        int start;
-        float expected;
-    } cases[] = {
-        {6, 300, 59.9f},  // base -30: half the sweep
-        {6, 280, 60.0f},  // base -10
-        {6, 0, 59.9f},    // base 270: a whole number of sweeps
-        {6, 90, 59.9f},   // base 180
-        {10, 252, 35.9f}, // base 18: half the sweep
-        {18, 260, 19.9f}, // base 10: half the sweep
-        {30, 264, 11.9f}, // base 6: half the sweep
-        {16, 359, 22.5f}, // base -89
-        {16, 90, 22.4f},  // base 180 = 8 sweeps
-        {4, 359, 0.0f},   {4, 0, -0.1f}, {36, 280, -0.1f}, {36, 271, 0.0f},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(std::to_string(c.slices) + " slices at " + std::to_string(c.start));
-        EXPECT_EQ(SliceRenderer::RotationOffset(c.slices, c.start), c.expected);
-    }
-}
-
-TEST(SliceRendererOffset, MethodBySliceCount)
-{
-    using M = SliceRenderer::Method;
-    const std::pair<int, M> table[] = {{4, M::Quarter}, {6, M::Full},     {8, M::Quarter},
-                                       {10, M::Full},   {12, M::Quarter}, {16, M::Quarter},
-                                       {18, M::Half},   {20, M::Quarter}, {24, M::Quarter},
-                                       {30, M::Half},   {36, M::Quarter}};
-    for (const auto& [n, method] : table)
-        EXPECT_EQ(SliceRenderer::MethodFor(n), method) << n << " slices";
+    for (int slices : SliceRenderer::SliceCounts)
+        for (int start = 0; start < 360; ++start)
+        {
+            const Geometry geometry(slices, start);
+            EXPECT_NEAR(SliceRenderer::RotationOffset(slices, start), geometry.offset, 1e-4)
+                << slices << " slices at start angle " << start;
+        }
 }
 
 // One rendering per slice count and start angle, judged pixel by pixel
@@ -283,17 +248,18 @@ TEST_P(SliceRendererGeometry, NothingLeftWhiteBeyondTheSeams)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCounts, SliceRendererGeometry, ::testing::ValuesIn(SliceCounts),
+INSTANTIATE_TEST_SUITE_P(AllCounts, SliceRendererGeometry, ::testing::ValuesIn(SliceRenderer::SliceCounts),
                          [](const auto& info) { return std::to_string(info.param) + "_slices"; });
 
 TEST(SliceRenderer, SlicesStayInPlaceWhateverTheStartAngle)
 {
-    // A source with one colour inside the wedge at each start angle and
-    // another everywhere else: the coloured slices must cover the same
-    // sectors (up to the seam shift) for every start angle.
+    // A source whose wedge at each start angle is blue in its first half and
+    // yellow in its second: the blue half-slices must lie in the same places
+    // for every start angle, up to the seam shift along the edges.
     const int slices = 12;
-    wxImage first;
-    for (int start : {270, 300, 0, 135})
+    const double sweep = 360.0 / slices;
+    std::vector<bool> first;
+    for (int start : {270, 300, 0, 135, 271})
     {
         SCOPED_TRACE(start);
         wxImage source(Size, Size);
@@ -302,20 +268,37 @@ TEST(SliceRenderer, SlicesStayInPlaceWhateverTheStartAngle)
             {
                 const double angle =
                     Normalised(std::atan2(y + 0.5 - Centre, x + 0.5 - Centre) * 180.0 / M_PI);
-                const bool inWedge = Normalised(angle - start) < 360.0 / slices;
-                source.SetRGB(x, y, inWedge ? 0 : 255, inWedge ? 0 : 255, inWedge ? 200 : 0);
+                const bool blue = Normalised(angle - start) < sweep / 2;
+                source.SetRGB(x, y, blue ? 0 : 255, blue ? 0 : 255, blue ? 200 : 0);
             }
         const wxImage out = Render(wxBitmap(source, -1), slices, start);
-        int blue = 0;
+        std::vector<bool> mask;
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+                mask.push_back(out.GetBlue(x, y) > 100);
+        if (first.empty())
+        {
+            first = mask;
+            continue;
+        }
+        int differing = 0;
+        std::string firstDifference;
         for (int y = 0; y < Size; ++y)
             for (int x = 0; x < Size; ++x)
             {
-                const double r = std::hypot(x + 0.5 - Centre, y + 0.5 - Centre);
-                if (r < 140 && out.GetBlue(x, y) > 150 && out.GetRed(x, y) < 60)
-                    ++blue;
+                const double radius = std::hypot(x + 0.5 - Centre, y + 0.5 - Centre);
+                if (radius >= 140 || mask[y * Size + x] == first[y * Size + x])
+                    continue;
+                if (differing++ == 0)
+                    firstDifference = Where(
+                        x, y,
+                        Normalised(std::atan2(y + 0.5 - Centre, x + 0.5 - Centre) * 180.0 / M_PI),
+                        radius);
             }
-        // Only the wedge's content is ever used, so nearly the whole disc is
-        // blue, whichever wedge it was.
-        EXPECT_GT(blue, 0.97 * M_PI * 140 * 140) << "blue pixels: " << blue;
+        // The edges between blue and yellow halves run 140 pixels out from
+        // the centre, 24 of them; a tenth of a degree moves each by under a
+        // pixel at the rim.
+        EXPECT_LT(differing, 24 * 140) << differing << " pixels differ from start angle 270, "
+                                       << "first " << firstDifference;
     }
 }

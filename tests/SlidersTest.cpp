@@ -2,6 +2,7 @@
 #include "MessageBoxExpectation.h"
 
 #include "scope/Scope.h"
+#include "scope/SliceRenderer.h"
 
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -225,15 +226,15 @@ TEST_F(SlidersTest, RotationScrollsAreAppliedByTheUpdateTimerWithTheLastValue)
     // No event loop has run: the scroll handler itself applied nothing.
     EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(0));
     EXPECT_EQ(frame->GetRotationLabel()->GetLabel(), "0");
-    EXPECT_EQ(test::DifferenceBetween(before, frame->GetScopeImage()), "");
+    EXPECT_TRUE(test::ImagesMatch(before, frame->GetScopeImage()));
 
     ASSERT_TRUE(test::WaitFor([&] { return frame->GetRotationLabel()->GetLabel() == "36"; }));
     EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(36));
     const wxBitmap applied = test::Snapshot(frame->GetScopeImage());
-    EXPECT_NE(test::DifferenceBetween(before, applied), "");
+    EXPECT_FALSE(test::ImagesMatch(before, applied));
     // The kaleidoscope is the one made at 36 degrees.
     frame->GetCanvas()->SetRotation(36);
-    EXPECT_EQ(test::DifferenceBetween(applied, frame->GetScopeImage()), "");
+    EXPECT_TRUE(test::ImagesMatch(applied, frame->GetScopeImage()));
 }
 
 TEST_F(SlidersTest, RotationScrollWithAnUnchangedValueAppliesNothing)
@@ -248,11 +249,11 @@ TEST_F(SlidersTest, RotationScrollWithAnUnchangedValueAppliesNothing)
     frame->GetCanvas()->SetSlices(4);
     Scroll(frame->GetRotationSlider(), 20, wxEVT_SCROLL_THUMBRELEASE);
     test::Pump(200);
-    EXPECT_EQ(test::DifferenceBetween(applied, frame->GetScopeImage()), "");
+    EXPECT_TRUE(test::ImagesMatch(applied, frame->GetScopeImage()));
 
     Scroll(frame->GetRotationSlider(), 21, wxEVT_SCROLL_THUMBRELEASE);
-    EXPECT_TRUE(test::WaitFor(
-        [&] { return !test::DifferenceBetween(applied, frame->GetScopeImage()).empty(); }));
+    EXPECT_TRUE(
+        test::WaitFor([&] { return !bool(test::ImagesMatch(applied, frame->GetScopeImage())); }));
     EXPECT_EQ(frame->GetRotationLabel()->GetLabel(), "21");
 }
 
@@ -308,13 +309,12 @@ TEST_F(SlidersTest, RotationScrollBackToTheLastHandValueAfterAutoRotationApplies
 
 TEST_F(SlidersTest, SlicesSliderAppliesItsSliceCountAtOnce)
 {
-    const int counts[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 30, 36};
     MainWindow* frame = Frame();
     ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(frame));
     wxBitmap previous = test::Snapshot(frame->GetScopeImage());
     for (int position = 1; position <= 11; ++position)
     {
-        const int n = counts[position - 1];
+        const int n = SliceRenderer::SliceCounts[position - 1];
         SCOPED_TRACE("position " + std::to_string(position));
         Scroll(frame->GetSlicesSlider(), position, ScrollTypes[(position - 1) % 9]);
         // No event loop has run: all of it happened in the scroll handler.
@@ -323,7 +323,7 @@ TEST_F(SlidersTest, SlicesSliderAppliesItsSliceCountAtOnce)
         EXPECT_EQ(frame->GetSlicesLabel()->GetLabel(), wxString::Format("%d", n));
         if (position != 6)
         {
-            EXPECT_NE(test::DifferenceBetween(previous, frame->GetScopeImage()), "");
+            EXPECT_FALSE(test::ImagesMatch(previous, frame->GetScopeImage()));
         }
         previous = test::Snapshot(frame->GetScopeImage());
     }

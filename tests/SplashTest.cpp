@@ -6,8 +6,8 @@
 #include "TestSupport.h"
 
 #include "app/MainWindow.h"
-#include "canvas/ColorButton.h"
 #include "info/Splash.h"
+#include "widgets/ColorButton.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // instead of a hang.
 
 #include "RealDialogs.h"
+#include "output/PictureFile.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
-#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
@@ -82,9 +82,7 @@ int main(int argc, char** argv)
     wxTheApp->CallOnInit();
     wxSetAssertHandler(FailOnAssert);
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    wxImage::AddHandler(new wxGIFHandler);
-    wxImage::AddHandler(new wxJPEGHandler);
-    wxImage::AddHandler(new wxPNGHandler);
+    PictureFile::AddImageHandlers();
 
     UnexpectedDialogHook hook;
     hook.Register();

@@ -76,24 +76,27 @@ wxColour PixelAt(const wxImage& image, int x, int y)
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
-std::string DifferenceBetween(const wxImage& a, const wxImage& b)
+::testing::AssertionResult ImagesMatch(const wxImage& a, const wxImage& b, int tolerance)
 {
     if (a.GetSize() != b.GetSize())
-        return "sizes differ";
+        return ::testing::AssertionFailure()
+               << "sizes differ: " << a.GetWidth() << " x " << a.GetHeight() << " vs "
+               << b.GetWidth() << " x " << b.GetHeight();
     for (int y = 0; y < a.GetHeight(); ++y)
         for (int x = 0; x < a.GetWidth(); ++x)
         {
             const wxColour ca = PixelAt(a, x, y), cb = PixelAt(b, x, y);
-            if (ca != cb)
-                return "first difference at (" + std::to_string(x) + ", " + std::to_string(y) +
-                       "): " + Describe(ca) + " vs " + Describe(cb);
+            if (!Near(ca, cb, tolerance))
+                return ::testing::AssertionFailure()
+                       << "first pixel beyond " << tolerance << " levels at (" << x << ", " << y
+                       << "): " << Describe(ca) << " vs " << Describe(cb);
         }
-    return "";
+    return ::testing::AssertionSuccess() << "the pictures match within " << tolerance << " levels";
 }
 
-std::string DifferenceBetween(const wxBitmap& a, const wxBitmap& b)
+::testing::AssertionResult ImagesMatch(const wxBitmap& a, const wxBitmap& b, int tolerance)
 {
-    return DifferenceBetween(a.ConvertToImage(), b.ConvertToImage());
+    return ImagesMatch(a.ConvertToImage(), b.ConvertToImage(), tolerance);
 }
 
 wxBitmap Snapshot(const wxBitmap& bitmap)

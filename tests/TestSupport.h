@@ -3,6 +3,8 @@
 // Helpers shared by the GUI tests: waiting on the real event loop, reading
 // pixels, making the real main window and driving the real mouse.
 
+#include <gtest/gtest.h>
+
 #include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/event.h>
@@ -36,10 +38,11 @@ bool Near(const wxColour& a, const wxColour& b, int tolerance = 2);
 wxColour PixelAt(const wxImage& image, int x, int y);
 std::string Describe(const wxColour& c);
 
-// Empty when the two pictures hold the same pixels; otherwise says where they
-// first differ.
-std::string DifferenceBetween(const wxImage& a, const wxImage& b);
-std::string DifferenceBetween(const wxBitmap& a, const wxBitmap& b);
+// Whether two pictures have the same size and pixels that differ by at most
+// tolerance levels in each channel; a failure says which sizes differ or which
+// pixel is the first beyond the tolerance. For EXPECT_TRUE and EXPECT_FALSE.
+::testing::AssertionResult ImagesMatch(const wxImage& a, const wxImage& b, int tolerance = 0);
+::testing::AssertionResult ImagesMatch(const wxBitmap& a, const wxBitmap& b, int tolerance = 0);
 
 // A deep copy, so that later changes to the original do not show in it.
 wxBitmap Snapshot(const wxBitmap& bitmap);

@@ -83,7 +83,7 @@ TEST_F(TimersTest, TimersStopWhenTheirWorkIsDone)
     const wxBitmap blank = test::Snapshot(frame->GetScopeImage());
     const WorkCase cases[] = {
         {"a stroke", [&] { test::Drag(frame->GetCanvas(), wxPoint(60, 80), wxPoint(240, 80)); },
-         [&] { return !test::DifferenceBetween(blank, frame->GetScopeImage()).empty(); }},
+         [&] { return !bool(test::ImagesMatch(blank, frame->GetScopeImage())); }},
         {"a Rotation slider movement",
          [&] { Scroll(frame->GetRotationSlider(), 40, wxEVT_SCROLL_THUMBTRACK); },
          [&] { return frame->GetRotationLabel()->GetLabel() == "40"; }},
@@ -121,6 +121,6 @@ TEST_F(TimersTest, KaleidoscopeHasEverySegmentOnceTheTimersStop)
 
     const wxBitmap shown = test::Snapshot(frame->GetScopeImage());
     canvas->SetRotation(frame->GetRotationSlider()->GetValue());
-    EXPECT_EQ(test::DifferenceBetween(shown, frame->GetScopeImage()), "");
+    EXPECT_TRUE(test::ImagesMatch(shown, frame->GetScopeImage()));
     canvas->SetModified(false);
 }

@@ -1,16 +1,13 @@
 #include "app/MainApp.h"
 
 #include "app/MainWindow.h"
-
-#include <wx/image.h>
+#include "output/PictureFile.h"
 
 bool MainApp::OnInit()
 {
     // The command line is deliberately not parsed: the program takes no
     // arguments, so wxApp::OnInit is not called.
-    wxImage::AddHandler(new wxGIFHandler);
-    wxImage::AddHandler(new wxJPEGHandler);
-    wxImage::AddHandler(new wxPNGHandler);
+    PictureFile::AddImageHandlers();
 
     m_frame = new MainWindow("Mandoro");
     SetTopWindow(m_frame);

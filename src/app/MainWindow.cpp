@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
 #include "canvas/Canvas.h"
-#include "canvas/ColorButton.h"
 #include "graphics/Argb.h"
 #include "info/AboutBox.h"
 #include "info/HelpBox.h"
@@ -13,6 +12,8 @@
 #include "output/PictureFileDialog.h"
 #include "resources/Pictures.h"
 #include "scope/Scope.h"
+#include "scope/SliceRenderer.h"
+#include "widgets/ColorButton.h"
 
 #include <wx/accel.h>
 #include <wx/colordlg.h>
@@ -27,6 +28,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -70,8 +72,6 @@ const wxColour SwatchColors[ColorGridRows * ColorGridColumns] = {
     {128,64,0},    {150,100,0},   {215,143,0},   {0,0,0},       {128,128,128}, {255,255,255}};
 // clang-format on
 
-constexpr int SliceCounts[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 30, 36};
-
 const wxEventTypeTag<wxScrollEvent> ScrollEventTypes[] = {
     wxEVT_SCROLL_CHANGED,  wxEVT_SCROLL_TOP,        wxEVT_SCROLL_BOTTOM,
     wxEVT_SCROLL_LINEUP,   wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP,
@@ -85,12 +85,12 @@ wxString Number(int value)
 
 int MainWindow::SliceCountFor(int position)
 {
-    const int last = int(sizeof SliceCounts / sizeof SliceCounts[0]);
+    const int last = int(std::size(SliceRenderer::SliceCounts));
     if (position < 1)
         position = 1;
     if (position > last)
         position = last;
-    return SliceCounts[position - 1];
+    return SliceRenderer::SliceCounts[position - 1];
 }
 
 MainWindow::MainWindow(const wxString& title)
@@ -149,7 +149,7 @@ MainWindow::MainWindow(const wxString& title)
 
     m_canvas->SetSlices(SliceCountFor(m_slicesSlider->GetValue()));
     m_canvas->SetRotation(m_rotationSlider->GetValue());
-    m_canvas->Refresh(true, nullptr);
+    m_canvas->Refresh();
     m_slicesLabel->SetLabel(Number(SliceCountFor(m_slicesSlider->GetValue())));
     m_penWidthLabel->SetLabel(Number(m_penWidthSlider->GetValue()));
     m_canvas->SetPenWidth(static_cast<float>(m_penWidthSlider->GetValue()));
@@ -178,35 +178,35 @@ void MainWindow::BuildMenus()
     // is inside the window, even when no control has it, and shows it in the
     // menu. A table of our own would be asked only by a focused control.
     auto* fileMenu = new wxMenu;
-    fileMenu->Append(wxID_NEW, "&New\tCtrl+N", "", wxITEM_NORMAL);
-    fileMenu->Append(wxID_OPEN, "&Open\tCtrl+O", "", wxITEM_NORMAL);
-    fileMenu->Append(ID_SAVE_CANVAS, "Save &Canvas\tCtrl+S", "", wxITEM_NORMAL);
-    fileMenu->Append(ID_SAVE_SCOPE, "Save &Scope\tCtrl+K", "", wxITEM_NORMAL);
-    fileMenu->Append(ID_SAVE_ANIMATION, "Save &Animation\tCtrl+M", "", wxITEM_NORMAL);
+    fileMenu->Append(wxID_NEW, "&New\tCtrl+N");
+    fileMenu->Append(wxID_OPEN, "&Open\tCtrl+O");
+    fileMenu->Append(ID_SAVE_CANVAS, "Save &Canvas\tCtrl+S");
+    fileMenu->Append(ID_SAVE_SCOPE, "Save &Scope\tCtrl+K");
+    fileMenu->Append(ID_SAVE_ANIMATION, "Save &Animation\tCtrl+M");
     fileMenu->AppendSeparator();
-    fileMenu->Append(wxID_PRINT, "&Print\tCtrl+P", "", wxITEM_NORMAL);
+    fileMenu->Append(wxID_PRINT, "&Print\tCtrl+P");
     fileMenu->AppendSeparator();
-    fileMenu->Append(wxID_EXIT, "E&xit\tCtrl+Q", "", wxITEM_NORMAL);
+    fileMenu->Append(wxID_EXIT, "E&xit\tCtrl+Q");
 
     auto* editMenu = new wxMenu;
-    editMenu->Append(wxID_UNDO, "&Undo\tCtrl+Z", "", wxITEM_NORMAL);
+    editMenu->Append(wxID_UNDO, "&Undo\tCtrl+Z");
     editMenu->AppendSeparator();
-    editMenu->Append(wxID_COPY, "&Copy\tCtrl+C", "", wxITEM_NORMAL);
-    editMenu->Append(wxID_PASTE, "&Paste\tCtrl+V", "", wxITEM_NORMAL);
+    editMenu->Append(wxID_COPY, "&Copy\tCtrl+C");
+    editMenu->Append(wxID_PASTE, "&Paste\tCtrl+V");
 
     auto* colorMenu = new wxMenu;
-    colorMenu->Append(ID_DRAW_COLOR, "&Draw Color", "", wxITEM_NORMAL);
-    colorMenu->Append(ID_BORDER_COLOR, "&Border Color", "", wxITEM_NORMAL);
-    colorMenu->Append(ID_BACKGROUND_COLOR, "Back&ground Color", "", wxITEM_NORMAL);
+    colorMenu->Append(ID_DRAW_COLOR, "&Draw Color");
+    colorMenu->Append(ID_BORDER_COLOR, "&Border Color");
+    colorMenu->Append(ID_BACKGROUND_COLOR, "Back&ground Color");
 
     auto* animateMenu = new wxMenu;
-    animateMenu->Append(ID_AUTO_ROTATE, "&Auto Rotate\tCtrl+A", "", wxITEM_NORMAL);
+    animateMenu->Append(ID_AUTO_ROTATE, "&Auto Rotate\tCtrl+A");
 
     auto* helpMenu = new wxMenu;
-    wxMenuItem* help = helpMenu->Append(wxID_HELP, "&Help\tF1", "", wxITEM_NORMAL);
+    wxMenuItem* help = helpMenu->Append(wxID_HELP, "&Help\tF1");
     // A menu item shows one shortcut; the help page names both.
     help->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL, 'H', wxID_HELP));
-    helpMenu->Append(wxID_ABOUT, "&About", "", wxITEM_NORMAL);
+    helpMenu->Append(wxID_ABOUT, "&About");
 
     wxMenu* menus[] = {fileMenu, editMenu, colorMenu, animateMenu, helpMenu};
     const wxString titles[] = {"&File", "&Edit", "&Color", "&Animate", "&Help"};
@@ -287,7 +287,7 @@ MainWindow::Captions MainWindow::BuildSliders(const wxFont& captionFont, const w
     };
 
     // The value labels start with their widest texts so that the layout
-    // leaves room for every later value; step 20 of the construction sets the
+    // leaves room for every later value; the end of the constructor sets the
     // real ones.
     captions[0] = label("Rotation:", captionFont);
     m_rotationSlider = slider(0, 0, 360, 15, &MainWindow::OnRotationScroll);
@@ -409,7 +409,7 @@ void MainWindow::ShowPicture(const wxBitmap& picture)
 {
     Freeze();
     m_canvas->SetImage(picture);
-    m_canvas->Refresh(true, nullptr);
+    m_canvas->Refresh();
     ApplyRotation();
     Thaw();
 }
@@ -541,11 +541,8 @@ void MainWindow::OnBackgroundColor(wxCommandEvent&)
 void MainWindow::OnBorderColor(wxCommandEvent&)
 {
     wxColour chosen;
-    if (!ChooseColor(graphics::ToColour(m_scope->m_borderColor), chosen))
-        return;
-    // The border is painted over the kaleidoscope image; no rebuild needed.
-    m_scope->m_borderColor = graphics::ToArgb(chosen);
-    m_scope->Refresh(true, nullptr);
+    if (ChooseColor(graphics::ToColour(m_scope->GetBorderColor()), chosen))
+        m_scope->SetBorderColor(graphics::ToArgb(chosen));
 }
 
 void MainWindow::OnColorIndicator(wxMouseEvent&)
@@ -559,7 +556,7 @@ void MainWindow::SetPenColor(const wxColour& colour)
 {
     m_canvas->SetPenColor(graphics::ToArgb(colour));
     m_colorIndicator->SetBackgroundColour(colour);
-    m_colorIndicator->Refresh(true, nullptr);
+    m_colorIndicator->Refresh();
 }
 
 void MainWindow::OnColorSwatch(wxMouseEvent& event)
@@ -619,7 +616,7 @@ void MainWindow::OnSlicesScroll(wxScrollEvent&)
 {
     const int count = SliceCountFor(m_slicesSlider->GetValue());
     m_canvas->SetSlices(count);
-    m_canvas->Refresh(true, nullptr);
+    m_canvas->Refresh();
     ApplyRotation();
     m_slicesLabel->SetLabel(Number(count));
 }

@@ -1,9 +1,9 @@
 #include "canvas/Canvas.h"
 
 #include "graphics/Context.h"
-#include "graphics/PaintBackground.h"
 #include "graphics/Path.h"
 #include "scope/Scope.h"
+#include "widgets/PaintBackground.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -12,7 +12,6 @@
 namespace
 {
 constexpr float StartPenWidth = 2.0f;
-constexpr graphics::Argb BorderColor = 0xFFA9A9A9;
 constexpr graphics::Argb VeilColor = 0xE6C8C8C8;
 constexpr graphics::Argb Transparent = 0x00000000;
 constexpr int RefreshInterval = 50;
@@ -131,10 +130,10 @@ void Canvas::SetRotation(int degrees)
 {
     // Rotation 0 puts the wedge's first edge straight up (270 degrees).
     m_startAngle = static_cast<float>(degrees < 90 ? degrees + 270 : degrees - 90);
-    Refresh(true, nullptr);
+    Refresh();
     ComposeImage();
     m_scope->Rebuild(m_image, m_sliceCount, static_cast<int>(m_startAngle));
-    m_scope->Refresh(true, nullptr);
+    m_scope->Refresh();
 }
 
 void Canvas::SetPenWidth(float width)
@@ -144,7 +143,7 @@ void Canvas::SetPenWidth(float width)
 
 void Canvas::SetPenColor(graphics::Argb argb)
 {
-    m_penColor = argb;
+    m_pen.SetColor(argb);
 }
 
 void Canvas::DrawTo(int x, int y)
@@ -154,16 +153,18 @@ void Canvas::DrawTo(int x, int y)
         wxMemoryDC dc(m_strokeLayer);
         graphics::Context g(dc);
         g.SetSmoothing(graphics::Smoothing::HighQuality);
-        m_pen.SetColor(m_penColor);
 
         graphics::Path disc;
         disc.AddEllipse(0, 0, w, w);
         g.SetClip(disc);
 
         g.DrawLine(m_pen, m_lastX, m_lastY, x, y);
-        // The dot gives every stroke round ends and round joints.
+        // The dot gives every stroke round ends and round joints. The line
+        // keeps flat caps: round ones would put two overlapping caps on every
+        // joint, their anti-aliased rims adding up, while the dot covers each
+        // joint once; and a press that never moves still leaves its mark.
         const float d = m_pen.GetWidth();
-        g.FillEllipse(x - d / 2, y - d / 2, d, d, m_penColor);
+        g.FillEllipse(x - d / 2, y - d / 2, d, d, m_pen.GetColor());
     }
     m_lastX = x;
     m_lastY = y;
@@ -290,7 +291,7 @@ void Canvas::Undo()
         m_undone = false;
     }
     ++m_generation;
-    Refresh(true, nullptr);
+    Refresh();
 }
 
 void Canvas::OnRefreshTimer(wxTimerEvent&)
@@ -298,8 +299,8 @@ void Canvas::OnRefreshTimer(wxTimerEvent&)
     if (!m_needsRefresh)
         return;
     m_needsRefresh = false;
-    Refresh(true, nullptr);
-    m_scope->Refresh(true, nullptr);
+    Refresh();
+    m_scope->Refresh();
 }
 
 void Canvas::OnScopeTimer(wxTimerEvent&)
@@ -309,7 +310,7 @@ void Canvas::OnScopeTimer(wxTimerEvent&)
     m_needsScopeUpdate = false;
     ComposeImage();
     m_scope->Rebuild(m_image, m_sliceCount, static_cast<int>(m_startAngle));
-    m_scope->Refresh(true, nullptr);
+    m_scope->Refresh();
 }
 
 void Canvas::UpdateView()
@@ -338,7 +339,7 @@ void Canvas::OnPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     const wxSize client = GetClientSize();
     if (client.x > m_view.GetWidth() || client.y > m_view.GetHeight())
-        graphics::PaintBackground(*this, dc);
+        widgets::PaintBackground(*this, dc);
     UpdateView();
     wxMemoryDC from;
     from.SelectObjectAsSource(m_view);
@@ -356,7 +357,7 @@ void Canvas::DrawOverlay(wxDC& dc)
     graphics::Path border;
     border.AddEllipse(1, 1, w - 3, h - 3);
     border.AddRectangle(-1, -1, w + 2, h + 2);
-    g.FillPath(border, BorderColor);
+    g.FillPath(border, graphics::BorderGrey);
 
     graphics::Path veil;
     veil.AddPie(1, 1, w - 3, h - 3, m_startAngle, m_sweepAngle);

@@ -49,7 +49,7 @@ public:
 
     void SetPenWidth(float width);
     void SetPenColor(graphics::Argb argb);
-    graphics::Argb GetPenColor() const { return m_penColor; }
+    graphics::Argb GetPenColor() const { return m_pen.GetColor(); }
     void SetImageBackground(graphics::Argb argb) { m_imageBackground = argb; }
     graphics::Argb GetImageBackground() const { return m_imageBackground; }
 
@@ -112,7 +112,6 @@ private:
     float m_startAngle = 270.0f;
     float m_sweepAngle = 30.0f;
     int m_lastX = 0, m_lastY = 0;
-    graphics::Argb m_penColor = 0xFFFF0000;
     graphics::Argb m_imageBackground = 0xFFFFFFFF;
     graphics::Pen m_pen;
     wxBitmap m_backgroundLayer;

@@ -11,6 +11,10 @@ namespace graphics
 // drawing call of this layer takes.
 using Argb = std::uint32_t;
 
+// The grey outside the circles of the canvas and, until the user picks
+// another, of the kaleidoscope view.
+constexpr Argb BorderGrey = 0xFFA9A9A9;
+
 // A colour the user chose is always stored fully opaque.
 Argb ToArgb(const wxColour& colour);
 

@@ -1,8 +1,8 @@
 #include "info/AboutBox.h"
 
-#include "canvas/ColorButton.h"
 #include "info/WebSite.h"
 #include "resources/Pictures.h"
+#include "widgets/ColorButton.h"
 
 #include <wx/event.h>
 #include <wx/font.h>

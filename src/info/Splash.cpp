@@ -1,8 +1,8 @@
 #include "info/Splash.h"
 
-#include "canvas/ColorButton.h"
 #include "info/WebSite.h"
 #include "resources/Pictures.h"
+#include "widgets/ColorButton.h"
 
 #include <wx/dc.h>
 #include <wx/dcclient.h>

@@ -244,3 +244,10 @@ bool PictureFile::WriteBytes(const void* data, size_t size, const wxString& path
     }
     return saved;
 }
+
+void PictureFile::AddImageHandlers()
+{
+    wxImage::AddHandler(new wxGIFHandler);
+    wxImage::AddHandler(new wxJPEGHandler);
+    wxImage::AddHandler(new wxPNGHandler);
+}

@@ -12,6 +12,10 @@ class wxString;
 class PictureFile
 {
 public:
+    // Registers the toolkit's GIF, JPEG and PNG handlers, which pictures are
+    // converted through in this process; once, at start-up.
+    static void AddImageHandlers();
+
     // The picture in the file, its format recognised from the contents (BMP,
     // GIF, JPEG or PNG, whatever the name says), stretched to fit. It is
     // decoded by the decoding process (DecoderProcess), never in this one.

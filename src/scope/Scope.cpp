@@ -1,9 +1,9 @@
 #include "scope/Scope.h"
 
 #include "graphics/Context.h"
-#include "graphics/PaintBackground.h"
 #include "graphics/Path.h"
 #include "scope/SliceRenderer.h"
+#include "widgets/PaintBackground.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
@@ -11,13 +11,12 @@
 
 namespace
 {
-constexpr graphics::Argb DefaultBorderColor = 0xFFA9A9A9;
 constexpr graphics::Argb White = 0xFFFFFFFF;
 } // namespace
 
 Scope::Scope(wxWindow* parent, wxWindowID id, wxBitmap* image, const wxPoint& pos,
              const wxSize& size, long style)
-    : m_borderColor(DefaultBorderColor), m_image(image),
+    : m_borderColor(graphics::BorderGrey), m_image(image),
       m_renderer(std::make_unique<SliceRenderer>())
 {
     Create(parent, id, pos, size, style, wxDefaultValidator, "control");
@@ -40,6 +39,13 @@ Scope::Scope(wxWindow* parent, wxWindowID id, wxBitmap* image, const wxPoint& po
 }
 
 Scope::~Scope() = default;
+
+void Scope::SetBorderColor(graphics::Argb color)
+{
+    // The border is painted over the kaleidoscope image: a repaint shows it.
+    m_borderColor = color;
+    Refresh();
+}
 
 wxSize Scope::DoGetBestSize() const
 {
@@ -109,7 +115,7 @@ void Scope::OnPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     const wxSize client = GetClientSize();
     if (client.x > m_view.GetWidth() || client.y > m_view.GetHeight())
-        graphics::PaintBackground(*this, dc);
+        widgets::PaintBackground(*this, dc);
     UpdateView();
     wxMemoryDC from;
     from.SelectObjectAsSource(m_view);

@@ -44,9 +44,10 @@ public:
     void RenderViewAt(const wxBitmap& source, int sliceCount, int startAngle, wxBitmap& image,
                       wxBitmap& view) const;
 
-    // Painted over everything outside the circle. The Border Color command
-    // stores the chosen colour here and refreshes the Scope.
-    graphics::Argb m_borderColor;
+    // The colour painted over everything outside the circle; a change shows
+    // at the next paint, without a rebuild.
+    void SetBorderColor(graphics::Argb color);
+    graphics::Argb GetBorderColor() const { return m_borderColor; }
 
 protected:
     wxSize DoGetBestSize() const override;
@@ -58,6 +59,7 @@ private:
     // Brings m_view up to date with the image and the border colour.
     void UpdateView();
 
+    graphics::Argb m_borderColor;
     wxBitmap* m_image;
     // The view as painted, kept between paints and redrawn only after a
     // rebuild or a change of the border colour.

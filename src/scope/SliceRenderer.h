@@ -19,8 +19,11 @@ public:
     SliceRenderer(const SliceRenderer&) = delete;
     SliceRenderer& operator=(const SliceRenderer&) = delete;
 
-    // Overwrites the whole destination. sliceCount is one of 4, 6, 8, 10, 12,
-    // 16, 18, 20, 24, 30, 36; startAngle the wedge's start in whole degrees
+    // The slice counts the program offers, in the order of the Slices slider.
+    static constexpr int SliceCounts[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 30, 36};
+
+    // Overwrites the whole destination. sliceCount is one of SliceCounts;
+    // startAngle the wedge's start in whole degrees
     // (clockwise from +x, 270 straight up). Source and destination are the same
     // size.
     void Render(const wxBitmap& source, wxBitmap* destination, int sliceCount, int startAngle);

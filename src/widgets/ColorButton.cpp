@@ -1,6 +1,6 @@
-#include "canvas/ColorButton.h"
+#include "widgets/ColorButton.h"
 
-#include "graphics/PaintBackground.h"
+#include "widgets/PaintBackground.h"
 
 #include <wx/brush.h>
 #include <wx/dcbuffer.h>
@@ -69,7 +69,7 @@ wxSize ColorButton::DoGetBestSize() const
 void ColorButton::OnPaint(wxPaintEvent&)
 {
     wxBufferedPaintDC dc(this, wxBUFFER_CLIENT_AREA);
-    graphics::PaintBackground(*this, dc);
+    widgets::PaintBackground(*this, dc);
 
     m_frameColor = m_normalColor;
     if (m_hover)
@@ -124,7 +124,7 @@ void ColorButton::OnEnterWindow(wxMouseEvent& event)
     m_hover = true;
     if (event.LeftIsDown())
         m_pressed = true;
-    Refresh(true, nullptr);
+    Refresh();
     event.Skip();
 }
 
@@ -132,7 +132,7 @@ void ColorButton::OnLeaveWindow(wxMouseEvent& event)
 {
     m_hover = false;
     m_pressed = false;
-    Refresh(true, nullptr);
+    Refresh();
     event.Skip();
 }
 
@@ -140,7 +140,7 @@ void ColorButton::OnLeftDown(wxMouseEvent& event)
 {
     m_hover = false;
     m_pressed = true;
-    Refresh(true, nullptr);
+    Refresh();
     event.Skip();
 }
 
@@ -153,7 +153,7 @@ void ColorButton::OnLeftUp(wxMouseEvent& event)
     m_pressed = false;
     if (over)
         SendClick();
-    Refresh(true, nullptr);
+    Refresh();
     event.Skip();
 }
 
@@ -175,7 +175,7 @@ void ColorButton::OnKeyDown(wxKeyEvent& event)
 
 void ColorButton::OnFocusChange(wxFocusEvent& event)
 {
-    Refresh(true, nullptr);
+    Refresh();
     event.Skip();
 }
 

@@ -3,11 +3,11 @@
 class wxDC;
 class wxWindow;
 
-namespace graphics
+namespace widgets
 {
 
 // Fills the window's client area on dc with its background colour, or the
 // system's button face colour when the window has none that is valid.
 void PaintBackground(const wxWindow& window, wxDC& dc);
 
-} // namespace graphics
+} // namespace widgets

@@ -1,4 +1,4 @@
-#include "graphics/PaintBackground.h"
+#include "widgets/PaintBackground.h"
 
 #include <wx/brush.h>
 #include <wx/dc.h>
@@ -6,7 +6,7 @@
 #include <wx/settings.h>
 #include <wx/window.h>
 
-namespace graphics
+namespace widgets
 {
 
 void PaintBackground(const wxWindow& window, wxDC& dc)
@@ -22,4 +22,4 @@ void PaintBackground(const wxWindow& window, wxDC& dc)
     dc.DrawRectangle(0, 0, size.x, size.y);
 }
 
-} // namespace graphics
+} // namespace widgets

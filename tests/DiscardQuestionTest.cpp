@@ -1,0 +1,169 @@
+// The question every command that throws the drawing away asks first: New,
+// Open, Paste, Background Color, Exit and closing the window, on a modified
+// canvas and on an untouched one, answered Yes and No.
+
+#include "ColorDialogExpectation.h"
+#include "MainWindowTest.h"
+#include "MessageBoxExpectation.h"
+#include "PictureFileDialogExpectation.h"
+
+#include "app/MainWindow.h"
+#include "canvas/Canvas.h"
+#include "output/PictureFileDialog.h"
+#include "scope/Scope.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/testing.h>
+#include <wx/weakref.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const wxColour Red(255, 0, 0);
+const wxColour Blue(0, 0, 255);
+const wxColour Green(0, 160, 0);
+const wxPoint Dot(170, 70);
+constexpr int CloseWindow = 0;
+
+struct Case
+{
+    const char* name;
+    int command; // a menu command, or CloseWindow
+    const char* caption;
+    bool asksUnmodified;
+    bool clearsModified; // going on clears the modified flag
+};
+
+const Case Cases[] = {
+    {"New", wxID_NEW, "Clear", false, true},
+    {"Open", wxID_OPEN, "Clear", false, true},
+    {"Paste", wxID_PASTE, "Clear", false, false},
+    {"Background Color", MainWindow::ID_BACKGROUND_COLOR, "Change color", true, false},
+    {"Exit", wxID_EXIT, "Clear", false, false},
+    {"Close", CloseWindow, "Clear", false, false},
+};
+
+wxImage CanvasImage(MainWindow* frame)
+{
+    return test::ImageOf(frame->GetCanvas()->GetImage());
+}
+
+// Runs the command with every dialog it shows answered: the colour dialog
+// with blue, the question with answer, the file dialog with the picture.
+void RunAnswering(MainWindow* frame, const Case& c, bool asks, int answer, test::Asked* asked,
+                  const std::string& picture)
+{
+    std::vector<std::unique_ptr<wxModalExpectation>> dialogs;
+    if (c.command == MainWindow::ID_BACKGROUND_COLOR)
+        dialogs.push_back(std::make_unique<wxExpectModal<wxColourDialog>>(wxID_OK, Blue));
+    if (asks)
+        dialogs.push_back(std::make_unique<test::ExpectMessageBox>(answer, asked));
+    if (c.command == wxID_OPEN && (!asks || answer == wxID_YES))
+        dialogs.push_back(std::make_unique<wxExpectModal<PictureFileDialog>>(picture, wxID_OK));
+
+    wxTestingModalHook hook(__FILE__, __LINE__, c.name);
+    for (const auto& dialog : dialogs)
+        hook.AddExpectation(*dialog);
+    if (c.command == CloseWindow)
+        frame->Close(false);
+    else
+        test::SendCommand(frame, c.command);
+    hook.CheckUnmetExpectations();
+}
+
+} // namespace
+
+TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
+{
+    test::TempDir dir;
+    const std::string picture = dir.File("green.png");
+    wxImage green(300, 300);
+    green.SetRGB(wxRect(0, 0, 300, 300), Green.Red(), Green.Green(), Green.Blue());
+    ASSERT_TRUE(green.SaveFile(picture, wxBITMAP_TYPE_PNG));
+
+    for (const Case& c : Cases)
+        for (bool modified : {false, true})
+            for (int answer : {wxID_YES, wxID_NO})
+            {
+                const bool asks = modified || c.asksUnmodified;
+                if (!asks && answer == wxID_NO)
+                    continue;
+                SCOPED_TRACE(std::string(c.name) + (modified ? ", modified" : ", untouched") +
+                             (asks ? (answer == wxID_YES ? ", Yes" : ", No") : ""));
+
+                wxWeakRef<MainWindow> frame(test::MakeMainWindow());
+                ASSERT_TRUE(frame);
+                // Paste pastes the view of the empty canvas.
+                wxBitmap view(300, 300, -1);
+                frame->GetScope()->RenderTo(view);
+                if (c.command == wxID_PASTE)
+                    test::SendCommand(frame, wxID_COPY);
+                // A drawing either way; untouched means saved or otherwise
+                // no longer modified.
+                test::Click(frame->GetCanvas(), Dot);
+                ASSERT_TRUE(test::WaitFor([&] {
+                    return test::Near(test::PixelAt(CanvasImage(frame), Dot.x, Dot.y), Red);
+                }));
+                ASSERT_TRUE(frame->GetCanvas()->IsModified());
+                frame->GetCanvas()->SetModified(modified);
+                const wxImage before = CanvasImage(frame);
+
+                test::Asked asked;
+                RunAnswering(frame, c, asks, answer, &asked, picture);
+
+                EXPECT_EQ(asked.count, asks ? 1 : 0);
+                if (asks)
+                {
+                    EXPECT_EQ(asked.message, test::DiscardQuestion);
+                    EXPECT_EQ(asked.caption, c.caption);
+                    EXPECT_TRUE(asked.style & wxYES_NO);
+                    EXPECT_TRUE(asked.style & wxICON_QUESTION);
+                }
+
+                if (answer == wxID_NO)
+                {
+                    ASSERT_TRUE(frame) << "the window closed";
+                    EXPECT_TRUE(frame->IsShown());
+                    EXPECT_TRUE(test::ImagesMatch(CanvasImage(frame), before));
+                    EXPECT_EQ(frame->GetCanvas()->IsModified(), modified);
+                }
+                else if (c.command == wxID_EXIT || c.command == CloseWindow)
+                {
+                    EXPECT_TRUE(test::WaitFor([&] { return !frame; })) << "the window stayed";
+                }
+                else
+                {
+                    ASSERT_TRUE(frame);
+                    EXPECT_EQ(frame->GetCanvas()->IsModified(), modified && !c.clearsModified);
+                    const wxImage after = CanvasImage(frame);
+                    const wxColour dot = test::PixelAt(after, Dot.x, Dot.y);
+                    switch (c.command)
+                    {
+                    case wxID_NEW:
+                        EXPECT_TRUE(test::Near(dot, *wxWHITE)) << test::Describe(dot);
+                        break;
+                    case wxID_OPEN:
+                        EXPECT_TRUE(test::Near(dot, Green)) << test::Describe(dot);
+                        break;
+                    case wxID_PASTE:
+                        EXPECT_TRUE(test::ImagesMatch(after, test::ImageOf(view)));
+                        break;
+                    default:
+                        EXPECT_TRUE(test::Near(dot, Blue)) << test::Describe(dot);
+                        break;
+                    }
+                }
+
+                if (frame)
+                {
+                    frame->GetCanvas()->SetModified(false);
+                    frame->Destroy();
+                }
+                test::Pump(20);
+            }
+}
