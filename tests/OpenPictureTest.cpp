@@ -92,12 +92,6 @@ void WriteBytes(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class OpenPicture : public test::MainWindowTest
 {
 protected:
@@ -211,7 +205,7 @@ TEST_F(OpenPicture, UndecodableFileKeepsTheDrawingAndSaysWhy)
 {
     const std::string good = m_dir.File("good.png");
     ASSERT_TRUE(Quadrants(64).SaveFile(good, wxBITMAP_TYPE_PNG));
-    const std::string png = ReadBytes(good);
+    const std::string png = test::ReadBytes(good);
     ASSERT_GT(png.size(), 100u);
 
     const std::string damaged = "the picture is damaged or incomplete";

@@ -53,21 +53,6 @@ struct Animation
     int localPalettes = 0;
 };
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> Listing(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 Animation DecodeGif(const std::string& path)
 {
     Animation animation;
@@ -125,7 +110,7 @@ Animation DecodeGif(const std::string& path)
 Animation DecodeWebp(const std::string& path)
 {
     Animation animation;
-    const std::string bytes = ReadBytes(path);
+    const std::string bytes = test::ReadBytes(path);
     WebPData data{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
     WebPAnimDecoderOptions options;
     if (!WebPAnimDecoderOptionsInit(&options))
@@ -495,9 +480,9 @@ TEST_F(SaveAnimation, CancelLeavesNoFileAndAnOldOneAsItWas)
         }
         if (c.oldFile)
         {
-            EXPECT_EQ(ReadBytes(path), old);
+            EXPECT_EQ(test::ReadBytes(path), old);
         }
-        EXPECT_EQ(Listing(dir.Path()),
+        EXPECT_EQ(test::Listing(dir.Path()),
                   c.oldFile ? std::vector<std::string>{"turn.gif"} : std::vector<std::string>{});
         // The window takes input again.
         EXPECT_TRUE(Frame()->IsEnabled());
@@ -520,8 +505,8 @@ TEST_F(SaveAnimation, FullDiskReportsAndKeepsTheOldFile)
         Save(path, wxID_OK, nullptr, [&] { full = std::make_unique<FullDisk>(); });
         full.reset();
 
-        EXPECT_EQ(ReadBytes(path), old);
-        EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{name});
+        EXPECT_EQ(test::ReadBytes(path), old);
+        EXPECT_EQ(test::Listing(dir.Path()), std::vector<std::string>{name});
         ASSERT_FALSE(log.messages.empty()) << "the failure was not reported";
         EXPECT_NE(log.messages.back().find(name), wxString::npos) << log.messages.back();
     }

@@ -30,21 +30,6 @@ const std::string PngSignature("\x89PNG\r\n\x1a\n", 8);
 constexpr unsigned BorderArgb = 0xFF20C040;
 const wxColour Border(0x20, 0xC0, 0x40);
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> Listing(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class SavePicture : public test::MainWindowTest
 {
 protected:
@@ -91,7 +76,7 @@ TEST_F(SavePicture, CanvasAndScopeRoundTripAsPng)
         std::ofstream(path, std::ios::binary) << std::string(100000, 'x');
         Save(c.command, path, &seen);
 
-        const std::string bytes = ReadBytes(path);
+        const std::string bytes = test::ReadBytes(path);
         ASSERT_GE(bytes.size(), PngSignature.size());
         EXPECT_EQ(bytes.substr(0, PngSignature.size()), PngSignature);
         wxImage written;
@@ -226,7 +211,7 @@ TEST_F(SavePicture, FailedSaveLeavesTheOldFileAsItWas)
         test::TempDir dir;
         const std::string path = dir.File("picture.png");
         ASSERT_TRUE(old.SaveFile(path, wxBITMAP_TYPE_PNG));
-        const std::string before = ReadBytes(path);
+        const std::string before = test::ReadBytes(path);
 
         for (int command : {MainWindow::ID_SAVE_CANVAS, MainWindow::ID_SAVE_SCOPE})
         {
@@ -241,8 +226,8 @@ TEST_F(SavePicture, FailedSaveLeavesTheOldFileAsItWas)
             EXPECT_EQ(log.Errors()[0], "Could not save \"" + path + "\": " + c.reason + ".");
         }
 
-        EXPECT_TRUE(ReadBytes(path) == before) << "the old file changed";
-        EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"picture.png"})
+        EXPECT_TRUE(test::ReadBytes(path) == before) << "the old file changed";
+        EXPECT_EQ(test::Listing(dir.Path()), std::vector<std::string>{"picture.png"})
             << "a temporary file was left behind";
     }
 }
@@ -290,7 +275,7 @@ TEST_F(SavePicture, SaveThroughSymbolicLinkWritesTheFileItPointsTo)
         EXPECT_TRUE(test::ImagesMatch(written, CanvasImage()));
         EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-        EXPECT_EQ(Listing(dir.File("pictures")), std::vector<std::string>{"real.png"})
+        EXPECT_EQ(test::Listing(dir.File("pictures")), std::vector<std::string>{"real.png"})
             << "a temporary file was left behind";
     }
 }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class MainWindow;
 class Splash;
@@ -37,6 +38,12 @@ wxImage ImageOf(const wxBitmap& bitmap);
 bool Near(const wxColour& a, const wxColour& b, int tolerance = 2);
 wxColour PixelAt(const wxImage& image, int x, int y);
 std::string Describe(const wxColour& c);
+
+// The whole contents of a file (empty when it cannot be read).
+std::string ReadBytes(const std::string& path);
+
+// The names in a folder, sorted: what a save left behind.
+std::vector<std::string> Listing(const std::string& dir);
 
 // Whether two pictures have the same size and pixels that differ by at most
 // tolerance levels in each channel; a failure says which sizes differ or which

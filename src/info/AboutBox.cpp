@@ -1,5 +1,6 @@
 #include "info/AboutBox.h"
 
+#include "info/CloseKey.h"
 #include "info/WebSite.h"
 #include "resources/Pictures.h"
 #include "widgets/ColorButton.h"
@@ -94,9 +95,7 @@ void AboutBox::OnLink(wxCommandEvent&)
 
 void AboutBox::OnCharHook(wxKeyEvent& event)
 {
-    const bool closeKey = event.GetKeyCode() == WXK_ESCAPE ||
-                          (event.GetKeyCode() == 'W' && event.GetModifiers() == wxMOD_CONTROL);
-    if (closeKey)
+    if (info::IsCloseKey(event))
     {
         Close(false);
         return;

@@ -1,5 +1,6 @@
 #include "info/HelpBox.h"
 
+#include "info/CloseKey.h"
 #include "resources/HelpPage.h"
 #include "resources/Pictures.h"
 
@@ -35,9 +36,7 @@ HelpBox::~HelpBox() = default;
 
 void HelpBox::OnCharHook(wxKeyEvent& event)
 {
-    const bool closeKey = event.GetKeyCode() == WXK_ESCAPE ||
-                          (event.GetKeyCode() == 'W' && event.GetModifiers() == wxMOD_CONTROL);
-    if (closeKey)
+    if (info::IsCloseKey(event))
     {
         Close(false);
         return;

@@ -113,13 +113,8 @@ void Scope::UpdateView()
 void Scope::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    const wxSize client = GetClientSize();
-    if (client.x > m_view.GetWidth() || client.y > m_view.GetHeight())
-        widgets::PaintBackground(*this, dc);
     UpdateView();
-    wxMemoryDC from;
-    from.SelectObjectAsSource(m_view);
-    dc.Blit(0, 0, m_view.GetWidth(), m_view.GetHeight(), &from, 0, 0, wxCOPY, false);
+    widgets::PaintPicture(*this, dc, m_view);
 }
 
 void Scope::OnEraseBackground(wxEraseEvent&) {}

@@ -1,7 +1,9 @@
 #include "widgets/PaintBackground.h"
 
+#include <wx/bitmap.h>
 #include <wx/brush.h>
 #include <wx/dc.h>
+#include <wx/dcmemory.h>
 #include <wx/pen.h>
 #include <wx/settings.h>
 #include <wx/window.h>
@@ -20,6 +22,16 @@ void PaintBackground(const wxWindow& window, wxDC& dc)
     dc.SetPen(*wxTRANSPARENT_PEN);
     const wxSize size = window.GetClientSize();
     dc.DrawRectangle(0, 0, size.x, size.y);
+}
+
+void PaintPicture(const wxWindow& window, wxDC& dc, const wxBitmap& picture)
+{
+    const wxSize client = window.GetClientSize();
+    if (client.x > picture.GetWidth() || client.y > picture.GetHeight())
+        PaintBackground(window, dc);
+    wxMemoryDC from;
+    from.SelectObjectAsSource(picture);
+    dc.Blit(0, 0, picture.GetWidth(), picture.GetHeight(), &from, 0, 0, wxCOPY, false);
 }
 
 } // namespace widgets
