@@ -22,15 +22,6 @@ namespace
 {
 const wxSize Canvas(300, 300);
 
-std::string Encode(const wxImage& image, wxBitmapType type)
-{
-    wxMemoryOutputStream out;
-    EXPECT_TRUE(image.SaveFile(out, type));
-    std::string bytes(out.GetSize(), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    return bytes;
-}
-
 DecoderProcess::Outcome Decode(const std::string& bytes)
 {
     return DecoderProcess::Decode(bytes.data(), bytes.size(), Canvas);
@@ -54,7 +45,7 @@ TEST(DecoderProcess, RealDecoderAnswersWithTheStretchedPicture)
         for (int x = 0; x < 40; ++x)
             image.SetAlpha(x, y, x < 20 ? 255 : 128);
 
-    const DecoderProcess::Outcome outcome = Decode(Encode(image, wxBITMAP_TYPE_PNG));
+    const DecoderProcess::Outcome outcome = Decode(test::Encoded(image, wxBITMAP_TYPE_PNG));
     ASSERT_EQ(outcome.result, DecoderProcess::Decoded);
     EXPECT_EQ(outcome.width, 40u);
     EXPECT_EQ(outcome.height, 10u);
@@ -91,7 +82,7 @@ std::string Script(const test::TempDir& dir, const std::string& name, const std:
 TEST(DecoderProcess, MisbehavingDecoderCostsOnlyThePicture)
 {
     test::TempDir dir;
-    const std::string picture = Encode(wxImage(8, 8), wxBITMAP_TYPE_PNG);
+    const std::string picture = test::Encoded(wxImage(8, 8), wxBITMAP_TYPE_PNG);
     // The answer's header for an 8 x 8 picture stretched to the canvas.
     const std::string header =
         "printf 'MDP1\\010\\0\\0\\0\\010\\0\\0\\0\\054\\001\\0\\0\\054\\001\\0\\0\\0'";

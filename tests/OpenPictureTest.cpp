@@ -66,18 +66,6 @@ wxImage Bands400x200()
     return image;
 }
 
-// The GIF encoder takes only pictures that carry their palette.
-wxImage Paletted(const wxImage& image)
-{
-    wxImage paletted;
-    wxPalette* palette = nullptr;
-    wxQuantize::Quantize(image, paletted, &palette, 256, nullptr,
-                         wxQUANTIZE_FILL_DESTINATION_IMAGE);
-    paletted.SetPalette(*palette);
-    delete palette;
-    return paletted;
-}
-
 struct Expected
 {
     wxPoint at;
@@ -143,8 +131,8 @@ TEST_F(OpenPicture, EveryFormatAndSizeFillsTheCanvas)
           {wxPoint(112, 225), Magenta},
           {wxPoint(225, 225), Yellow}}},
         // The quantiser keeps colours to a few levels.
-        {"GIF 600x600", [] { return Paletted(Quadrants(600)); }, wxBITMAP_TYPE_GIF, "big.gif", 8,
-         QuadrantPoints},
+        {"GIF 600x600", [] { return test::Paletted(Quadrants(600)); }, wxBITMAP_TYPE_GIF, "big.gif",
+         8, QuadrantPoints},
         // JPEG is lossy; the points lie far from the colour edges.
         {"JPEG 600x600", [] { return Quadrants(600); }, wxBITMAP_TYPE_JPEG, "big.jpg", 24,
          QuadrantPoints},

@@ -30,15 +30,6 @@ const uint8_t* Data(const std::string& bytes)
     return reinterpret_cast<const uint8_t*>(bytes.data());
 }
 
-std::string Encode(const wxImage& image, wxBitmapType type)
-{
-    wxMemoryOutputStream out;
-    EXPECT_TRUE(image.SaveFile(out, type));
-    std::string bytes(out.GetSize(), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    return bytes;
-}
-
 std::string Little(uint32_t value, int bytes)
 {
     std::string out;
@@ -200,17 +191,6 @@ wxImage Quadrants(int width, int height)
     return image;
 }
 
-wxImage Paletted(const wxImage& image)
-{
-    wxImage paletted;
-    wxPalette* palette = nullptr;
-    wxQuantize::Quantize(image, paletted, &palette, 256, nullptr,
-                         wxQUANTIZE_FILL_DESTINATION_IMAGE);
-    paletted.SetPalette(*palette);
-    delete palette;
-    return paletted;
-}
-
 TEST(PictureDecoder, ReadsEveryFormatTheToolkitWrites)
 {
     wxImage withAlpha = Quadrants(64, 40);
@@ -218,7 +198,7 @@ TEST(PictureDecoder, ReadsEveryFormatTheToolkitWrites)
     withAlpha.SetAlpha(0, 0, 0);
     // The yellow quadrant, as the quantiser left it, is the transparent
     // colour.
-    wxImage gifWithHole = Paletted(Quadrants(64, 40));
+    wxImage gifWithHole = test::Paletted(Quadrants(64, 40));
     gifWithHole.SetMaskColour(gifWithHole.GetRed(56, 32), gifWithHole.GetGreen(56, 32),
                               gifWithHole.GetBlue(56, 32));
 
@@ -229,12 +209,12 @@ TEST(PictureDecoder, ReadsEveryFormatTheToolkitWrites)
         int tolerance;
         bool hasAlpha;
     } cases[] = {
-        {"PNG", Encode(Quadrants(64, 40), wxBITMAP_TYPE_PNG), 0, false},
-        {"PNG with alpha", Encode(withAlpha, wxBITMAP_TYPE_PNG), 0, true},
-        {"JPEG", Encode(Quadrants(64, 40), wxBITMAP_TYPE_JPEG), 24, false},
-        {"GIF", Encode(Paletted(Quadrants(64, 40)), wxBITMAP_TYPE_GIF), 8, false},
-        {"GIF with a transparent colour", Encode(gifWithHole, wxBITMAP_TYPE_GIF), 8, true},
-        {"BMP", Encode(Quadrants(64, 40), wxBITMAP_TYPE_BMP), 0, false},
+        {"PNG", test::Encoded(Quadrants(64, 40), wxBITMAP_TYPE_PNG), 0, false},
+        {"PNG with alpha", test::Encoded(withAlpha, wxBITMAP_TYPE_PNG), 0, true},
+        {"JPEG", test::Encoded(Quadrants(64, 40), wxBITMAP_TYPE_JPEG), 24, false},
+        {"GIF", test::Encoded(test::Paletted(Quadrants(64, 40)), wxBITMAP_TYPE_GIF), 8, false},
+        {"GIF with a transparent colour", test::Encoded(gifWithHole, wxBITMAP_TYPE_GIF), 8, true},
+        {"BMP", test::Encoded(Quadrants(64, 40), wxBITMAP_TYPE_BMP), 0, false},
     };
     const struct
     {
@@ -266,9 +246,9 @@ TEST(PictureDecoder, ReadsEveryFormatTheToolkitWrites)
 
 TEST(PictureDecoder, RefusesWhatIsNoPictureOrTooLarge)
 {
-    const std::string png = Encode(Quadrants(64, 40), wxBITMAP_TYPE_PNG);
-    const std::string gif = Encode(Paletted(Quadrants(64, 40)), wxBITMAP_TYPE_GIF);
-    const std::string bmp = Encode(Quadrants(64, 40), wxBITMAP_TYPE_BMP);
+    const std::string png = test::Encoded(Quadrants(64, 40), wxBITMAP_TYPE_PNG);
+    const std::string gif = test::Encoded(test::Paletted(Quadrants(64, 40)), wxBITMAP_TYPE_GIF);
+    const std::string bmp = test::Encoded(Quadrants(64, 40), wxBITMAP_TYPE_BMP);
     struct Case
     {
         std::string name;
@@ -306,7 +286,7 @@ TEST(PictureDecoder, RefusesWhatIsNoPictureOrTooLarge)
 
 TEST(PictureHeader, ReadsTheSizeAndChecksTheLimits)
 {
-    const std::string jpeg = Encode(Quadrants(64, 40), wxBITMAP_TYPE_JPEG);
+    const std::string jpeg = test::Encoded(Quadrants(64, 40), wxBITMAP_TYPE_JPEG);
     const struct
     {
         const char* name;
@@ -315,9 +295,10 @@ TEST(PictureHeader, ReadsTheSizeAndChecksTheLimits)
         uint32_t width, height;
         bool withinLimits;
     } cases[] = {
-        {"PNG", Encode(Quadrants(64, 40), wxBITMAP_TYPE_PNG), PictureHeader::Png, 64, 40, true},
-        {"GIF", Encode(Paletted(Quadrants(64, 40)), wxBITMAP_TYPE_GIF), PictureHeader::Gif, 64, 40,
+        {"PNG", test::Encoded(Quadrants(64, 40), wxBITMAP_TYPE_PNG), PictureHeader::Png, 64, 40,
          true},
+        {"GIF", test::Encoded(test::Paletted(Quadrants(64, 40)), wxBITMAP_TYPE_GIF),
+         PictureHeader::Gif, 64, 40, true},
         {"JPEG", jpeg, PictureHeader::Jpeg, 64, 40, true},
         {"JPEG with a long application segment first",
          jpeg.substr(0, 2) + "\xFF\xE1" + std::string("\x10\x02", 2) + std::string(0x1000, 'x') +
@@ -333,7 +314,7 @@ TEST(PictureHeader, ReadsTheSizeAndChecksTheLimits)
          10000, true},
         {"a row more than 100 megapixels", Bmp(40, 10000, 10001, 24, 0, "", "", ""),
          PictureHeader::Bmp, 10000, 10001, false},
-        {"PNG header cut short", Encode(Quadrants(4, 4), wxBITMAP_TYPE_PNG).substr(0, 20),
+        {"PNG header cut short", test::Encoded(Quadrants(4, 4), wxBITMAP_TYPE_PNG).substr(0, 20),
          PictureHeader::Png, 0, 0, false},
         {"GIF of zero width", std::string("GIF89a\x00\x00\x05\x00", 10), PictureHeader::Gif, 0, 0,
          false},

@@ -7,6 +7,9 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
+#include <wx/mstream.h>
+#include <wx/palette.h>
+#include <wx/quantize.h>
 #include <wx/slider.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -141,6 +144,26 @@ std::vector<std::string> Listing(const std::string& dir)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string Encoded(const wxImage& image, wxBitmapType type)
+{
+    wxMemoryOutputStream out;
+    EXPECT_TRUE(image.SaveFile(out, type));
+    std::string bytes(out.GetSize(), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+wxImage Paletted(const wxImage& image)
+{
+    wxImage paletted;
+    wxPalette* palette = nullptr;
+    wxQuantize::Quantize(image, paletted, &palette, 256, nullptr,
+                         wxQUANTIZE_FILL_DESTINATION_IMAGE);
+    paletted.SetPalette(*palette);
+    delete palette;
+    return paletted;
 }
 
 wxImage Screenshot(wxWindow* window)

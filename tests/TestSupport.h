@@ -45,6 +45,13 @@ std::string ReadBytes(const std::string& path);
 // The names in a folder, sorted: what a save left behind.
 std::vector<std::string> Listing(const std::string& dir);
 
+// The picture as the toolkit's own encoder for type writes it to a file.
+std::string Encoded(const wxImage& image, wxBitmapType type);
+
+// The picture with a palette of its own, which the toolkit's GIF encoder
+// needs.
+wxImage Paletted(const wxImage& image);
+
 // Whether two pictures have the same size and pixels that differ by at most
 // tolerance levels in each channel; a failure says which sizes differ or which
 // pixel is the first beyond the tolerance. For EXPECT_TRUE and EXPECT_FALSE.
