@@ -6,6 +6,7 @@
 // Run under a display: xvfb-run -a build/test/bench/mandoro_bench
 //     --benchmark_filter=Animation
 
+#include "BenchPictures.h"
 #include "output/AnimationFile.h"
 #include "scope/Scope.h"
 
@@ -34,26 +35,6 @@ namespace
 
 constexpr int Size = 300;
 constexpr int Slices = 16;
-
-// A drawing of strokes in several colours and widths.
-wxBitmap StrokeDrawing()
-{
-    wxBitmap bitmap(Size, Size, -1);
-    wxMemoryDC dc(bitmap);
-    graphics::Context g(dc);
-    g.Clear(0xFFFFFFFF);
-    g.SetSmoothing(graphics::Smoothing::HighQuality);
-    const graphics::Argb colours[] = {0xFFFF0000, 0xFF00A000, 0xFF0000FF, 0xFF808000};
-    for (int i = 0; i < 40; ++i)
-    {
-        graphics::Pen pen(colours[i % 4], 1.0f + i % 7);
-        g.DrawLine(pen, 150 + static_cast<int>(140 * std::cos(i * 0.7)),
-                   150 + static_cast<int>(140 * std::sin(i * 1.3)),
-                   150 + static_cast<int>(120 * std::cos(i * 1.9)),
-                   150 + static_cast<int>(120 * std::sin(i * 0.4)));
-    }
-    return bitmap;
-}
 
 // Stands for a pasted photo: smooth colour gradients and soft shapes under a
 // little grain, so that it has tens of thousands of colours.
@@ -116,7 +97,7 @@ void BM_AnimationTurn(benchmark::State& state)
 {
     const auto format =
         state.range(0) == 0 ? AnimationFile::Format::Gif : AnimationFile::Format::Webp;
-    Turn turn(state.range(1) == 0 ? StrokeDrawing() : PhotoLike());
+    Turn turn(state.range(1) == 0 ? bench::StrokeDrawing() : PhotoLike());
     std::vector<unsigned char> bytes;
     for (auto _ : state)
     {
@@ -131,7 +112,7 @@ void BM_AnimationTurn(benchmark::State& state)
 // Rendering alone: what every format pays before encoding.
 void BM_AnimationFramesOnly(benchmark::State& state)
 {
-    Turn turn(StrokeDrawing());
+    Turn turn(bench::StrokeDrawing());
     for (auto _ : state)
         for (int k = 0; k < AnimationFile::FrameCount; ++k)
             benchmark::DoNotOptimize(turn.Frame(k).GetData());
@@ -142,7 +123,7 @@ void BM_AnimationFramesOnly(benchmark::State& state)
 // the way wxQuantize works), then wxGIFHandler::SaveAnimation.
 void BM_AnimationToolkitGif(benchmark::State& state)
 {
-    Turn turn(state.range(1) == 0 ? StrokeDrawing() : PhotoLike());
+    Turn turn(state.range(1) == 0 ? bench::StrokeDrawing() : PhotoLike());
     size_t size = 0;
     for (auto _ : state)
     {

@@ -9,6 +9,7 @@
 //
 // Run under a display: xvfb-run -a build/bench/mandoro_bench
 
+#include "BenchPictures.h"
 #include "canvas/Canvas.h"
 #include "graphics/Context.h"
 #include "graphics/Pen.h"
@@ -51,26 +52,6 @@ double CpuSeconds()
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-// A canvas image with something drawn on it: strokes of several colours.
-wxBitmap DrawnImage()
-{
-    wxBitmap bitmap(Size, Size, -1);
-    wxMemoryDC dc(bitmap);
-    graphics::Context g(dc);
-    g.Clear(0xFFFFFFFF);
-    g.SetSmoothing(graphics::Smoothing::HighQuality);
-    const graphics::Argb colours[] = {0xFFFF0000, 0xFF00A000, 0xFF0000FF, 0xFF808000};
-    for (int i = 0; i < 40; ++i)
-    {
-        graphics::Pen pen(colours[i % 4], 1.0f + i % 7);
-        g.DrawLine(pen, 150 + static_cast<int>(140 * std::cos(i * 0.7)),
-                   150 + static_cast<int>(140 * std::sin(i * 1.3)),
-                   150 + static_cast<int>(120 * std::cos(i * 1.9)),
-                   150 + static_cast<int>(120 * std::sin(i * 0.4)));
-    }
-    return bitmap;
 }
 
 // The floor: every destination pixel fetched from a precomputed source index.
@@ -116,7 +97,7 @@ void BM_GatherFloor(benchmark::State& state)
 void BM_ScopeRebuild(benchmark::State& state)
 {
     const int slices = static_cast<int>(state.range(0));
-    const wxBitmap source = DrawnImage();
+    const wxBitmap source = bench::StrokeDrawing();
     wxBitmap image(Size, Size, -1);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     auto* scope = new Scope(frame, wxID_ANY, &image, wxDefaultPosition, wxSize(Size, Size), 0);
@@ -140,7 +121,7 @@ void BM_ScopeRebuild(benchmark::State& state)
 void BM_RebuildThroughCairo(benchmark::State& state)
 {
     const int slices = static_cast<int>(state.range(0));
-    const wxBitmap source = DrawnImage();
+    const wxBitmap source = bench::StrokeDrawing();
     wxBitmap image(Size, Size, -1);
     SliceRenderer renderer;
     renderer.SetImagePath(graphics::ImagePath::Cairo);
@@ -162,7 +143,7 @@ void BM_RebuildThroughCairo(benchmark::State& state)
 void BM_GeglMirrors(benchmark::State& state)
 {
     g_object_set(gegl_config(), "threads", 1, nullptr);
-    const wxImage picture = DrawnImage().ConvertToImage();
+    const wxImage picture = bench::StrokeDrawing().ConvertToImage();
     const Babl* format = babl_format("R'G'B' u8");
     const GeglRectangle area = {0, 0, Size, Size};
     GeglBuffer* input = gegl_buffer_new(&area, format);
