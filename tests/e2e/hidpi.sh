@@ -117,17 +117,37 @@ run_at_scale() {
     # A stroke in the canvas's wedge, in the canvas's 300 x 300 logical
     # pixels: the canvas is the first of the two pictures at the window's
     # bottom right, and the wedge points up from its centre.
-    read -r x y < <(origin "$main")
+    # The help window has just closed: the stroke goes to the main window once
+    # the window manager has made it the active one again and the window
+    # stands still (read its place twice, a moment apart, until both agree).
+    xdotool windowactivate --sync "$main"
+    local place="" previous_place
+    settled() {
+        previous_place=$place
+        place=$(origin "$main")
+        [ -n "$previous_place" ] && [ "$place" = "$previous_place" ]
+    }
+    wait_for settled || fail "the main window does not stand still"
+    read -r x y <<<"$place"
     local width height
     width=$(xwininfo -id "$main" | awk '/Width:/ {print $2}')
     height=$(xwininfo -id "$main" | awk '/Height:/ {print $2}')
     local cx=$((width / scale - 604 + 150)) cy=$((height / scale - 302 + 150))
     local points=(5 -130 10 -120 15 -110 20 -100 25 -90)
-    xdotool mousemove $((x + (cx + points[0]) * scale)) $((y + (cy + points[1]) * scale)) mousedown 1
+    # The press comes once the pointer is there, as a hand's would.
+    xdotool mousemove --sync $((x + (cx + points[0]) * scale)) $((y + (cy + points[1]) * scale))
+    xdotool mousedown 1
     for ((i = 2; i < ${#points[@]}; i += 2)); do
         xdotool mousemove $((x + (cx + points[i]) * scale)) $((y + (cy + points[i + 1]) * scale))
     done
     xdotool mouseup 1 mousemove 0 0
+    # The canvas shows a stroke at its next refresh tick: wait for the pen's
+    # red where the stroke began before the window is captured whole.
+    stroke_shown() {
+        import -window "$main" "$work/probe.png" &&
+            c=$(convert "$work/probe.png" -format "%[hex:p{$1,$2}]" info:) && [ "${c:0:6}" = FF0000 ]
+    }
+    wait_for stroke_shown $(((cx + points[0]) * scale)) $(((cy + points[1]) * scale)) || true
     capture "$main" "$work/stroke$scale.png"
     # The stroke lies under the pointer: the pen's red at each point it passed.
     for ((i = 0; i < ${#points[@]}; i += 2)); do
