@@ -21,7 +21,7 @@ E2E_APP_PID=""
 # Poll interval of every wait, and the default deadline of a wait.
 E2E_POLL=0.05
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
-E2E_SCREEN=1280x1024x24
+E2E_SCREEN=${E2E_SCREEN:-1280x1024x24}
 BROWSER_LOG=""
 
 # --- reporting -------------------------------------------------------------
@@ -87,6 +87,13 @@ e2e_cleanup() {
 # the one before answers. Returns with the program starting; its splash
 # comes up first.
 e2e_start() {
+    e2e_session
+    app_start
+}
+
+# Starts the X server and the window manager, in a fresh home, without the
+# program.
+e2e_session() {
     : "${MANDORO_BIN:?MANDORO_BIN must name the program to test}"
     mkdir -p "$E2E_OUT"
     rm -f "$E2E_OUT"/*.png "$E2E_OUT"/*.log
@@ -124,8 +131,6 @@ e2e_start() {
         stop_display
         ((attempt < 3)) || fail "could not start an X server with openbox"
     done
-
-    app_start
 }
 
 # Starts the program (again) on the running server; its splash comes up
@@ -171,8 +176,12 @@ stop_display() {
     E2E_WM_PID="" E2E_XVFB_PID=""
 }
 
+# The window manager is up once it names the hints it supports, the active
+# window among them: openbox sets its check window a moment before that list,
+# and xdotool refuses to activate a window until the list is there.
 wm_is_running() {
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' &&
+        xprop -root _NET_SUPPORTED | grep -q _NET_ACTIVE_WINDOW
 }
 
 app_is_running() {
@@ -233,6 +242,13 @@ wait_active() {
     wait_until "${2:-$E2E_TIMEOUT}" is_active "$1" ||
         fail "expected window $1 ($(window_title "$1")) to be active; active is" \
             "$(xdotool getactivewindow 2>/dev/null) ($(window_title "$(xdotool getactivewindow 2>/dev/null)"))"
+}
+
+# activate <id>: asks the window manager to bring the window forward, as a
+# click on its title would, and waits until it has the keyboard.
+activate() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || true
+    wait_active "$1"
 }
 
 window_title() {
@@ -463,4 +479,28 @@ draw_stroke() {
     drag "$MAIN" $((CANVAS_X + STROKE[0])) $((CANVAS_Y + STROKE[1])) \
         $((CANVAS_X + STROKE[2])) $((CANVAS_Y + STROKE[3]))
     expect_canvas has "$colour" "a stroke drawn with the mouse"
+}
+
+# Answers the question whether to discard the drawing with its default, Yes.
+answer_discard_yes() {
+    local id
+    id=$(wait_window Clear DIALOG)
+    wait_active "$id"
+    key Return
+    wait_window_gone Clear DIALOG
+}
+
+# run_cases <name...>: starts the program and, for each name, draws a stroke
+# in the main window and runs case_<name>. Names given on the command line
+# of the scenario run instead of the whole list.
+run_cases() {
+    local name
+    start_main
+    for name in "$@"; do
+        log "$name"
+        wait_active "$MAIN"
+        draw_stroke
+        "case_$name"
+    done
+    log "passed"
 }

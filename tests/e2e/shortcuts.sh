@@ -58,14 +58,6 @@ case_help_f1() { opens F1 "Mandoro Help" ""; }
 
 # The drawing is modified, so the discard question comes first; Return
 # answers its default, Yes.
-answer_discard_yes() {
-    local id
-    id=$(wait_window Clear DIALOG)
-    wait_active "$id"
-    key Return
-    wait_window_gone Clear DIALOG
-}
-
 case_open() {
     key ctrl+o
     answer_discard_yes
@@ -102,12 +94,4 @@ case_exit() {
 # Exit comes last: it ends the program.
 CASES=(undo auto_rotate copy save_canvas save_scope print help help_f1 open paste new exit)
 if (($#)); then CASES=("$@"); fi
-
-start_main
-for name in "${CASES[@]}"; do
-    log "$name"
-    wait_active "$MAIN"
-    draw_stroke
-    "case_$name"
-done
-log "passed"
+run_cases "${CASES[@]}"
