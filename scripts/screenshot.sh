@@ -1,62 +1,33 @@
 #!/usr/bin/env bash
-# Takes the README's screenshot: starts Mandoro on a virtual X server, closes
-# the splash, draws a few strokes with the mouse and saves the main window as
-# docs/screenshot.png. Run after scripts/run.sh has built the program once (or
-# give the binary as the first argument).
-set -euo pipefail
+# Takes the README's screenshot: starts Mandoro on a virtual X server of its
+# own, closes the splash, draws a few strokes with the mouse and saves the
+# main window as docs/screenshot.png. Run after scripts/run.sh has built the
+# program once (or give the binary as the first argument).
 cd "$(dirname "$0")/.."
-binary=${1:-build/release/mandoro}
-out=${2:-docs/screenshot.png}
+export MANDORO_BIN
+MANDORO_BIN=$(realpath "${1:-build/release/mandoro}")
+out=$(realpath -m "${2:-docs/screenshot.png}")
 mkdir -p "$(dirname "$out")"
+E2E_OUT=$(mktemp -d)
+source tests/e2e/lib.sh
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $app $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=$display
-sleep 1
-"$binary" &
-app=$!
-
-window_named() {
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-        [ -n "$id" ] && { echo "$id"; return; }
-        sleep 0.1
-    done
-    echo "no window named $1" >&2
-    exit 1
-}
-
-# The splash's Close button sits at (144, 168), 56 x 24, in the splash.
-splash=$(window_named Mandoro)
-eval "$(xdotool getwindowgeometry --shell "$splash")"
-xdotool mousemove $((X + 172)) $((Y + 180)) click 1
-sleep 1
-
-main=$(window_named Mandoro)
-eval "$(xdotool getwindowgeometry --shell "$main")"
-# The canvas is the first of the two 300 x 300 pictures, right of the controls.
-canvas_x=$((X + WIDTH - 604))
-canvas_y=$((Y + HEIGHT - 302))
-cx=$((canvas_x + 150))
-cy=$((canvas_y + 150))
-
-stroke() { # a polyline of points relative to the canvas centre
-    xdotool mousemove $((cx + $1)) $((cy + $2)) mousedown 1
+start_main
+# Strokes given as polylines of points relative to the canvas's centre.
+centre_x=$((CANVAS_X + PICTURE_SIZE / 2))
+centre_y=$((CANVAS_Y + PICTURE_SIZE / 2))
+stroke() {
+    local moves=()
+    press_at "$MAIN" $((centre_x + $1)) $((centre_y + $2))
     shift 2
-    while [ $# -ge 2 ]; do
-        xdotool mousemove $((cx + $1)) $((cy + $2))
-        sleep 0.02
+    while (($# >= 2)); do
+        moves+=(mousemove --sync $((WX + centre_x + $1)) $((WY + centre_y + $2)))
         shift 2
     done
-    xdotool mouseup 1
+    xdotool "${moves[@]}" mouseup 1
 }
-# Swatches of the colour grid, by row and column (29 x 23 cells, 1 apart),
-# found from the grid's bottom left corner.
+# A swatch of the colour grid, by row and column counted from 1.
 swatch() {
-    xdotool mousemove $((X + 8 + ($2 - 1) * 30 + 14)) $((Y + HEIGHT - 7 - (4 - $1) * 24 - 12)) click 1
-    sleep 0.1
+    click "$MAIN" $((SWATCH_X0 + ($2 - 1) * SWATCH_DX)) $((SWATCH_Y0 + ($1 - 1) * SWATCH_DY))
 }
 stroke 5 -130 20 -100 10 -70 30 -40 15 -10
 swatch 1 5
@@ -68,6 +39,14 @@ swatch 4 4
 stroke 12 -118 22 -112 18 -85
 swatch 1 2
 stroke 20 -30 40 -20 30 -5
-sleep 0.5
-import -window "$main" "$out"
+# The kaleidoscope shows the last stroke once it has been rebuilt; the
+# picture is taken once two looks in a row agree.
+previous="$E2E_TMP/previous.png"
+grab "$MAIN" 0 0 "$WW" "$WH" "$previous"
+settled() {
+    grab "$MAIN" 0 0 "$WW" "$WH" "$out" && ! regions_differ "$out" "$previous" ||
+        { cp "$out" "$previous" 2>/dev/null; false; }
+}
+wait_until 10 settled || fail "the window never settled"
+rm -rf "$E2E_OUT"
 echo "saved $out"
