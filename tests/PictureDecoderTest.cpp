@@ -73,6 +73,20 @@ std::ostream& operator<<(std::ostream& out, const Rgba& c)
     return out << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
 }
 
+// Decodes bytes that must decode whole, into a picture of the given size.
+::testing::AssertionResult DecodesWhole(const std::string& bytes, uint32_t width, uint32_t height,
+                                        RgbaPicture& picture)
+{
+    const auto status = PictureDecoder::DecodeWhole(Data(bytes), bytes.size(), picture);
+    if (status != PictureDecoder::Decoded)
+        return ::testing::AssertionFailure() << "not decoded, status " << status;
+    if (picture.width != width || picture.height != height)
+        return ::testing::AssertionFailure()
+               << "decoded " << picture.width << " x " << picture.height << ", want " << width
+               << " x " << height;
+    return ::testing::AssertionSuccess();
+}
+
 Rgba At(const RgbaPicture& p, uint32_t x, uint32_t y)
 {
     const uint8_t* c = &p.pixels[(size_t(y) * p.width + x) * 4];
@@ -168,10 +182,7 @@ TEST(PictureDecoder, ReadsEveryBmpFlavour)
     {
         SCOPED_TRACE(c.name);
         RgbaPicture picture;
-        ASSERT_EQ(PictureDecoder::DecodeWhole(Data(c.bytes), c.bytes.size(), picture),
-                  PictureDecoder::Decoded);
-        ASSERT_EQ(picture.width, 2u);
-        ASSERT_EQ(picture.height, 2u);
+        ASSERT_TRUE(DecodesWhole(c.bytes, 2, 2, picture));
         EXPECT_EQ(At(picture, 0, 0), c.expected[0]);
         EXPECT_EQ(At(picture, 1, 0), c.expected[1]);
         EXPECT_EQ(At(picture, 0, 1), c.expected[2]);
@@ -226,10 +237,7 @@ TEST(PictureDecoder, ReadsEveryFormatTheToolkitWrites)
     {
         SCOPED_TRACE(c.name);
         RgbaPicture picture;
-        ASSERT_EQ(PictureDecoder::DecodeWhole(Data(c.bytes), c.bytes.size(), picture),
-                  PictureDecoder::Decoded);
-        ASSERT_EQ(picture.width, 64u);
-        ASSERT_EQ(picture.height, 40u);
+        ASSERT_TRUE(DecodesWhole(c.bytes, 64, 40, picture));
         EXPECT_EQ(picture.hasAlpha, c.hasAlpha);
         for (const auto& p : points)
         {
