@@ -62,7 +62,11 @@ constexpr int ColorGridRows = 4;
 constexpr int ColorGridColumns = 6;
 constexpr int ColorGridGap = 1;
 const wxSize ColorGridMinSize(180, 98);
-// The style the swatches are made with, replaced by wxNO_BORDER at once.
+// The swatches are made with a style that names no border, so the toolkit
+// sets them in its default control frame, which the wxNO_BORDER set right
+// after does not take away: the frame parts the cells of the grid. Made
+// borderless instead, each swatch fills its whole cell and its focus mark
+// moves out by the frame's width.
 constexpr long SwatchCreationStyle = 4;
 // clang-format off
 const wxColour SwatchColors[ColorGridRows * ColorGridColumns] = {
