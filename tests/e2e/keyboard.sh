@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main window from the keyboard alone: the first key press after
 # start-up counts, Tab reaches the colours, which show the focus mark and
-# are picked with Space or Return, and the help window closes with Ctrl+W.
+# are picked with Space or Return, the pen's colour chosen through Color >
+# Draw Color shows in the indicator, and the help window closes with Ctrl+W.
 source "$(dirname "$0")/lib.sh"
 
 # The swatch in row r, column c: its centre, and a point on its focus mark
@@ -62,6 +63,21 @@ wait_until "$E2E_TIMEOUT" has_focus_mark 0 3 || fail "Shift+Tab: the fourth swat
 key Return
 expect_indicator 00ff00 "Return on the green swatch"
 
+log "Color > Draw Color by its mnemonics, a colour typed by name"
+wait_active "$MAIN"
+key alt+c d
+dialog=$(wait_window "Choose colour" DIALOG)
+wait_active "$dialog"
+# Alt+N goes to the colour's name; Return takes the typed name, Alt+S
+# presses Select.
+key alt+n ctrl+a
+xdotool type --delay 20 '#800080'
+key Return alt+s
+wait_window_gone "Choose colour" DIALOG
+expect_indicator 800080 "Draw Color, purple chosen"
+wait_active "$MAIN"
+draw_stroke 800080
+
 log "the help window closes with Ctrl+W"
 key F1
 help=$(wait_window "Mandoro Help")
@@ -76,5 +92,6 @@ question=$(wait_window Clear DIALOG)
 wait_active "$question"
 key Escape
 wait_window_gone Clear DIALOG
-expect_canvas has 0000ff "Escape on the discard question"
+# The purple stroke lies over the blue one.
+expect_canvas has 800080 "Escape on the discard question"
 log "passed"
