@@ -26,6 +26,7 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/stopwatch.h>
 
 #include <algorithm>
 #include <iterator>
@@ -48,9 +49,9 @@ const wxString PasteCaption = "Paste";
 const wxString ChangeColorCaption = "Change color";
 const wxString AnimationProgressTitle = "Save Animation";
 const wxString AnimationProgressMessage = "Rendering one full turn of the kaleidoscope...";
-// The progress dialog is brought up to date every so many frames: often
-// enough to answer Cancel at once, seldom enough to cost nothing.
-constexpr int AnimationProgressStep = 4;
+// The progress dialog is brought up to date every so many milliseconds:
+// often enough to answer Cancel at once, seldom enough to cost nothing.
+constexpr long AnimationProgressInterval = 25;
 
 // The current-colour indicator above the colour grid, red like the starting
 // pen colour.
@@ -459,9 +460,11 @@ void MainWindow::OnSaveAnimation(wxCommandEvent&)
     wxProgressDialog progress(AnimationProgressTitle, AnimationProgressMessage,
                               AnimationFile::FrameCount, this,
                               wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    wxStopWatch sinceUpdate;
     const auto report = [&](int done) {
-        if (done % AnimationProgressStep != 0 && done != AnimationFile::FrameCount)
+        if (sinceUpdate.Time() < AnimationProgressInterval && done != AnimationFile::FrameCount)
             return true;
+        sinceUpdate.Start();
         // The last step would hide the dialog before the file is written.
         return progress.Update(std::min(done, AnimationFile::FrameCount - 1));
     };
