@@ -4,6 +4,7 @@
 // Cancel; a disk that fills up.
 
 #include "MainWindowTest.h"
+#include "MessageBoxExpectation.h"
 #include "PictureFileDialogExpectation.h"
 #include "output/AnimationFile.h"
 #include "scope/Scope.h"
@@ -352,8 +353,9 @@ TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
     } cases[] = {
         {"turn.gif", "turn.gif", DecodeGif},
         {"turn.WebP", "turn.WebP", DecodeWebp},
-        // No extension: the first file type of the dialog, GIF.
-        {"turn", "turn.gif", DecodeGif},
+        // No extension: the first file type of the dialog, GIF; no file of
+        // that name yet, so nothing is asked.
+        {"plain", "plain.gif", DecodeGif},
     };
 
     std::vector<Animation> animations;
@@ -509,6 +511,60 @@ TEST_F(SaveAnimation, FullDiskReportsAndKeepsTheOldFile)
         EXPECT_EQ(test::Listing(dir.Path()), std::vector<std::string>{name});
         ASSERT_FALSE(log.messages.empty()) << "the failure was not reported";
         EXPECT_NE(log.messages.back().find(name), wxString::npos) << log.messages.back();
+    }
+}
+
+// A name typed without extension is saved with one. The file dialog asked
+// about the name as typed only: a file that the added extension names is
+// replaced only when the user says so, and otherwise the dialog comes back.
+TEST_F(SaveAnimation, AddedExtensionAsksBeforeReplacing)
+{
+    const std::string old = "an older animation, replaced only when asked";
+    const struct
+    {
+        const char* name;
+        int answer;
+        bool replaced;
+    } cases[] = {
+        {"replace", wxID_YES, true},
+        {"keep, then cancel the dialog", wxID_NO, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string typed = dir.File("turn");
+        const std::string path = dir.File("turn.gif");
+        std::ofstream(path, std::ios::binary) << old;
+
+        test::Asked asked;
+        test::SeenFileDialog seen;
+        if (c.answer == wxID_YES)
+        {
+            wxTEST_DIALOG(SendCommand(MainWindow::ID_SAVE_ANIMATION),
+                          wxExpectModal<PictureFileDialog>(typed, wxID_OK, &seen),
+                          test::ExpectMessageBox(wxID_YES, &asked));
+        }
+        else
+        {
+            wxTEST_DIALOG(SendCommand(MainWindow::ID_SAVE_ANIMATION),
+                          wxExpectModal<PictureFileDialog>(typed, wxID_OK, &seen),
+                          test::ExpectMessageBox(wxID_NO, &asked),
+                          wxExpectModal<PictureFileDialog>(typed, wxID_CANCEL, &seen));
+        }
+
+        EXPECT_EQ(asked.count, 1);
+        EXPECT_EQ(asked.message,
+                  "A file named \"turn.gif\" already exists. Do you want to replace it?");
+        EXPECT_EQ(asked.caption, "Save...");
+        EXPECT_TRUE(asked.style & wxYES_NO);
+        EXPECT_TRUE(asked.style & wxNO_DEFAULT) << "keeping the file is the default";
+        EXPECT_EQ(seen.shown, c.replaced ? 1 : 2);
+        EXPECT_EQ(test::Listing(dir.Path()), std::vector<std::string>{"turn.gif"});
+        if (c.replaced)
+            EXPECT_EQ(DecodeGif(path).frames.size(), 360u);
+        else
+            EXPECT_EQ(test::ReadBytes(path), old);
     }
 }
 

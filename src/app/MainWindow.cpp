@@ -17,7 +17,6 @@
 
 #include <wx/accel.h>
 #include <wx/colordlg.h>
-#include <wx/filename.h>
 #include <wx/font.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -437,11 +436,9 @@ void MainWindow::OnSaveAnimation(wxCommandEvent&)
 {
     StopAutoRotation();
     PictureFileDialog dialog(this, PictureFileDialog::ForAnimation);
-    if (dialog.ShowModal() != wxID_OK)
+    const wxString path = dialog.ChooseSavePath();
+    if (path.empty())
         return;
-    wxFileName name(dialog.GetPath());
-    if (!name.HasExt())
-        name.SetExt(dialog.GetFilterIndex() == 1 ? "webp" : "gif");
 
     // The turn starts where the view stands now. The frames are drawn off
     // screen from a copy of the drawing: the canvas, the view and the sliders
@@ -468,7 +465,7 @@ void MainWindow::OnSaveAnimation(wxCommandEvent&)
         // The last step would hide the dialog before the file is written.
         return progress.Update(std::min(done, AnimationFile::FrameCount - 1));
     };
-    AnimationFile::Save(name.GetFullPath(), makeFrame, report);
+    AnimationFile::Save(path, makeFrame, report);
 }
 
 void MainWindow::OnPrint(wxCommandEvent&)
