@@ -17,6 +17,7 @@
 #include <wx/progdlg.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/thread.h>
 #include <wx/uiaction.h>
 
 #include <X11/extensions/XTest.h>
@@ -511,6 +512,68 @@ TEST_F(SaveAnimation, FullDiskReportsAndKeepsTheOldFile)
         EXPECT_EQ(test::Listing(dir.Path()), std::vector<std::string>{name});
         ASSERT_FALSE(log.messages.empty()) << "the failure was not reported";
         EXPECT_NE(log.messages.back().find(name), wxString::npos) << log.messages.back();
+    }
+}
+
+// The encoding runs on worker threads while the frames are made on this one:
+// a frame that cannot be made, a frame that cannot be encoded and a cancel
+// at any point each end the whole save at once, with no file bytes and no
+// thread left behind, and every frame is asked for on this thread, which
+// owns the toolkit's drawing.
+TEST(AnimationEncoding, StopsOnFailureOrCancelFromTheCallersThread)
+{
+    constexpr int Size = 24;
+    using Format = AnimationFile::Format;
+    using Result = AnimationFile::Result;
+    const struct
+    {
+        const char* name;
+        Format format;
+        // The frame that comes out unusable, and the frames done at which
+        // progress cancels; -1 for never.
+        int brokenFrame;
+        int cancelAt;
+        Result expected;
+    } cases[] = {
+        {"GIF, all well", Format::Gif, -1, -1, Result::Saved},
+        {"WebP, all well", Format::Webp, -1, -1, Result::Saved},
+        {"GIF, a frame of the wrong size", Format::Gif, 210, -1, Result::Failed},
+        {"WebP, a frame that cannot be made", Format::Webp, 300, -1, Result::Failed},
+        {"GIF, cancelled while choosing the palette", Format::Gif, -1, 0, Result::Cancelled},
+        {"GIF, cancelled mid-way", Format::Gif, -1, 120, Result::Cancelled},
+        {"WebP, cancelled mid-way", Format::Webp, -1, 120, Result::Cancelled},
+        {"WebP, cancelled when all is done", Format::Webp, -1, 360, Result::Cancelled},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        bool offMainThread = false;
+        bool brokenMade = false, madeAfterBroken = false;
+        const auto makeFrame = [&](int frame) {
+            offMainThread = offMainThread || !wxIsMainThread();
+            madeAfterBroken = madeAfterBroken || brokenMade;
+            brokenMade = brokenMade || frame == c.brokenFrame;
+            if (frame == c.brokenFrame)
+                return c.format == Format::Gif ? wxImage(Size, Size + 1) : wxImage();
+            // A square that moves with the frame, over a gradient.
+            wxImage image(Size, Size);
+            for (int y = 0; y < Size; ++y)
+                for (int x = 0; x < Size; ++x)
+                {
+                    const bool square = (x - frame % Size + Size) % Size < 6 && y < 6;
+                    image.SetRGB(x, y, square ? 255 : x * 10, square ? 0 : y * 10, frame % 256);
+                }
+            return image;
+        };
+        const auto progress = [&](int done) {
+            offMainThread = offMainThread || !wxIsMainThread();
+            return c.cancelAt < 0 || done < c.cancelAt;
+        };
+        std::vector<unsigned char> bytes;
+        EXPECT_EQ(AnimationFile::Encode(c.format, makeFrame, progress, bytes), c.expected);
+        EXPECT_EQ(bytes.empty(), c.expected != Result::Saved);
+        EXPECT_FALSE(offMainThread);
+        EXPECT_FALSE(madeAfterBroken);
     }
 }
 
