@@ -196,8 +196,20 @@ int GifAnimation::ExactIndexOf(std::uint32_t rgb) const
     return found == m_exact.end() ? -1 : found->second;
 }
 
-std::uint8_t GifAnimation::Mix(const unsigned char* rgb, std::uint8_t nearest, int threshold,
-                               Lookup& lookup) const
+std::uint8_t GifAnimation::Mix(const unsigned char* rgb, int threshold, Lookup& lookup) const
+{
+    // The mix depends on the colour alone: a colour met before, at any
+    // place, is not worked out again. A turn over a photo meets most of its
+    // colours many times.
+    const std::uint32_t colour = Pack(rgb[0], rgb[1], rgb[2]);
+    std::uint64_t& cached = lookup.mixes[(colour * 2654435761u) >> (32 - Lookup::MixBits)];
+    if ((cached >> 32) != colour + 1)
+        cached = (std::uint64_t(colour) + 1) << 32 | MixOf(rgb, NearestOf(colour, lookup), lookup);
+    return static_cast<std::uint8_t>(cached >> (8 * (threshold * MixSize / 16)));
+}
+
+std::uint32_t GifAnimation::MixOf(const unsigned char* rgb, std::uint8_t nearest,
+                                  Lookup& lookup) const
 {
     // Each entry of the mix is the one nearest to the colour plus the error
     // the entries so far leave, so that together they average to the colour.
@@ -235,7 +247,8 @@ std::uint8_t GifAnimation::Mix(const unsigned char* rgb, std::uint8_t nearest, i
     order(0, 2);
     order(1, 3);
     order(1, 2);
-    return mix[threshold * MixSize / 16];
+    return std::uint32_t(mix[0]) | std::uint32_t(mix[1]) << 8 | std::uint32_t(mix[2]) << 16 |
+           std::uint32_t(mix[3]) << 24;
 }
 
 bool GifAnimation::Begin()
@@ -313,7 +326,7 @@ std::vector<std::uint8_t> GifAnimation::IndicesOf(const unsigned char* rgb, Look
                 *index = lookup.lastExactIndex;
             }
             else if (m_dither)
-                *index = Mix(p, NearestOf(colour, lookup), Bayer[y & 3][x & 3], lookup);
+                *index = Mix(p, Bayer[y & 3][x & 3], lookup);
             else
                 *index = NearestOf(colour, lookup);
         }

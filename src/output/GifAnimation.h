@@ -32,6 +32,10 @@ public:
         // of one flat colour need one search.
         std::uint32_t lastExact = 0xFFFFFFFF;
         std::uint8_t lastExactIndex = 0;
+        // Mixes of dithered colours met so far, by a hash of the colour:
+        // colour + 1 in the high half (0 for none), MixOf in the low half.
+        static constexpr int MixBits = 16;
+        std::vector<std::uint64_t> mixes = std::vector<std::uint64_t>(size_t(1) << MixBits);
     };
 
     // Frames are width x height; each shows for delayMs (GIF keeps hundredths
@@ -76,10 +80,12 @@ private:
     std::uint8_t NearestOf(std::uint32_t rgb, Lookup& lookup) const;
     // The entry that is exactly the colour, or -1.
     int ExactIndexOf(std::uint32_t rgb) const;
-    // The entry a dithered pixel of colour rgb, whose nearest entry is
-    // nearest, takes at a place with the given threshold (0 to 15).
-    std::uint8_t Mix(const unsigned char* rgb, std::uint8_t nearest, int threshold,
-                     Lookup& lookup) const;
+    // The entry a dithered pixel of colour rgb takes at a place with the
+    // given threshold (0 to 15).
+    std::uint8_t Mix(const unsigned char* rgb, int threshold, Lookup& lookup) const;
+    // All entries of the mix for colour rgb, whose nearest entry is nearest,
+    // darkest first, one a byte.
+    std::uint32_t MixOf(const unsigned char* rgb, std::uint8_t nearest, Lookup& lookup) const;
     // Builds the look-up tables of the chosen palette.
     void IndexPalette();
     bool Begin();
