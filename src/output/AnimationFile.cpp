@@ -222,6 +222,7 @@ private:
     bool m_failed = false;
 };
 } // namespace
+
 AnimationFile::Format AnimationFile::FormatFor(const wxString& path)
 {
     return wxFileName(path).GetExt().Lower() == "webp" ? Format::Webp : Format::Gif;
