@@ -25,18 +25,7 @@ const wxString ReplaceLabel = "&Replace";
 const wxString KeepLabel = "&Cancel";
 constexpr long OpenStyle = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR;
 constexpr long SaveStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR;
-} // namespace
 
-PictureFileDialog::PictureFileDialog(wxWindow* parent, Purpose purpose)
-    : wxFileDialog(parent, purpose == ForOpen ? OpenTitle : SaveTitle, wxEmptyString, wxEmptyString,
-                   purpose == ForOpen ? OpenWildcard
-                                      : (purpose == ForSave ? SaveWildcard : AnimationWildcard),
-                   purpose == ForOpen ? OpenStyle : SaveStyle, wxDefaultPosition)
-{
-}
-
-namespace
-{
 // The extension of the first pattern of the file type at index in a
 // wildcard ("GIF files (*.gif)|*.gif|..."): "gif" for index 0; empty if
 // there is none.
@@ -51,6 +40,14 @@ wxString ExtensionOfType(const wxString& wildcard, int index)
 }
 } // namespace
 
+PictureFileDialog::PictureFileDialog(wxWindow* parent, Purpose purpose)
+    : wxFileDialog(parent, purpose == ForOpen ? OpenTitle : SaveTitle, wxEmptyString, wxEmptyString,
+                   purpose == ForOpen ? OpenWildcard
+                                      : (purpose == ForSave ? SaveWildcard : AnimationWildcard),
+                   purpose == ForOpen ? OpenStyle : SaveStyle, wxDefaultPosition)
+{
+}
+
 wxString PictureFileDialog::ChooseSavePath()
 {
     for (;;)
@@ -58,9 +55,10 @@ wxString PictureFileDialog::ChooseSavePath()
         if (ShowModal() != wxID_OK)
             return wxEmptyString;
         wxFileName name(GetPath());
-        if (name.HasExt())
+        const wxString extension = ExtensionOfType(GetWildcard(), GetFilterIndex());
+        if (name.HasExt() || extension.empty())
             return name.GetFullPath();
-        name.SetExt(ExtensionOfType(GetWildcard(), GetFilterIndex()));
+        name.SetExt(extension);
         if (!name.Exists())
             return name.GetFullPath();
         wxMessageDialog question(GetParent(), wxString::Format(ReplaceQuestion, name.GetFullName()),
