@@ -149,9 +149,13 @@ void BM_AnimationToolkitGif(benchmark::State& state)
 
 } // namespace
 
+// The turn is encoded on worker threads beside the rendering: the time is the
+// wall-clock time the user waits, the CPU time that of the whole process.
 BENCHMARK(BM_AnimationTurn)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"webp", "photo"})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)

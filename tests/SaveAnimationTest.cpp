@@ -4,6 +4,7 @@
 // Cancel; a disk that fills up.
 
 #include "MainWindowTest.h"
+#include "MessageBoxExpectation.h"
 #include "PictureFileDialogExpectation.h"
 #include "output/AnimationFile.h"
 #include "scope/Scope.h"
@@ -16,6 +17,7 @@
 #include <wx/progdlg.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/thread.h>
 #include <wx/uiaction.h>
 
 #include <X11/extensions/XTest.h>
@@ -352,8 +354,9 @@ TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
     } cases[] = {
         {"turn.gif", "turn.gif", DecodeGif},
         {"turn.WebP", "turn.WebP", DecodeWebp},
-        // No extension: the first file type of the dialog, GIF.
-        {"turn", "turn.gif", DecodeGif},
+        // No extension: the first file type of the dialog, GIF; no file of
+        // that name yet, so nothing is asked.
+        {"plain", "plain.gif", DecodeGif},
     };
 
     std::vector<Animation> animations;
@@ -509,6 +512,122 @@ TEST_F(SaveAnimation, FullDiskReportsAndKeepsTheOldFile)
         EXPECT_EQ(test::Listing(dir.Path()), std::vector<std::string>{name});
         ASSERT_FALSE(log.messages.empty()) << "the failure was not reported";
         EXPECT_NE(log.messages.back().find(name), wxString::npos) << log.messages.back();
+    }
+}
+
+// The encoding runs on worker threads while the frames are made on this one:
+// a frame that cannot be made, a frame that cannot be encoded and a cancel
+// at any point each end the whole save at once, with no file bytes and no
+// thread left behind, and every frame is asked for on this thread, which
+// owns the toolkit's drawing.
+TEST(AnimationEncoding, StopsOnFailureOrCancelFromTheCallersThread)
+{
+    constexpr int Size = 24;
+    using Format = AnimationFile::Format;
+    using Result = AnimationFile::Result;
+    const struct
+    {
+        const char* name;
+        Format format;
+        // The frame that comes out unusable, and the frames done at which
+        // progress cancels; -1 for never.
+        int brokenFrame;
+        int cancelAt;
+        Result expected;
+    } cases[] = {
+        {"GIF, all well", Format::Gif, -1, -1, Result::Saved},
+        {"WebP, all well", Format::Webp, -1, -1, Result::Saved},
+        {"GIF, a frame of the wrong size", Format::Gif, 210, -1, Result::Failed},
+        {"WebP, a frame that cannot be made", Format::Webp, 300, -1, Result::Failed},
+        {"GIF, cancelled while choosing the palette", Format::Gif, -1, 0, Result::Cancelled},
+        {"GIF, cancelled mid-way", Format::Gif, -1, 120, Result::Cancelled},
+        {"WebP, cancelled mid-way", Format::Webp, -1, 120, Result::Cancelled},
+        {"WebP, cancelled when all is done", Format::Webp, -1, 360, Result::Cancelled},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        bool offMainThread = false;
+        bool brokenMade = false, madeAfterBroken = false;
+        const auto makeFrame = [&](int frame) {
+            offMainThread = offMainThread || !wxIsMainThread();
+            madeAfterBroken = madeAfterBroken || brokenMade;
+            brokenMade = brokenMade || frame == c.brokenFrame;
+            if (frame == c.brokenFrame)
+                return c.format == Format::Gif ? wxImage(Size, Size + 1) : wxImage();
+            // A square that moves with the frame, over a gradient.
+            wxImage image(Size, Size);
+            for (int y = 0; y < Size; ++y)
+                for (int x = 0; x < Size; ++x)
+                {
+                    const bool square = (x - frame % Size + Size) % Size < 6 && y < 6;
+                    image.SetRGB(x, y, square ? 255 : x * 10, square ? 0 : y * 10, frame % 256);
+                }
+            return image;
+        };
+        const auto progress = [&](int done) {
+            offMainThread = offMainThread || !wxIsMainThread();
+            return c.cancelAt < 0 || done < c.cancelAt;
+        };
+        std::vector<unsigned char> bytes;
+        EXPECT_EQ(AnimationFile::Encode(c.format, makeFrame, progress, bytes), c.expected);
+        EXPECT_EQ(bytes.empty(), c.expected != Result::Saved);
+        EXPECT_FALSE(offMainThread);
+        EXPECT_FALSE(madeAfterBroken);
+    }
+}
+
+// A name typed without extension is saved with one. The file dialog asked
+// about the name as typed only: a file that the added extension names is
+// replaced only when the user says so, and otherwise the dialog comes back.
+TEST_F(SaveAnimation, AddedExtensionAsksBeforeReplacing)
+{
+    const std::string old = "an older animation, replaced only when asked";
+    const struct
+    {
+        const char* name;
+        int answer;
+        bool replaced;
+    } cases[] = {
+        {"replace", wxID_YES, true},
+        {"keep, then cancel the dialog", wxID_NO, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string typed = dir.File("turn");
+        const std::string path = dir.File("turn.gif");
+        std::ofstream(path, std::ios::binary) << old;
+
+        test::Asked asked;
+        test::SeenFileDialog seen;
+        if (c.answer == wxID_YES)
+        {
+            wxTEST_DIALOG(SendCommand(MainWindow::ID_SAVE_ANIMATION),
+                          wxExpectModal<PictureFileDialog>(typed, wxID_OK, &seen),
+                          test::ExpectMessageBox(wxID_YES, &asked));
+        }
+        else
+        {
+            wxTEST_DIALOG(SendCommand(MainWindow::ID_SAVE_ANIMATION),
+                          wxExpectModal<PictureFileDialog>(typed, wxID_OK, &seen),
+                          test::ExpectMessageBox(wxID_NO, &asked),
+                          wxExpectModal<PictureFileDialog>(typed, wxID_CANCEL, &seen));
+        }
+
+        EXPECT_EQ(asked.count, 1);
+        EXPECT_EQ(asked.message,
+                  "A file named \"turn.gif\" already exists. Do you want to replace it?");
+        EXPECT_EQ(asked.caption, "Save...");
+        EXPECT_TRUE(asked.style & wxYES_NO);
+        EXPECT_TRUE(asked.style & wxNO_DEFAULT) << "keeping the file is the default";
+        EXPECT_EQ(seen.shown, c.replaced ? 1 : 2);
+        EXPECT_EQ(test::Listing(dir.Path()), std::vector<std::string>{"turn.gif"});
+        if (c.replaced)
+            EXPECT_EQ(DecodeGif(path).frames.size(), 360u);
+        else
+            EXPECT_EQ(test::ReadBytes(path), old);
     }
 }
 

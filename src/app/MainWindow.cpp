@@ -17,7 +17,6 @@
 
 #include <wx/accel.h>
 #include <wx/colordlg.h>
-#include <wx/filename.h>
 #include <wx/font.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -26,6 +25,7 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/stopwatch.h>
 
 #include <algorithm>
 #include <iterator>
@@ -48,9 +48,9 @@ const wxString PasteCaption = "Paste";
 const wxString ChangeColorCaption = "Change color";
 const wxString AnimationProgressTitle = "Save Animation";
 const wxString AnimationProgressMessage = "Rendering one full turn of the kaleidoscope...";
-// The progress dialog is brought up to date every so many frames: often
-// enough to answer Cancel at once, seldom enough to cost nothing.
-constexpr int AnimationProgressStep = 4;
+// The progress dialog is brought up to date every so many milliseconds:
+// often enough to answer Cancel at once, seldom enough to cost nothing.
+constexpr long AnimationProgressInterval = 25;
 
 // The current-colour indicator above the colour grid, red like the starting
 // pen colour.
@@ -440,11 +440,9 @@ void MainWindow::OnSaveAnimation(wxCommandEvent&)
 {
     StopAutoRotation();
     PictureFileDialog dialog(this, PictureFileDialog::ForAnimation);
-    if (dialog.ShowModal() != wxID_OK)
+    const wxString path = dialog.ChooseSavePath();
+    if (path.empty())
         return;
-    wxFileName name(dialog.GetPath());
-    if (!name.HasExt())
-        name.SetExt(dialog.GetFilterIndex() == 1 ? "webp" : "gif");
 
     // The turn starts where the view stands now. The frames are drawn off
     // screen from a copy of the drawing: the canvas, the view and the sliders
@@ -463,13 +461,15 @@ void MainWindow::OnSaveAnimation(wxCommandEvent&)
     wxProgressDialog progress(AnimationProgressTitle, AnimationProgressMessage,
                               AnimationFile::FrameCount, this,
                               wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    wxStopWatch sinceUpdate;
     const auto report = [&](int done) {
-        if (done % AnimationProgressStep != 0 && done != AnimationFile::FrameCount)
+        if (sinceUpdate.Time() < AnimationProgressInterval && done != AnimationFile::FrameCount)
             return true;
+        sinceUpdate.Start();
         // The last step would hide the dialog before the file is written.
         return progress.Update(std::min(done, AnimationFile::FrameCount - 1));
     };
-    AnimationFile::Save(name.GetFullPath(), makeFrame, report);
+    AnimationFile::Save(path, makeFrame, report);
 }
 
 void MainWindow::OnPrint(wxCommandEvent&)

@@ -8,26 +8,219 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+
 namespace
 {
 // Every so many frames one is looked at for the GIF's palette: a drawing
 // shows other parts of itself as the wedge turns, and the palette must hold
 // them all.
 constexpr int PaletteSampleStep = 20;
+// While the frames are being encoded, the caller hears of progress at least
+// this often, so that its progress dialog stays responsive.
+constexpr std::chrono::milliseconds ProgressInterval(20);
+// Frames rendered but not yet in the file, per encoding thread: enough to
+// keep every thread busy, few enough to keep the memory small.
+constexpr int FramesInFlightPerThread = 3;
 
-template <typename Encoder>
-AnimationFile::Result EncodeFrames(Encoder& encoder, const AnimationFile::FrameMaker& makeFrame,
-                                   const AnimationFile::Progress& progress)
+// The two steps of a GIF frame: palette entries, then into the file.
+struct GifSteps
 {
-    for (int frame = 0; frame < AnimationFile::FrameCount; ++frame)
+    GifAnimation& encoder;
+    using Local = GifAnimation::Lookup;
+    std::vector<std::uint8_t> Prepare(const unsigned char* rgb, Local& lookup) const
     {
-        if (!encoder.AddFrame(makeFrame(frame)))
-            return AnimationFile::Result::Failed;
-        if (!progress(frame + 1))
-            return AnimationFile::Result::Cancelled;
+        return encoder.IndicesOf(rgb, lookup);
     }
-    return AnimationFile::Result::Saved;
-}
+    bool Commit(const std::vector<std::uint8_t>& indices)
+    {
+        return encoder.AddIndexedFrame(indices);
+    }
+};
+
+// The two steps of a WebP frame: encoded on its own, then into the file.
+struct WebpSteps
+{
+    WebpAnimation& encoder;
+    struct Local
+    {
+    };
+    std::vector<unsigned char> Prepare(const unsigned char* rgb, Local&) const
+    {
+        return encoder.EncodeFrame(rgb);
+    }
+    bool Commit(const std::vector<unsigned char>& encoded)
+    {
+        return encoder.AddEncodedFrame(encoded);
+    }
+};
+
+// Renders the frames on this thread, which owns the toolkit's drawing
+// objects, while worker threads prepare the frames rendered so far, as many
+// at once as there are processors, and put them into the file in order.
+// Frames already rendered (for the palette) are taken from ready. This
+// thread stays with the caller's progress report throughout, so that a
+// cancel is heard at once; a cancel or a failure stops the workers before
+// this returns.
+template <typename Steps> class FramePipeline
+{
+public:
+    using Prepared = decltype(std::declval<const Steps&>().Prepare(
+        nullptr, std::declval<typename Steps::Local&>()));
+
+    FramePipeline(Steps& steps, std::map<int, wxImage>& ready) : m_steps(steps), m_ready(ready)
+    {
+        const int threads = std::max(1, int(std::thread::hardware_concurrency()));
+        m_inFlightLimit = threads * FramesInFlightPerThread;
+        m_prepared.resize(AnimationFile::FrameCount);
+        m_isPrepared.resize(AnimationFile::FrameCount);
+        for (int i = 0; i < threads; ++i)
+            m_workers.emplace_back([this] { Serve(); });
+    }
+
+    ~FramePipeline()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& worker : m_workers)
+            worker.join();
+    }
+
+    FramePipeline(const FramePipeline&) = delete;
+    FramePipeline& operator=(const FramePipeline&) = delete;
+
+    AnimationFile::Result Run(const AnimationFile::FrameMaker& makeFrame,
+                              const AnimationFile::Progress& progress, int width, int height)
+    {
+        const size_t frameBytes = size_t(width) * height * 3;
+        for (int frame = 0; frame < AnimationFile::FrameCount; ++frame)
+        {
+            if (!WaitUntil([&] { return m_rendered - m_committed < m_inFlightLimit; }, progress))
+                return m_failed ? AnimationFile::Result::Failed : AnimationFile::Result::Cancelled;
+            const auto found = m_ready.find(frame);
+            wxImage image = found != m_ready.end() ? found->second : makeFrame(frame);
+            if (found != m_ready.end())
+                m_ready.erase(found);
+            if (!image.IsOk() || image.GetWidth() != width || image.GetHeight() != height)
+                return AnimationFile::Result::Failed;
+            // The workers get a copy of their own: the toolkit's pictures
+            // share their data without locks.
+            std::vector<unsigned char> rgb(image.GetData(), image.GetData() + frameBytes);
+            int committed;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_jobs.emplace_back(frame, std::move(rgb));
+                ++m_rendered;
+                committed = m_committed;
+            }
+            m_changed.notify_one();
+            if (!progress(committed))
+                return AnimationFile::Result::Cancelled;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_allRendered = true;
+        }
+        m_changed.notify_all();
+        if (!WaitUntil([&] { return m_committed == AnimationFile::FrameCount; }, progress))
+            return m_failed ? AnimationFile::Result::Failed : AnimationFile::Result::Cancelled;
+        return progress(AnimationFile::FrameCount) ? AnimationFile::Result::Saved
+                                                   : AnimationFile::Result::Cancelled;
+    }
+
+private:
+    // Waits until done holds, telling progress what is committed every
+    // so often; false if a frame failed or progress cancelled.
+    template <typename Condition>
+    bool WaitUntil(Condition done, const AnimationFile::Progress& progress)
+    {
+        for (;;)
+        {
+            int committed;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait_for(lock, ProgressInterval, [&] { return m_failed || done(); });
+                if (m_failed)
+                    return false;
+                if (done())
+                    return true;
+                committed = m_committed;
+            }
+            if (!progress(committed))
+                return false;
+        }
+    }
+
+    // A worker: prepares frames while there are any, putting them into the
+    // file when their turn comes.
+    void Serve()
+    {
+        typename Steps::Local local;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;)
+        {
+            m_changed.wait(lock, [&] { return m_stop || !m_jobs.empty() || m_allRendered; });
+            if (m_stop || m_jobs.empty())
+                return;
+            auto [frame, rgb] = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            auto prepared = m_steps.Prepare(rgb.data(), local);
+            rgb = {};
+            lock.lock();
+            m_prepared[frame] = std::move(prepared);
+            m_isPrepared[frame] = true;
+            // Whoever finds the next frame prepared puts it into the file,
+            // one thread at a time and in order.
+            while (!m_committing && !m_stop && !m_failed &&
+                   m_committed < AnimationFile::FrameCount && m_isPrepared[m_committed])
+            {
+                m_committing = true;
+                const int next = m_committed;
+                lock.unlock();
+                const bool added = m_steps.Commit(m_prepared[next]);
+                lock.lock();
+                m_prepared[next] = {};
+                m_committing = false;
+                if (added)
+                    ++m_committed;
+                else
+                    m_failed = true;
+                m_changed.notify_all();
+            }
+        }
+    }
+
+    Steps& m_steps;
+    std::map<int, wxImage>& m_ready;
+    int m_inFlightLimit = 1;
+    std::vector<std::thread> m_workers;
+
+    // All below is guarded by m_mutex, but for a prepared frame while it is
+    // put into the file: only the committing thread touches it then.
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::pair<int, std::vector<unsigned char>>> m_jobs;
+    std::vector<Prepared> m_prepared;
+    std::vector<bool> m_isPrepared;
+    int m_rendered = 0;
+    int m_committed = 0;
+    bool m_committing = false;
+    bool m_allRendered = false;
+    bool m_stop = false;
+    bool m_failed = false;
+};
 } // namespace
 
 AnimationFile::Format AnimationFile::FormatFor(const wxString& path)
@@ -40,32 +233,37 @@ AnimationFile::Result AnimationFile::Encode(Format format, const FrameMaker& mak
                                             std::vector<unsigned char>& bytes)
 {
     bytes.clear();
-    const wxImage first = makeFrame(0);
-    if (!first.IsOk())
+    std::map<int, wxImage> ready;
+    ready[0] = makeFrame(0);
+    if (!ready[0].IsOk())
         return Result::Failed;
-    const int width = first.GetWidth(), height = first.GetHeight();
+    const int width = ready[0].GetWidth(), height = ready[0].GetHeight();
 
     Result result;
     if (format == Format::Webp)
     {
         WebpAnimation encoder(width, height, FrameDelayMs);
-        result = EncodeFrames(encoder, makeFrame, progress);
+        WebpSteps steps{encoder};
+        result = FramePipeline<WebpSteps>(steps, ready).Run(makeFrame, progress, width, height);
         if (result == Result::Saved)
             bytes = encoder.Finish();
     }
     else
     {
         GifAnimation encoder(width, height, FrameDelayMs);
-        std::vector<wxImage> samples{first};
         for (int frame = PaletteSampleStep; frame < FrameCount; frame += PaletteSampleStep)
         {
-            samples.push_back(makeFrame(frame));
+            ready[frame] = makeFrame(frame);
             if (!progress(0))
                 return Result::Cancelled;
         }
+        std::vector<wxImage> samples;
+        for (const auto& [frame, image] : ready)
+            samples.push_back(image);
         encoder.ChoosePalette(samples);
         samples.clear();
-        result = EncodeFrames(encoder, makeFrame, progress);
+        GifSteps steps{encoder};
+        result = FramePipeline<GifSteps>(steps, ready).Run(makeFrame, progress, width, height);
         if (result == Result::Saved)
             bytes = encoder.Finish();
     }

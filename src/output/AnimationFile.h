@@ -8,9 +8,9 @@ class wxString;
 
 // One whole turn of the kaleidoscope as an animated picture: animated GIF, or
 // animated WebP when the file name asks for it. The frames come from the
-// caller; the file is encoded in memory and then written the safe way of the
-// other saves, so that a cancelled or failed save leaves any old file as it
-// was.
+// caller, on the caller's thread; they are encoded on worker threads meanwhile,
+// in memory, and the file is then written the safe way of the other saves, so
+// that a cancelled or failed save leaves any old file as it was.
 class AnimationFile
 {
 public:
@@ -36,8 +36,9 @@ public:
     // Makes frame number 0 to FrameCount - 1 as an RGB picture; all frames are
     // the same size.
     using FrameMaker = std::function<wxImage(int frame)>;
-    // Told how many frames are done (0 while preparing); returning false
-    // cancels.
+    // Told how many frames are done (0 while preparing), after every frame
+    // made and every few hundredths of a second while waiting for the
+    // encoding; returning false cancels.
     using Progress = std::function<bool(int done)>;
 
     // The whole file in bytes, or why there is none.

@@ -145,17 +145,30 @@ void GifAnimation::ChoosePalette(const std::vector<wxImage>& samples)
     }
     if (m_paletteSize == 0)
         m_palette[m_paletteSize++] = 0;
+    IndexPalette();
 }
 
-std::uint8_t GifAnimation::NearestOf(std::uint32_t rgb)
+void GifAnimation::IndexPalette()
+{
+    m_exact.clear();
+    m_cellHasExact.assign(size_t(1) << 18, false);
+    for (int i = 0; i < m_paletteSize; ++i)
+    {
+        const std::uint32_t c = m_palette[i];
+        m_exact.emplace(c, static_cast<std::uint8_t>(i));
+        m_cellHasExact[CellOf(c)] = true;
+        m_brightness[i] = int(c >> 16) * 299 + int((c >> 8) & 0xFF) * 587 + int(c & 0xFF) * 114;
+    }
+}
+
+std::uint8_t GifAnimation::NearestOf(std::uint32_t rgb, Lookup& lookup) const
 {
     // Colours are looked up by their cell of 4 x 4 x 4 levels, nearest to the
     // cell's centre: a few levels off at most, which the mixing of dithered
     // colours makes up for, and a table small enough to stay in the cache.
-    const std::uint32_t cell =
-        ((rgb >> 18) & 0x3F) << 12 | ((rgb >> 10) & 0x3F) << 6 | ((rgb >> 2) & 0x3F);
-    if (m_cellKnown[cell])
-        return m_cellNearest[cell];
+    const std::uint32_t cell = CellOf(rgb);
+    if (lookup.cellNearest[cell] != 0)
+        return static_cast<std::uint8_t>(lookup.cellNearest[cell] - 1);
     const int r = int((rgb >> 16) & 0xFC) + 2, g = int((rgb >> 8) & 0xFC) + 2,
               b = int(rgb & 0xFC) + 2;
     int best = 0;
@@ -171,9 +184,8 @@ std::uint8_t GifAnimation::NearestOf(std::uint32_t rgb)
             best = i;
         }
     }
-    m_cellKnown[cell] = true;
-    m_cellNearest[cell] = static_cast<std::uint8_t>(best);
-    return m_cellNearest[cell];
+    lookup.cellNearest[cell] = static_cast<std::uint16_t>(best + 1);
+    return static_cast<std::uint8_t>(best);
 }
 
 int GifAnimation::ExactIndexOf(std::uint32_t rgb) const
@@ -184,7 +196,20 @@ int GifAnimation::ExactIndexOf(std::uint32_t rgb) const
     return found == m_exact.end() ? -1 : found->second;
 }
 
-std::uint8_t GifAnimation::Mix(const unsigned char* rgb, std::uint8_t nearest, int threshold)
+std::uint8_t GifAnimation::Mix(const unsigned char* rgb, int threshold, Lookup& lookup) const
+{
+    // The mix depends on the colour alone: a colour met before, at any
+    // place, is not worked out again. A turn over a photo meets most of its
+    // colours many times.
+    const std::uint32_t colour = Pack(rgb[0], rgb[1], rgb[2]);
+    std::uint64_t& cached = lookup.mixes[(colour * 2654435761u) >> (32 - Lookup::MixBits)];
+    if ((cached >> 32) != colour + 1)
+        cached = (std::uint64_t(colour) + 1) << 32 | MixOf(rgb, NearestOf(colour, lookup), lookup);
+    return static_cast<std::uint8_t>(cached >> (8 * (threshold * MixSize / 16)));
+}
+
+std::uint32_t GifAnimation::MixOf(const unsigned char* rgb, std::uint8_t nearest,
+                                  Lookup& lookup) const
 {
     // Each entry of the mix is the one nearest to the colour plus the error
     // the entries so far leave, so that together they average to the colour.
@@ -194,7 +219,8 @@ std::uint8_t GifAnimation::Mix(const unsigned char* rgb, std::uint8_t nearest, i
     {
         const std::uint8_t entry =
             i == 0 ? nearest
-                   : NearestOf(Pack(Clamp(rgb[0] + er), Clamp(rgb[1] + eg), Clamp(rgb[2] + eb)));
+                   : NearestOf(Pack(Clamp(rgb[0] + er), Clamp(rgb[1] + eg), Clamp(rgb[2] + eb)),
+                               lookup);
         mix[i] = entry;
         const std::uint32_t c = m_palette[entry];
         er += rgb[0] - int(c >> 16);
@@ -221,7 +247,8 @@ std::uint8_t GifAnimation::Mix(const unsigned char* rgb, std::uint8_t nearest, i
     order(0, 2);
     order(1, 3);
     order(1, 2);
-    return mix[threshold * MixSize / 16];
+    return std::uint32_t(mix[0]) | std::uint32_t(mix[1]) << 8 | std::uint32_t(mix[2]) << 16 |
+           std::uint32_t(mix[3]) << 24;
 }
 
 bool GifAnimation::Begin()
@@ -264,67 +291,88 @@ bool GifAnimation::AddFrame(const wxImage& frame)
         return !(m_failed = true);
     if (m_paletteSize == 0)
         ChoosePalette({frame});
-    if (m_frames == 0)
-    {
-        if (m_failed || !Begin())
-            return !(m_failed = true);
-        m_cellKnown.assign(size_t(1) << 18, false);
-        m_cellNearest.assign(size_t(1) << 18, 0);
-        m_exact.clear();
-        m_cellHasExact.assign(size_t(1) << 18, false);
-        for (int i = 0; i < m_paletteSize; ++i)
-        {
-            m_exact.emplace(m_palette[i], static_cast<std::uint8_t>(i));
-            m_cellHasExact[CellOf(m_palette[i])] = true;
-            const std::uint32_t c = m_palette[i];
-            m_brightness[i] = int(c >> 16) * 299 + int((c >> 8) & 0xFF) * 587 + int(c & 0xFF) * 114;
-        }
-        m_previous.assign(size_t(m_width) * m_height * 3, 0);
-        m_shown.assign(size_t(m_width) * m_height, 0);
-        m_indices.assign(size_t(m_width) * m_height, 0);
-    }
+    if (!m_lookup)
+        m_lookup = std::make_unique<Lookup>();
+    return AddIndexedFrame(IndicesOf(frame.GetData(), *m_lookup));
+}
 
-    // Palette indices of the whole frame, and the rectangle where they differ
-    // from what is already shown.
-    const unsigned char* p = frame.GetData();
-    int left = m_width, top = m_height, right = -1, bottom = -1;
+std::vector<std::uint8_t> GifAnimation::IndicesOf(const unsigned char* rgb, Lookup& lookup) const
+{
+    std::vector<std::uint8_t> indices(size_t(m_width) * m_height);
+    // No palette to look in (not chosen, or choosing it failed): the frame
+    // is refused when it is added.
+    if (m_cellHasExact.empty())
+        return indices;
+    const unsigned char* p = rgb;
+    std::uint8_t* index = indices.data();
     for (int y = 0; y < m_height; ++y)
     {
-        for (int x = 0; x < m_width; ++x, p += 3)
+        for (int x = 0; x < m_width; ++x, p += 3, ++index)
         {
-            const size_t i = size_t(y) * m_width + x;
-            unsigned char* before = &m_previous[3 * i];
-            // A pixel as it was in the last frame keeps its entry.
-            if (m_frames == 0 || before[0] != p[0] || before[1] != p[1] || before[2] != p[2])
+            const std::uint32_t colour = Pack(p[0], p[1], p[2]);
+            // A colour the palette holds exactly is left alone: flat areas
+            // stay free of dither noise. Any other becomes a mix of entries,
+            // the threshold of its place on the screen picking one.
+            if (colour == lookup.lastExact)
             {
-                const std::uint32_t rgb = Pack(p[0], p[1], p[2]);
-                // A colour the palette holds exactly is left alone: flat areas
-                // stay free of dither noise. Any other becomes a mix of
-                // entries, the threshold of its place on the screen picking
-                // one.
-                const int exact = ExactIndexOf(rgb);
-                if (exact >= 0)
-                    m_indices[i] = static_cast<std::uint8_t>(exact);
-                else if (m_dither)
-                    m_indices[i] = Mix(p, NearestOf(rgb), Bayer[y & 3][x & 3]);
-                else
-                    m_indices[i] = NearestOf(rgb);
-                before[0] = p[0];
-                before[1] = p[1];
-                before[2] = p[2];
+                *index = lookup.lastExactIndex;
+                continue;
             }
-            if (m_frames == 0 || m_indices[i] != m_shown[i])
+            const int exact = ExactIndexOf(colour);
+            if (exact >= 0)
             {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
+                lookup.lastExact = colour;
+                lookup.lastExactIndex = static_cast<std::uint8_t>(exact);
+                *index = lookup.lastExactIndex;
             }
+            else if (m_dither)
+                *index = Mix(p, Bayer[y & 3][x & 3], lookup);
+            else
+                *index = NearestOf(colour, lookup);
         }
     }
-    // A frame that changes nothing still takes its time on screen.
-    if (right < 0)
-        left = right = top = bottom = 0;
+    return indices;
+}
+
+bool GifAnimation::AddIndexedFrame(const std::vector<std::uint8_t>& indices)
+{
+    if (m_failed || indices.size() != size_t(m_width) * m_height || m_paletteSize == 0)
+        return !(m_failed = true);
+    if (m_frames == 0)
+    {
+        if (!Begin())
+            return !(m_failed = true);
+        m_shown.assign(indices.size(), 0);
+    }
+
+    // The rectangle where the entries differ from what is already shown.
+    int left = 0, top = 0, right = m_width - 1, bottom = m_height - 1;
+    if (m_frames > 0)
+    {
+        left = m_width;
+        top = m_height;
+        right = bottom = -1;
+        for (int y = 0; y < m_height; ++y)
+        {
+            const std::uint8_t* now = &indices[size_t(y) * m_width];
+            const std::uint8_t* shown = &m_shown[size_t(y) * m_width];
+            int x = 0;
+            while (x < m_width && now[x] == shown[x])
+                ++x;
+            if (x == m_width)
+                continue;
+            int last = m_width - 1;
+            while (now[last] == shown[last])
+                --last;
+            left = std::min(left, x);
+            right = std::max(right, last);
+            top = std::min(top, y);
+            bottom = y;
+        }
+        // A frame that changes nothing still takes its time on screen.
+        if (right < 0)
+            left = right = top = bottom = 0;
+    }
 
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
@@ -342,7 +390,7 @@ bool GifAnimation::AddFrame(const wxImage& frame)
     std::vector<GifPixelType> line(w);
     for (int y = top; y <= bottom; ++y)
     {
-        const std::uint8_t* now = &m_indices[size_t(y) * m_width + left];
+        const std::uint8_t* now = &indices[size_t(y) * m_width + left];
         std::uint8_t* shown = &m_shown[size_t(y) * m_width + left];
         for (int x = 0; x < w; ++x)
         {

@@ -1,5 +1,9 @@
 #include "output/PictureFileDialog.h"
 
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/tokenzr.h>
+
 namespace
 {
 const wxString OpenTitle = "Open...";
@@ -14,8 +18,26 @@ const wxString OpenWildcard =
 const wxString SaveWildcard = "PNG files (*.png)|*.png";
 // GIF first: it plays anywhere; WebP is the smaller, true-colour choice.
 const wxString AnimationWildcard = "GIF files (*.gif)|*.gif|WebP files (*.webp)|*.webp";
+const wxString ReplaceQuestion = "A file named \"%s\" already exists. Do you want to replace it?";
+const wxString ReplaceDetail =
+    "The file already exists in \"%s\". Replacing it will overwrite its contents.";
+const wxString ReplaceLabel = "&Replace";
+const wxString KeepLabel = "&Cancel";
 constexpr long OpenStyle = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR;
 constexpr long SaveStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR;
+
+// The extension of the first pattern of the file type at index in a
+// wildcard ("GIF files (*.gif)|*.gif|..."): "gif" for index 0; empty if
+// there is none.
+wxString ExtensionOfType(const wxString& wildcard, int index)
+{
+    const wxArrayString parts = wxStringTokenize(wildcard, "|", wxTOKEN_RET_EMPTY_ALL);
+    const size_t at = size_t(2 * index + 1);
+    if (index < 0 || at >= parts.size())
+        return wxEmptyString;
+    const wxString pattern = parts[at].BeforeFirst(';');
+    return pattern.StartsWith("*.") ? pattern.Mid(2) : wxString();
+}
 } // namespace
 
 PictureFileDialog::PictureFileDialog(wxWindow* parent, Purpose purpose)
@@ -24,6 +46,28 @@ PictureFileDialog::PictureFileDialog(wxWindow* parent, Purpose purpose)
                                       : (purpose == ForSave ? SaveWildcard : AnimationWildcard),
                    purpose == ForOpen ? OpenStyle : SaveStyle, wxDefaultPosition)
 {
+}
+
+wxString PictureFileDialog::ChooseSavePath()
+{
+    for (;;)
+    {
+        if (ShowModal() != wxID_OK)
+            return wxEmptyString;
+        wxFileName name(GetPath());
+        const wxString extension = ExtensionOfType(GetWildcard(), GetFilterIndex());
+        if (name.HasExt() || extension.empty())
+            return name.GetFullPath();
+        name.SetExt(extension);
+        if (!name.Exists())
+            return name.GetFullPath();
+        wxMessageDialog question(GetParent(), wxString::Format(ReplaceQuestion, name.GetFullName()),
+                                 GetMessage(), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+        question.SetExtendedMessage(wxString::Format(ReplaceDetail, name.GetPath()));
+        question.SetYesNoLabels(ReplaceLabel, KeepLabel);
+        if (question.ShowModal() == wxID_YES)
+            return name.GetFullPath();
+    }
 }
 
 void PictureFileDialog::SetPath(const wxString& path)

@@ -19,6 +19,14 @@ public:
 
     PictureFileDialog(wxWindow* parent, Purpose purpose);
 
+    // Shows the dialog until the user has chosen where to save: the path, or
+    // empty if they cancelled. A name without extension gets the one of the
+    // file type chosen in the dialog. The dialog asked before replacing the
+    // file named as typed, but not the one with the extension added: if that
+    // one exists, the user is asked here, and taken back to the dialog if
+    // they would keep it.
+    wxString ChooseSavePath();
+
     void SetPath(const wxString& path) override;
     wxString GetPath() const override;
 

@@ -58,31 +58,41 @@ bool WebpAnimation::AddFrame(const wxImage& frame)
 {
     if (m_failed || frame.GetWidth() != m_width || frame.GetHeight() != m_height)
         return !(m_failed = true);
+    return AddEncodedFrame(EncodeFrame(frame.GetData()));
+}
+
+std::vector<unsigned char> WebpAnimation::EncodeFrame(const unsigned char* rgb) const
+{
+    std::vector<unsigned char> encoded;
     WebPPicture picture;
     if (!WebPPictureInit(&picture))
-        return !(m_failed = true);
+        return encoded;
     picture.width = m_width;
     picture.height = m_height;
     WebPMemoryWriter writer;
     WebPMemoryWriterInit(&writer);
     picture.writer = WebPMemoryWrite;
     picture.custom_ptr = &writer;
-    bool added = WebPPictureImportRGB(&picture, frame.GetData(), m_width * 3) &&
-                 WebPEncode(&m_encoder->config, &picture);
+    if (WebPPictureImportRGB(&picture, rgb, m_width * 3) &&
+        WebPEncode(&m_encoder->config, &picture))
+        encoded.assign(writer.mem, writer.mem + writer.size);
     WebPPictureFree(&picture);
-    if (added)
-    {
-        WebPMuxFrameInfo info{};
-        info.bitstream.bytes = writer.mem;
-        info.bitstream.size = writer.size;
-        info.duration = m_delay;
-        info.id = WEBP_CHUNK_ANMF;
-        info.dispose_method = WEBP_MUX_DISPOSE_NONE;
-        info.blend_method = WEBP_MUX_NO_BLEND;
-        added = WebPMuxPushFrame(m_encoder->mux, &info, 1) == WEBP_MUX_OK;
-    }
     WebPMemoryWriterClear(&writer);
-    if (!added)
+    return encoded;
+}
+
+bool WebpAnimation::AddEncodedFrame(const std::vector<unsigned char>& encoded)
+{
+    if (m_failed || encoded.empty())
+        return !(m_failed = true);
+    WebPMuxFrameInfo info{};
+    info.bitstream.bytes = encoded.data();
+    info.bitstream.size = encoded.size();
+    info.duration = m_delay;
+    info.id = WEBP_CHUNK_ANMF;
+    info.dispose_method = WEBP_MUX_DISPOSE_NONE;
+    info.blend_method = WEBP_MUX_NO_BLEND;
+    if (WebPMuxPushFrame(m_encoder->mux, &info, 1) != WEBP_MUX_OK)
         return !(m_failed = true);
     ++m_frames;
     return true;

@@ -7,7 +7,9 @@ class wxImage;
 
 // Writes an animated WebP in memory through libwebp: true colour, lossy at a
 // high quality, every frame whole and shown for the same time, looping for
-// ever.
+// ever. Frames are encoded one by one (EncodeFrame), several at once on
+// several threads if wanted, and then put into the file in order
+// (AddEncodedFrame); AddFrame does both.
 class WebpAnimation
 {
 public:
@@ -19,6 +21,15 @@ public:
     // Adds a frame of the size given at construction; false if it could not
     // be encoded.
     bool AddFrame(const wxImage& frame);
+
+    // One frame of the size given at construction, packed RGB rows, encoded
+    // as a picture of its own; empty if it could not be. Only reads the
+    // encoder: safe from several threads at once.
+    std::vector<unsigned char> EncodeFrame(const unsigned char* rgb) const;
+
+    // Adds the next frame, as EncodeFrame encoded it; false if it could not
+    // be added.
+    bool AddEncodedFrame(const std::vector<unsigned char>& encoded);
 
     // Ends the animation and hands over the file's bytes; empty if anything
     // failed.
