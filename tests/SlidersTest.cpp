@@ -3,6 +3,7 @@
 
 #include "scope/Scope.h"
 #include "scope/SliceRenderer.h"
+#include "widgets/ValueLabel.h"
 
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -118,7 +119,7 @@ TEST_F(SlidersTest, SlidersStartWithTheirRangesValuesAndLabels)
     {
         const char* caption;
         wxSlider* slider;
-        wxStaticText* value;
+        ValueLabel* value;
         int minimum, maximum, start, tickFrequency;
         const char* shown;
     };
