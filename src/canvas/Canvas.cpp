@@ -9,6 +9,9 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 constexpr float StartPenWidth = 2.0f;
@@ -129,8 +132,11 @@ void Canvas::SetSlices(int count)
 void Canvas::SetRotation(int degrees)
 {
     // Rotation 0 puts the wedge's first edge straight up (270 degrees).
+    const float previous = m_startAngle;
     m_startAngle = static_cast<float>(degrees < 90 ? degrees + 270 : degrees - 90);
-    Refresh();
+    // Turning the wedge changes the veil only where the old and the new
+    // wedge lie; the rest of the picture stays as it is on screen.
+    RefreshRect(WedgeBox(previous, m_sweepAngle).Union(WedgeBox(m_startAngle, m_sweepAngle)));
     ComposeImage();
     m_scope->Rebuild(m_image, m_sliceCount, static_cast<int>(m_startAngle));
     m_scope->Refresh();
@@ -315,23 +321,56 @@ void Canvas::OnScopeTimer(wxTimerEvent&)
 
 void Canvas::UpdateView()
 {
-    if (m_viewGeneration == m_generation && m_viewStartAngle == m_startAngle &&
-        m_viewSweepAngle == m_sweepAngle)
-        return;
+    const int w = m_backgroundLayer.GetWidth(), h = m_backgroundLayer.GetHeight();
+    wxRect area(0, 0, w, h);
+    if (m_viewGeneration == m_generation && m_viewSweepAngle == m_sweepAngle)
+    {
+        if (m_viewStartAngle == m_startAngle)
+            return;
+        // Only the wedge turned: redraw where it was and where it is now.
+        area = WedgeBox(m_viewStartAngle, m_sweepAngle).Union(WedgeBox(m_startAngle, m_sweepAngle));
+    }
     wxMemoryDC dc(m_view);
     {
         wxMemoryDC from;
         from.SelectObjectAsSource(m_backgroundLayer);
-        dc.Blit(0, 0, m_backgroundLayer.GetWidth(), m_backgroundLayer.GetHeight(), &from, 0, 0,
-                wxCOPY, false);
+        dc.Blit(area.x, area.y, area.width, area.height, &from, area.x, area.y, wxCOPY, false);
         from.SelectObjectAsSource(m_strokeLayer);
-        dc.Blit(0, 0, m_strokeLayer.GetWidth(), m_strokeLayer.GetHeight(), &from, 0, 0, wxCOPY,
-                false);
+        dc.Blit(area.x, area.y, area.width, area.height, &from, area.x, area.y, wxCOPY, false);
     }
-    DrawOverlay(dc);
+    DrawOverlay(dc, area);
     m_viewGeneration = m_generation;
     m_viewStartAngle = m_startAngle;
     m_viewSweepAngle = m_sweepAngle;
+}
+
+wxRect Canvas::WedgeBox(float start, float sweep) const
+{
+    // The pie of DrawOverlay: centre and radii of the circle in the box
+    // (1, 1, w - 3, h - 3).
+    const int w = m_backgroundLayer.GetWidth(), h = m_backgroundLayer.GetHeight();
+    const double rx = (w - 3) / 2.0, ry = (h - 3) / 2.0;
+    const double cx = 1 + rx, cy = 1 + ry;
+    double left = cx, right = cx, top = cy, bottom = cy;
+    auto include = [&](double degrees) {
+        const double a = degrees * M_PI / 180;
+        const double x = cx + rx * std::cos(a), y = cy + ry * std::sin(a);
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    };
+    include(start);
+    include(double(start) + sweep);
+    // The arc reaches furthest where it crosses an axis.
+    for (double axis = std::ceil(start / 90.0) * 90; axis < double(start) + sweep; axis += 90)
+        include(axis);
+    constexpr int Margin = 2;
+    const wxPoint topLeft(static_cast<int>(std::floor(left)) - Margin,
+                          static_cast<int>(std::floor(top)) - Margin);
+    const wxPoint bottomRight(static_cast<int>(std::ceil(right)) + Margin,
+                              static_cast<int>(std::ceil(bottom)) + Margin);
+    return wxRect(topLeft, bottomRight).Intersect(wxRect(0, 0, w, h));
 }
 
 void Canvas::OnPaint(wxPaintEvent&)
@@ -343,11 +382,14 @@ void Canvas::OnPaint(wxPaintEvent&)
 
 void Canvas::OnEraseBackground(wxEraseEvent&) {}
 
-void Canvas::DrawOverlay(wxDC& dc)
+void Canvas::DrawOverlay(wxDC& dc, const wxRect& area)
 {
     const int w = m_backgroundLayer.GetWidth(), h = m_backgroundLayer.GetHeight();
     graphics::Context g(dc);
     g.SetSmoothing(graphics::Smoothing::HighQuality);
+    graphics::Path clip;
+    clip.AddRectangle(area.x, area.y, area.width, area.height);
+    g.SetClip(clip);
 
     graphics::Path border;
     border.AddEllipse(1, 1, w - 3, h - 3);

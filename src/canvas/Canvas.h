@@ -13,6 +13,7 @@ class wxEraseEvent;
 class wxMouseCaptureLostEvent;
 class wxMouseEvent;
 class wxPaintEvent;
+class wxRect;
 class wxTimerEvent;
 
 // The round picture the user draws on. A pie-shaped wedge of it shows
@@ -88,7 +89,11 @@ private:
     void CommitStroke();
     void ResetStrokeLayer();
     void ComposeImage();
-    void DrawOverlay(wxDC& dc);
+    // Border and veil over the layers, only within area of the view.
+    void DrawOverlay(wxDC& dc, const wxRect& area);
+    // The part of the view a wedge from start through sweep degrees can
+    // change: the box round its pie, with a margin for the smoothed edges.
+    wxRect WedgeBox(float start, float sweep) const;
     void EndStroke();
     // Brings m_view up to date with the layers and the wedge.
     void UpdateView();
