@@ -89,11 +89,13 @@ private:
     void CommitStroke();
     void ResetStrokeLayer();
     void ComposeImage();
-    // Border and veil over the layers, only within area of the view.
-    void DrawOverlay(wxDC& dc, const wxRect& area);
-    // The part of the view a wedge from start through sweep degrees can
-    // change: the box round its pie, with a margin for the smoothed edges.
-    wxRect WedgeBox(float start, float sweep) const;
+    void DrawOverlay(wxDC& dc);
+    // The view's area (layers, border and veil) into target, which is at
+    // least that large, at its top left corner.
+    void DrawViewPart(wxBitmap& target, const wxRect& area);
+    // The rows of the view a wedge from start through sweep degrees can
+    // change, with a margin for the smoothed edges: the whole width.
+    wxRect WedgeRows(float start, float sweep) const;
     void EndStroke();
     // Brings m_view up to date with the layers and the wedge.
     void UpdateView();

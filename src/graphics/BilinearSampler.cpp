@@ -122,10 +122,19 @@ inline int FirstSet(const std::uint8_t* mask, int from, int to)
     return x;
 }
 
-// The first column in [from, to) whose mask byte is clear, or to.
+// The first column in [from, to) whose mask byte is clear, or to; eight
+// bytes at a time while none of them is.
 inline int FirstClear(const std::uint8_t* mask, int from, int to)
 {
+    constexpr std::uint64_t Ones = 0x0101010101010101ull, Highs = 0x8080808080808080ull;
     int x = from;
+    for (; x + 8 <= to; x += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, mask + x, sizeof word);
+        if ((word - Ones) & ~word & Highs)
+            break;
+    }
     while (x < to && mask[x])
         ++x;
     return x;

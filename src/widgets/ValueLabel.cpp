@@ -13,7 +13,9 @@ ValueLabel::ValueLabel(wxWindow* parent, const wxString& widest, const wxFont& f
     // Its own colours spare each paint a look-up in the theme.
     SetOwnForegroundColour(parent->GetForegroundColour());
     SetOwnBackgroundColour(parent->GetBackgroundColour());
-    SetInitialSize();
+    // The best size of the widest text becomes the least size too, so that
+    // the sizer keeps it whatever the label shows later.
+    SetInitialSize(GetBestSize());
     // Bound after the generic label's own handler, so it runs first.
     Bind(wxEVT_PAINT, &ValueLabel::OnPaint, this);
 }
