@@ -89,6 +89,45 @@ TEST_F(CanvasTest, StartsAsEmptyWedgeAtRotationZero)
     EXPECT_EQ(test::Describe(test::PixelAt(shot, 3, 3)), "(169, 169, 169)");
 }
 
+// Turning the wedge redraws and repaints only where the old and the new wedge
+// lie: what the canvas then shows is what a whole redraw shows, with no trace
+// of the veil's old edges, wherever the wedge turns from and to.
+TEST_F(CanvasTest, TurnedWedgeShowsWhatAWholeRedrawShows)
+{
+    ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame(), 120, 30, 270));
+    struct Turn
+    {
+        int slices, from, to;
+    } turns[] = {
+        {16, 0, 1},     // one auto-rotation step
+        {4, 100, 101},  // a quarter wedge, its arc across the bottom
+        {4, 315, 316},  // and one across the top
+        {4, 89, 90},    // the start angle wraps from 359 to 0 degrees
+        {36, 300, 299}, // a narrow wedge turned back
+        {6, 30, 200},   // a jump: the two boxes lie apart
+    };
+    for (const Turn& t : turns)
+    {
+        SCOPED_TRACE(::testing::Message() << t.slices << " slices, " << t.from << " to " << t.to);
+        m_canvas->SetSlices(t.slices);
+        m_canvas->SetRotation(t.from);
+        m_canvas->Refresh();
+        test::Screenshot(m_canvas);
+
+        m_canvas->SetRotation(t.to);
+        const wxImage turned = test::Screenshot(m_canvas);
+        // Another slice count and back has the whole view redrawn from the
+        // same layers at the same angle.
+        m_canvas->SetSlices(t.slices == 4 ? 6 : 4);
+        m_canvas->SetRotation(t.to);
+        test::Screenshot(m_canvas);
+        m_canvas->SetSlices(t.slices);
+        m_canvas->SetRotation(t.to);
+        m_canvas->Refresh();
+        EXPECT_TRUE(test::ImagesMatch(turned, test::Screenshot(m_canvas)));
+    }
+}
+
 TEST_F(CanvasTest, ClickLeavesRoundDotOfPenWidth)
 {
     for (float width : {4.0f, 10.0f})

@@ -257,11 +257,13 @@ TEST(Graphics, ClippedRotatedDrawMatchesCairosOwn)
         double degrees;
         float pieStart, pieSweep;
         bool mirrored;
-    } cases[] = {{0.0, 270, 90, false},
-                 {37.0, 270, 22.5f, false},
-                 {-123.4, 300, 60, true},
-                 {180.0, 10, 170, false},
-                 {0.1, 0, 360, true}};
+        // The diameter of a round hole in the middle of the clip, or 0: rows
+        // through it are clipped into two separate stretches.
+        int hole;
+    } cases[] = {{0.0, 270, 90, false, 0},    {37.0, 270, 22.5f, false, 0},
+                 {-123.4, 300, 60, true, 0},  {180.0, 10, 170, false, 0},
+                 {0.1, 0, 360, true, 0},      {37.0, 0, 360, false, 51},
+                 {-123.4, 300, 150, true, 40}};
     // The same picture fading from opaque on the left to a quarter on the
     // right, premultiplied, so that the blends and the compositing see every
     // level of alpha.
@@ -283,6 +285,8 @@ TEST(Graphics, ClippedRotatedDrawMatchesCairosOwn)
         SCOPED_TRACE(c.degrees);
         graphics::Path wedge;
         wedge.AddPie(0, 0, size, size, c.pieStart, c.pieSweep);
+        if (c.hole)
+            wedge.AddEllipse((size - c.hole) / 2, (size - c.hole) / 2, c.hole, c.hole);
         auto place = [&](graphics::Context& g) {
             graphics::Matrix m;
             m.Translate(-size / 2.0, -size / 2.0);

@@ -8,6 +8,7 @@
 #include "PictureFileDialogExpectation.h"
 #include "output/AnimationFile.h"
 #include "scope/Scope.h"
+#include "widgets/ValueLabel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 
 #include "scope/Scope.h"
 #include "scope/SliceRenderer.h"
+#include "widgets/ValueLabel.h"
 
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -118,7 +119,7 @@ TEST_F(SlidersTest, SlidersStartWithTheirRangesValuesAndLabels)
     {
         const char* caption;
         wxSlider* slider;
-        wxStaticText* value;
+        ValueLabel* value;
         int minimum, maximum, start, tickFrequency;
         const char* shown;
     };
@@ -170,8 +171,8 @@ TEST_F(SlidersTest, ControlsAreLaidOutInAGridLeftOfThePictures)
     const wxRect scope = frame->GetScope()->GetRect();
     wxSlider* sliders[] = {frame->GetRotationSlider(), frame->GetSlicesSlider(),
                            frame->GetPenWidthSlider()};
-    wxStaticText* values[] = {frame->GetRotationLabel(), frame->GetSlicesLabel(),
-                              frame->GetPenWidthLabel()};
+    ValueLabel* values[] = {frame->GetRotationLabel(), frame->GetSlicesLabel(),
+                            frame->GetPenWidthLabel()};
     const int widestValue = values[0]->GetTextExtent("360").x;
     for (int i = 0; i < 3; ++i)
     {
@@ -182,6 +183,8 @@ TEST_F(SlidersTest, ControlsAreLaidOutInAGridLeftOfThePictures)
         EXPECT_EQ(slider.width, sliders[0]->GetRect().width);
         EXPECT_GE(value.x, slider.GetRight());
         EXPECT_EQ(value.x, values[0]->GetRect().x);
+        // The labels keep their size whatever they show: room for the widest.
+        EXPECT_GE(value.width, widestValue);
         EXPECT_TRUE(value.y >= slider.y && value.y < slider.GetBottom());
         EXPECT_LE(value.x + widestValue, canvas.x);
         EXPECT_GE(canvas.x - slider.x, 200);

@@ -1,6 +1,7 @@
 #include "MainWindowTest.h"
 
 #include "scope/Scope.h"
+#include "widgets/ValueLabel.h"
 
 #include <wx/slider.h>
 #include <wx/stattext.h>

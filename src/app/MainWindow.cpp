@@ -14,6 +14,7 @@
 #include "scope/Scope.h"
 #include "scope/SliceRenderer.h"
 #include "widgets/ColorButton.h"
+#include "widgets/ValueLabel.h"
 
 #include <wx/accel.h>
 #include <wx/colordlg.h>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace
 {
@@ -81,9 +83,11 @@ const wxEventTypeTag<wxScrollEvent> ScrollEventTypes[] = {
     wxEVT_SCROLL_LINEUP,   wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP,
     wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE};
 
+// Without the toolkit's formatting, which costs more than the rest of an
+// auto-rotation step's label update.
 wxString Number(int value)
 {
-    return wxString::Format("%d", value);
+    return wxString(std::to_string(value));
 }
 } // namespace
 
@@ -290,18 +294,17 @@ MainWindow::Captions MainWindow::BuildSliders(const wxFont& captionFont, const w
         return s;
     };
 
-    // The value labels start with their widest texts so that the layout
-    // leaves room for every later value; the end of the constructor sets the
-    // real ones.
+    // The value labels are sized for the widest value of any of them and keep
+    // that size; the end of the constructor sets the real texts.
     captions[0] = label("Rotation:", captionFont);
     m_rotationSlider = slider(0, 0, 360, 15, &MainWindow::OnRotationScroll);
-    m_rotationLabel = label("360", valueFont);
+    m_rotationLabel = new ValueLabel(m_panel, "360", valueFont);
     captions[1] = label("Slices:", captionFont);
     m_slicesSlider = slider(6, 1, 11, 1, &MainWindow::OnSlicesScroll);
-    m_slicesLabel = label("0", valueFont);
+    m_slicesLabel = new ValueLabel(m_panel, "360", valueFont);
     captions[2] = label("Pen Width:", captionFont);
     m_penWidthSlider = slider(4, 1, 10, 1, &MainWindow::OnPenWidthScroll);
-    m_penWidthLabel = label("0", valueFont);
+    m_penWidthLabel = new ValueLabel(m_panel, "360", valueFont);
     return captions;
 }
 
@@ -313,7 +316,7 @@ void MainWindow::BuildLayout(const Captions& captions)
     sliderGrid->AddGrowableCol(1, 1);
 
     wxSlider* sliders[] = {m_rotationSlider, m_slicesSlider, m_penWidthSlider};
-    wxStaticText* values[] = {m_rotationLabel, m_slicesLabel, m_penWidthLabel};
+    ValueLabel* values[] = {m_rotationLabel, m_slicesLabel, m_penWidthLabel};
     for (int row = 0; row < 3; ++row)
     {
         sliderGrid->Add(captions[row], 1, wxEXPAND | wxTOP | wxLEFT, 5);

@@ -10,6 +10,7 @@
 
 class Canvas;
 class Scope;
+class ValueLabel;
 class wxCloseEvent;
 class wxCommandEvent;
 class wxMouseEvent;
@@ -50,9 +51,9 @@ public:
     wxSlider* GetRotationSlider() const { return m_rotationSlider; }
     wxSlider* GetSlicesSlider() const { return m_slicesSlider; }
     wxSlider* GetPenWidthSlider() const { return m_penWidthSlider; }
-    wxStaticText* GetRotationLabel() const { return m_rotationLabel; }
-    wxStaticText* GetSlicesLabel() const { return m_slicesLabel; }
-    wxStaticText* GetPenWidthLabel() const { return m_penWidthLabel; }
+    ValueLabel* GetRotationLabel() const { return m_rotationLabel; }
+    ValueLabel* GetSlicesLabel() const { return m_slicesLabel; }
+    ValueLabel* GetPenWidthLabel() const { return m_penWidthLabel; }
     wxStaticText* GetColorIndicator() const { return m_colorIndicator; }
     wxPanel* GetColorGridPanel() const { return m_colorGridPanel; }
     wxPanel* GetPanel() const { return m_panel; }
@@ -133,9 +134,9 @@ private:
     wxSlider* m_rotationSlider = nullptr;
     wxSlider* m_slicesSlider = nullptr;
     wxSlider* m_penWidthSlider = nullptr;
-    wxStaticText* m_rotationLabel = nullptr;
-    wxStaticText* m_slicesLabel = nullptr;
-    wxStaticText* m_penWidthLabel = nullptr;
+    ValueLabel* m_rotationLabel = nullptr;
+    ValueLabel* m_slicesLabel = nullptr;
+    ValueLabel* m_penWidthLabel = nullptr;
     wxStaticText* m_colorIndicator = nullptr;
     wxTimer m_updateTimer;
     wxTimer m_autoRotateTimer;

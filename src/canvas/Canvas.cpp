@@ -9,6 +9,9 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 constexpr float StartPenWidth = 2.0f;
@@ -129,8 +132,11 @@ void Canvas::SetSlices(int count)
 void Canvas::SetRotation(int degrees)
 {
     // Rotation 0 puts the wedge's first edge straight up (270 degrees).
+    const float previous = m_startAngle;
     m_startAngle = static_cast<float>(degrees < 90 ? degrees + 270 : degrees - 90);
-    Refresh();
+    // Turning the wedge changes the picture only in the rows of the old and
+    // the new wedge; the rest stays as it is on screen.
+    RefreshRect(WedgeRows(previous, m_sweepAngle).Union(WedgeRows(m_startAngle, m_sweepAngle)));
     ComposeImage();
     m_scope->Rebuild(m_image, m_sliceCount, static_cast<int>(m_startAngle));
     m_scope->Refresh();
@@ -315,23 +321,69 @@ void Canvas::OnScopeTimer(wxTimerEvent&)
 
 void Canvas::UpdateView()
 {
-    if (m_viewGeneration == m_generation && m_viewStartAngle == m_startAngle &&
-        m_viewSweepAngle == m_sweepAngle)
-        return;
-    wxMemoryDC dc(m_view);
+    const int w = m_backgroundLayer.GetWidth(), h = m_backgroundLayer.GetHeight();
+    if (m_viewGeneration == m_generation && m_viewSweepAngle == m_sweepAngle)
     {
+        if (m_viewStartAngle == m_startAngle)
+            return;
+        // Only the wedge turned: redraw the rows where it was and where it is
+        // now. Whole rows, on a picture of their own size, copied in: Cairo
+        // smooths every pixel of a row a little differently when a corner of
+        // the path lies anywhere in it, and a clip or a narrower picture adds
+        // corners of its own.
+        const wxRect area =
+            WedgeRows(m_viewStartAngle, m_sweepAngle).Union(WedgeRows(m_startAngle, m_sweepAngle));
+        wxBitmap piece(area.width, area.height, -1);
+        DrawViewPart(piece, area);
+        wxMemoryDC dc(m_view);
         wxMemoryDC from;
-        from.SelectObjectAsSource(m_backgroundLayer);
-        dc.Blit(0, 0, m_backgroundLayer.GetWidth(), m_backgroundLayer.GetHeight(), &from, 0, 0,
-                wxCOPY, false);
-        from.SelectObjectAsSource(m_strokeLayer);
-        dc.Blit(0, 0, m_strokeLayer.GetWidth(), m_strokeLayer.GetHeight(), &from, 0, 0, wxCOPY,
-                false);
+        from.SelectObjectAsSource(piece);
+        dc.Blit(area.x, area.y, area.width, area.height, &from, 0, 0, wxCOPY, false);
     }
-    DrawOverlay(dc);
+    else
+        DrawViewPart(m_view, wxRect(0, 0, w, h));
     m_viewGeneration = m_generation;
     m_viewStartAngle = m_startAngle;
     m_viewSweepAngle = m_sweepAngle;
+}
+
+void Canvas::DrawViewPart(wxBitmap& target, const wxRect& area)
+{
+    wxMemoryDC dc(target);
+    // The target's top left corner shows the view's point (area.x, area.y).
+    dc.SetDeviceOrigin(-area.x, -area.y);
+    {
+        wxMemoryDC from;
+        from.SelectObjectAsSource(m_backgroundLayer);
+        dc.Blit(area.x, area.y, area.width, area.height, &from, area.x, area.y, wxCOPY, false);
+        from.SelectObjectAsSource(m_strokeLayer);
+        dc.Blit(area.x, area.y, area.width, area.height, &from, area.x, area.y, wxCOPY, false);
+    }
+    DrawOverlay(dc);
+}
+
+wxRect Canvas::WedgeRows(float start, float sweep) const
+{
+    // The pie of DrawOverlay: centre and radii of the circle in the box
+    // (1, 1, w - 3, h - 3).
+    const int w = m_backgroundLayer.GetWidth(), h = m_backgroundLayer.GetHeight();
+    const double ry = (h - 3) / 2.0;
+    const double cy = 1 + ry;
+    double top = cy, bottom = cy;
+    auto include = [&](double degrees) {
+        const double y = cy + ry * std::sin(degrees * M_PI / 180);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    };
+    include(start);
+    include(double(start) + sweep);
+    // The arc reaches furthest where it crosses an axis.
+    for (double axis = std::ceil(start / 90.0) * 90; axis < double(start) + sweep; axis += 90)
+        include(axis);
+    constexpr int Margin = 2;
+    const int first = std::max(0, static_cast<int>(std::floor(top)) - Margin);
+    const int last = std::min(h - 1, static_cast<int>(std::ceil(bottom)) + Margin);
+    return wxRect(0, first, w, last - first + 1);
 }
 
 void Canvas::OnPaint(wxPaintEvent&)

@@ -13,6 +13,7 @@ class wxEraseEvent;
 class wxMouseCaptureLostEvent;
 class wxMouseEvent;
 class wxPaintEvent;
+class wxRect;
 class wxTimerEvent;
 
 // The round picture the user draws on. A pie-shaped wedge of it shows
@@ -89,6 +90,12 @@ private:
     void ResetStrokeLayer();
     void ComposeImage();
     void DrawOverlay(wxDC& dc);
+    // The view's area (layers, border and veil) into target, which is at
+    // least that large, at its top left corner.
+    void DrawViewPart(wxBitmap& target, const wxRect& area);
+    // The rows of the view a wedge from start through sweep degrees can
+    // change, with a margin for the smoothed edges: the whole width.
+    wxRect WedgeRows(float start, float sweep) const;
     void EndStroke();
     // Brings m_view up to date with the layers and the wedge.
     void UpdateView();
