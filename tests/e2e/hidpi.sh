@@ -84,18 +84,25 @@ run_at_scale() {
         xdotool mousemove $(screen_point "$main" $((cx + points[i])) $((cy + points[i + 1])))
     done
     xdotool mouseup 1 mousemove 0 0
-    # The canvas shows a stroke at its next refresh tick: wait for the pen's
-    # red where the stroke began before the window is captured whole.
-    wait_until "$E2E_TIMEOUT" pixel_is "$main" $(((cx + points[0]) * scale)) $(((cy + points[1]) * scale)) \
-        $PEN_RED 0 || true
+    # The stroke lies under the pointer: the pen's red at each point it
+    # passed, once the canvas has taken in every move (it shows a stroke at
+    # its next refresh tick, later on a busy machine).
+    stroke_under_pointer() {
+        local i
+        for ((i = 0; i < ${#points[@]}; i += 2)); do
+            pixel_is "$main" $(((cx + points[i]) * scale)) $(((cy + points[i + 1]) * scale)) \
+                $PEN_RED 0 || return 1
+        done
+    }
+    if ! wait_until "$E2E_TIMEOUT" stroke_under_pointer; then
+        for ((i = 0; i < ${#points[@]}; i += 2)); do
+            local px=$(((cx + points[i]) * scale)) py=$(((cy + points[i + 1]) * scale))
+            pixel_is "$main" "$px" "$py" $PEN_RED 0 ||
+                fail "at $((scale * 100)) % the stroke is not under the pointer at ($px, $py):" \
+                    "#$(pixel "$main" "$px" "$py")"
+        done
+    fi
     capture "$main" "$E2E_OUT/stroke$scale.png"
-    # The stroke lies under the pointer: the pen's red at each point it passed.
-    for ((i = 0; i < ${#points[@]}; i += 2)); do
-        local px=$(((cx + points[i]) * scale)) py=$(((cy + points[i + 1]) * scale)) colour
-        colour=$(convert "$E2E_OUT/stroke$scale.png" -format "%[hex:p{$px,$py}]" info:)
-        [[ "${colour:0:6}" == FF0000 ]] ||
-            fail "at $((scale * 100)) % the stroke is not under the pointer at ($px, $py): $colour"
-    done
 
     app_kill
 }
