@@ -504,3 +504,23 @@ run_cases() {
     done
     log "passed"
 }
+
+# answer_save_dialog <path> <command...>: types a whole path into the name
+# field of the save dialog, SAVE_DIALOG, and presses Return until the
+# command holds; returns 1 if it never does.
+SAVE_DIALOG=""
+answer_save_dialog() {
+    local target=$1 attempt
+    shift
+    SAVE_DIALOG=$(wait_window "Save..." DIALOG)
+    wait_active "$SAVE_DIALOG"
+    key ctrl+a
+    xdotool type --delay 20 "$target"
+    # The name field may first offer a completion, which takes a Return of
+    # its own.
+    for attempt in 1 2 3; do
+        key Return
+        wait_until 3 "$@" && return 0
+    done
+    return 1
+}

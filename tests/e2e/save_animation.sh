@@ -5,22 +5,9 @@
 # with Ctrl+M and a .webp name, which gives an animated WebP.
 source "$(dirname "$0")/lib.sh"
 
-# save_as <path>: answers the save dialog with a whole path typed into its
-# name field.
+# save_as <path>: answers the save dialog with the path.
 save_as() {
-    local dialog
-    dialog=$(wait_window "Save..." DIALOG)
-    wait_active "$dialog"
-    key ctrl+a
-    xdotool type --delay 20 "$1"
-    # The name field may first offer a completion, which takes a Return of
-    # its own.
-    local attempt
-    for attempt in 1 2 3; do
-        key Return
-        wait_until 3 window_gone "Save..." DIALOG && return 0
-    done
-    fail "the save dialog did not take the name $1 (after $attempt Returns)"
+    answer_save_dialog "$1" window_gone "Save..." DIALOG || fail "the save dialog did not take the name $1"
 }
 
 # expect_file <path> <what>: the whole file appears, in a minute at most

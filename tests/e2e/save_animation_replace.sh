@@ -21,24 +21,18 @@ save_window_shown() {
     xwininfo -id "$1" 2>/dev/null | grep -q IsViewable
 }
 
+question_shown() {
+    other_save_window "$SAVE_DIALOG"
+}
+
 # Opens Save Animation with Ctrl+M, types the name and waits for the
 # question; DIALOG and QUESTION hold the two windows.
 save_and_wait_for_question() {
     wait_active "$MAIN"
     key ctrl+m
-    DIALOG=$(wait_window 'Save\.\.\.' DIALOG)
-    wait_active "$DIALOG"
-    key ctrl+a
-    xdotool type --delay 20 "$1"
-    # The name field may first offer a completion, which takes a Return of
-    # its own.
-    local attempt
-    for attempt in 1 2 3; do
-        key Return
-        wait_until 3 other_save_window "$DIALOG" && break
-    done
-    QUESTION=$(other_save_window "$DIALOG") ||
-        fail "no question before replacing $1.gif"
+    answer_save_dialog "$1" question_shown || fail "no question before replacing $1.gif"
+    DIALOG=$SAVE_DIALOG
+    QUESTION=$(other_save_window "$DIALOG")
     wait_active "$QUESTION"
 }
 
