@@ -28,6 +28,8 @@
 #include <wx/stattext.h>
 #include <wx/stopwatch.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -132,6 +134,14 @@ MainWindow::MainWindow(const wxString& title)
 
     m_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                           wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    // Each auto-rotation step moves the Rotation slider, and GTK answers a
+    // moved slider by laying out again everything up to the nearest container
+    // that settles its own size: by default the whole window, which also asks
+    // the X server for its geometry every time. The panel's size never
+    // follows its contents (the sizers place them), so it can settle it.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_container_set_resize_mode(GTK_CONTAINER(m_panel->GetHandle()), GTK_RESIZE_QUEUE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
 
     BuildMenus();
     BuildColorControls();
