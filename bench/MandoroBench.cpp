@@ -273,6 +273,23 @@ void BM_ScopePaint(benchmark::State& state)
     }
 }
 
+// One step of auto-rotation as the two views take it: the wedge turned by a
+// degree, the kaleidoscope rebuilt, and both repainted where they changed.
+// The slider and its number, which the toolkit draws, are not in it.
+void BM_RotationStep(benchmark::State& state)
+{
+    Views views;
+    views.canvas->SetImage(bench::StrokeDrawing());
+    int degrees = 0;
+    for (auto _ : state)
+    {
+        degrees = (degrees + 1) % 360;
+        views.canvas->SetRotation(degrees);
+        views.canvas->Update();
+        views.scope->Update();
+    }
+}
+
 // The Scope's view drawn into a bitmap: its paint without the toolkit's
 // repaint machinery (also what Save Scope, Copy and Print cost).
 void BM_ScopeRenderTo(benchmark::State& state)
@@ -307,6 +324,7 @@ BENCHMARK(BM_StrokeSegment)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CanvasPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScopePaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScopeRenderTo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RotationStep)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -3,15 +3,19 @@
 #include "RealDialogs.h"
 
 #include "scope/Scope.h"
+#include "scope/SliceRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
 #include <wx/dialog.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -240,6 +244,46 @@ TEST_F(CanvasTest, KaleidoscopeFollowsAtTheNextTick)
     test::Click(m_canvas, InWedge(100, 120));
     test::Pump(250);
     EXPECT_EQ(scopeInk(), before);
+}
+
+// A turn rebuilds the kaleidoscope from the picture as it is now, whatever
+// changed it just before and whether or not the picture was read in between,
+// and before the kaleidoscope's own timer has caught up.
+TEST_F(CanvasTest, TurnRightAfterAChangeShowsTheChangedPicture)
+{
+    wxBitmap photo(Size, Size, 24);
+    {
+        wxMemoryDC dc(photo);
+        dc.SetBackground(*wxBLUE_BRUSH);
+        dc.Clear();
+    }
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"stroke", [&] { test::Click(m_canvas, InWedge(100)); }},
+        {"undo", [&] { m_canvas->Undo(); }},
+        {"undo again", [&] { m_canvas->Undo(); }},
+        {"read, then undo",
+         [&] {
+             m_canvas->GetImage();
+             m_canvas->Undo();
+         }},
+        {"picture", [&] { m_canvas->SetImage(photo); }},
+        {"clear", [&] { m_canvas->ClearImage(); }},
+    };
+    constexpr int Slices = 16;
+    m_canvas->SetSlices(Slices);
+    int rotation = 0;
+    for (const auto& [name, change] : changes)
+    {
+        SCOPED_TRACE(name);
+        change();
+        m_canvas->SetRotation(rotation += 7);
+
+        SliceRenderer renderer;
+        wxBitmap expected(Size, Size, -1);
+        renderer.Render(m_canvas->GetImage(), &expected, Slices,
+                        static_cast<int>(m_canvas->GetStartAngle()));
+        EXPECT_TRUE(test::ImagesMatch(expected, Frame()->GetScopeImage()));
+    }
 }
 
 TEST_F(CanvasTest, LosingTheCaptureMidStrokeEndsItCleanly)

@@ -121,6 +121,7 @@ wxSize Canvas::DoGetBestSize() const
 void Canvas::SetScope(Scope* scope)
 {
     m_scope = scope;
+    m_scopeGeneration = ~0u;
 }
 
 void Canvas::SetSlices(int count)
@@ -137,8 +138,7 @@ void Canvas::SetRotation(int degrees)
     // Turning the wedge changes the picture only in the rows of the old and
     // the new wedge; the rest stays as it is on screen.
     RefreshRect(WedgeRows(previous, m_sweepAngle).Union(WedgeRows(m_startAngle, m_sweepAngle)));
-    ComposeImage();
-    m_scope->Rebuild(m_image, m_sliceCount, static_cast<int>(m_startAngle));
+    RebuildScope();
     m_scope->Refresh();
 }
 
@@ -314,57 +314,89 @@ void Canvas::OnScopeTimer(wxTimerEvent&)
     if (!m_needsScopeUpdate)
         return;
     m_needsScopeUpdate = false;
-    ComposeImage();
-    m_scope->Rebuild(m_image, m_sliceCount, static_cast<int>(m_startAngle));
+    RebuildScope();
     m_scope->Refresh();
+}
+
+void Canvas::RebuildScope()
+{
+    const int startAngle = static_cast<int>(m_startAngle);
+    // The scope keeps what it was given last: after a mere turn of the wedge
+    // it needs no new copy of the picture.
+    if (m_scopeGeneration == m_generation)
+    {
+        m_scope->Rebuild(m_sliceCount, startAngle);
+        return;
+    }
+    ComposeImage();
+    m_scope->Rebuild(m_image, m_sliceCount, startAngle);
+    m_scopeGeneration = m_generation;
 }
 
 void Canvas::UpdateView()
 {
     const int w = m_backgroundLayer.GetWidth(), h = m_backgroundLayer.GetHeight();
-    if (m_viewGeneration == m_generation && m_viewSweepAngle == m_sweepAngle)
+    wxRect rows(0, 0, w, h);
+    if (m_viewGeneration != m_generation)
+        BuildViewPictures();
+    else if (m_viewSweepAngle == m_sweepAngle)
     {
         if (m_viewStartAngle == m_startAngle)
             return;
-        // Only the wedge turned: redraw the rows where it was and where it is
-        // now. Whole rows, on a picture of their own size, copied in: Cairo
-        // smooths every pixel of a row a little differently when a corner of
-        // the path lies anywhere in it, and a clip or a narrower picture adds
-        // corners of its own.
-        const wxRect area =
+        // Only the wedge turned: the rest of the view is still right.
+        rows =
             WedgeRows(m_viewStartAngle, m_sweepAngle).Union(WedgeRows(m_startAngle, m_sweepAngle));
-        wxBitmap piece(area.width, area.height, -1);
-        DrawViewPart(piece, area);
-        wxMemoryDC dc(m_view);
-        wxMemoryDC from;
-        from.SelectObjectAsSource(piece);
-        dc.Blit(area.x, area.y, area.width, area.height, &from, 0, 0, wxCOPY, false);
     }
-    else
-        DrawViewPart(m_view, wxRect(0, 0, w, h));
+    DrawView(rows);
     m_viewGeneration = m_generation;
     m_viewStartAngle = m_startAngle;
     m_viewSweepAngle = m_sweepAngle;
 }
 
-void Canvas::DrawViewPart(wxBitmap& target, const wxRect& area)
+void Canvas::BuildViewPictures()
 {
-    wxMemoryDC dc(target);
-    // The target's top left corner shows the view's point (area.x, area.y).
-    dc.SetDeviceOrigin(-area.x, -area.y);
+    ComposeImage();
+    m_clearView.AssignOpaque(m_image);
+    const int w = m_clearView.Width(), h = m_clearView.Height();
     {
-        wxMemoryDC from;
-        from.SelectObjectAsSource(m_backgroundLayer);
-        dc.Blit(area.x, area.y, area.width, area.height, &from, area.x, area.y, wxCOPY, false);
-        from.SelectObjectAsSource(m_strokeLayer);
-        dc.Blit(area.x, area.y, area.width, area.height, &from, area.x, area.y, wxCOPY, false);
+        graphics::Context g(m_clearView);
+        g.SetSmoothing(graphics::Smoothing::HighQuality);
+        graphics::Path border;
+        border.AddEllipse(1, 1, w - 3, h - 3);
+        border.AddRectangle(-1, -1, w + 2, h + 2);
+        g.FillPath(border, graphics::BorderGrey);
     }
-    DrawOverlay(dc);
+    if (m_veiledView.Width() != w || m_veiledView.Height() != h)
+        m_veiledView = graphics::Image(w, h);
+    graphics::Context g(m_veiledView);
+    g.Clear(0);
+    g.DrawImage(m_clearView, 0, 0);
+    g.SetSmoothing(graphics::Smoothing::HighQuality);
+    g.FillEllipse(1, 1, w - 3, h - 3, VeilColor);
+}
+
+void Canvas::DrawView(const wxRect& rows)
+{
+    const int w = m_clearView.Width(), h = m_clearView.Height();
+    wxMemoryDC dc(m_view);
+    graphics::Context g(dc);
+    // Whole rows of the veiled picture, then the wedge cut out of the clear
+    // one: its smoothed edges come out the same whether the view is drawn
+    // whole or only where the wedge was and is.
+    graphics::Path area;
+    area.AddRectangle(rows.x, rows.y, rows.width, rows.height);
+    g.SetClip(area);
+    g.DrawImage(m_veiledView, 0, 0);
+    g.SetSmoothing(graphics::Smoothing::HighQuality);
+    graphics::Path wedge;
+    wedge.AddPie(1, 1, w - 3, h - 3, m_startAngle, m_sweepAngle);
+    g.SetClip(wedge);
+    g.DrawImage(m_clearView, 0, 0);
 }
 
 wxRect Canvas::WedgeRows(float start, float sweep) const
 {
-    // The pie of DrawOverlay: centre and radii of the circle in the box
+    // The pie of DrawView: centre and radii of the circle in the box
     // (1, 1, w - 3, h - 3).
     const int w = m_backgroundLayer.GetWidth(), h = m_backgroundLayer.GetHeight();
     const double ry = (h - 3) / 2.0;
@@ -394,20 +426,3 @@ void Canvas::OnPaint(wxPaintEvent&)
 }
 
 void Canvas::OnEraseBackground(wxEraseEvent&) {}
-
-void Canvas::DrawOverlay(wxDC& dc)
-{
-    const int w = m_backgroundLayer.GetWidth(), h = m_backgroundLayer.GetHeight();
-    graphics::Context g(dc);
-    g.SetSmoothing(graphics::Smoothing::HighQuality);
-
-    graphics::Path border;
-    border.AddEllipse(1, 1, w - 3, h - 3);
-    border.AddRectangle(-1, -1, w + 2, h + 2);
-    g.FillPath(border, graphics::BorderGrey);
-
-    graphics::Path veil;
-    veil.AddPie(1, 1, w - 3, h - 3, m_startAngle, m_sweepAngle);
-    veil.AddEllipse(1, 1, w - 3, h - 3);
-    g.FillPath(veil, VeilColor);
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/Argb.h"
+#include "graphics/Image.h"
 #include "graphics/Pen.h"
 
 #include <wx/bitmap.h>
@@ -89,10 +90,15 @@ private:
     void CommitStroke();
     void ResetStrokeLayer();
     void ComposeImage();
-    void DrawOverlay(wxDC& dc);
-    // The view's area (layers, border and veil) into target, which is at
-    // least that large, at its top left corner.
-    void DrawViewPart(wxBitmap& target, const wxRect& area);
+    // Rebuilds the kaleidoscope for the layers and the wedge as they are.
+    void RebuildScope();
+    // The pictures the view is cut from, for the layers as they are: both
+    // with the border over everything outside the circle, one with the whole
+    // circle veiled.
+    void BuildViewPictures();
+    // The view's rows from the veiled picture, with the wedge from the clear
+    // one.
+    void DrawView(const wxRect& rows);
     // The rows of the view a wedge from start through sweep degrees can
     // change, with a margin for the smoothed edges: the whole width.
     wxRect WedgeRows(float start, float sweep) const;
@@ -129,10 +135,14 @@ private:
     // and redrawn only after the layers or the wedge changed: every change of
     // the layers counts up m_generation.
     wxBitmap m_view;
+    graphics::Image m_clearView{0, 0};
+    graphics::Image m_veiledView{0, 0};
     unsigned m_generation = 0;
     unsigned m_viewGeneration = ~0u;
     // The generation m_image was composed from.
     unsigned m_imageGeneration = ~0u;
+    // The generation of the picture the scope was given last.
+    unsigned m_scopeGeneration = ~0u;
     float m_viewStartAngle = 0.0f;
     float m_viewSweepAngle = 0.0f;
     wxTimer m_scopeTimer;

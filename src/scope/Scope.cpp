@@ -62,6 +62,12 @@ void Scope::Rebuild(const wxBitmap& source, int sliceCount, int startAngle)
     ++m_rebuilds;
 }
 
+void Scope::Rebuild(int sliceCount, int startAngle)
+{
+    m_renderer->RenderAgain(m_image, sliceCount, startAngle);
+    ++m_rebuilds;
+}
+
 void Scope::RenderTo(wxBitmap& bitmap)
 {
     wxMemoryDC dc(bitmap);
@@ -92,13 +98,25 @@ void Scope::DrawViewOf(wxDC& dc, const wxBitmap& image) const
         dc.Blit(0, 0, w, h, &source, 0, 0, wxCOPY, false);
     }
 
+    graphics::Context g(dc);
+    g.DrawImage(BorderPicture(w, h), 0, 0);
+}
+
+const graphics::Image& Scope::BorderPicture(int width, int height) const
+{
+    if (m_borderPicture.Width() == width && m_borderPicture.Height() == height &&
+        m_borderPictureColor == m_borderColor)
+        return m_borderPicture;
+    m_borderPicture = graphics::Image(width, height);
+    m_borderPictureColor = m_borderColor;
     // Everything outside the circle, one pixel beyond the image on each side.
     graphics::Path border;
-    border.AddRectangle(-1, -1, w + 2, h + 2);
-    border.AddEllipse(1, 1, w - 3, w - 3);
-    graphics::Context g(dc);
+    border.AddRectangle(-1, -1, width + 2, height + 2);
+    border.AddEllipse(1, 1, width - 3, width - 3);
+    graphics::Context g(m_borderPicture);
     g.SetSmoothing(graphics::Smoothing::HighQuality);
     g.FillPath(border, m_borderColor);
+    return m_borderPicture;
 }
 
 void Scope::UpdateView()

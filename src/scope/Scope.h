@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/Argb.h"
+#include "graphics/Image.h"
 
 #include <wx/bitmap.h>
 #include <wx/control.h>
@@ -28,6 +29,8 @@ public:
 
     // Rebuilds the kaleidoscope image from the canvas image; does not repaint.
     void Rebuild(const wxBitmap& source, int sliceCount, int startAngle);
+    // The same from the canvas image given last, which has not changed since.
+    void Rebuild(int sliceCount, int startAngle);
 
     // Draws the view (image and border) into bitmap, which must be at least as
     // large as the image; whatever it held is covered.
@@ -54,6 +57,10 @@ protected:
 
 private:
     void DrawViewOf(wxDC& dc, const wxBitmap& image) const;
+    // The border alone, on a transparent picture of the given size, drawn
+    // once for each colour and size: laid over the kaleidoscope it gives
+    // what filling the border there gives, at a fraction of the cost.
+    const graphics::Image& BorderPicture(int width, int height) const;
     void OnPaint(wxPaintEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     // Brings m_view up to date with the image and the border colour.
@@ -67,5 +74,7 @@ private:
     unsigned m_rebuilds = 0;
     unsigned m_viewRebuilds = ~0u;
     graphics::Argb m_viewBorderColor = 0;
+    mutable graphics::Image m_borderPicture{0, 0};
+    mutable graphics::Argb m_borderPictureColor = 0;
     std::unique_ptr<SliceRenderer> m_renderer;
 };

@@ -77,6 +77,11 @@ void SliceRenderer::Render(const wxBitmap& source, wxBitmap* destination, int sl
                            int startAngle)
 {
     m_source.AssignOpaque(source);
+    RenderAgain(destination, sliceCount, startAngle);
+}
+
+void SliceRenderer::RenderAgain(wxBitmap* destination, int sliceCount, int startAngle)
+{
     const graphics::Image& s = m_source;
 
     m_sliceCount = sliceCount;

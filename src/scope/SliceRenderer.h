@@ -27,6 +27,9 @@ public:
     // (clockwise from +x, 270 straight up). Source and destination are the same
     // size.
     void Render(const wxBitmap& source, wxBitmap* destination, int sliceCount, int startAngle);
+    // The same from the source of the last Render: a turn of an unchanged
+    // picture spares copying it out of the bitmap again.
+    void RenderAgain(wxBitmap* destination, int sliceCount, int startAngle);
 
     // Draws the slices through Cairo's own image path instead of our sampler,
     // to compare the two.
