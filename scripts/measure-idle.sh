@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Measures from outside what Mandoro costs when nothing happens and while it
 # auto-rotates: starts the built program on a virtual X server of its own,
+# under a window manager as on a desktop (without one, GTK asks the server
+# for the missing manager at every repaint, which no user's desktop costs),
 # closes the splash, lets it settle, then reads the kernel's counters of the
 # process over a quiet spell and over a spell of auto-rotation (started
 # through the Animate menu with the keyboard, as a user would).
@@ -31,13 +33,28 @@ read -r -t 20 number <&3 || {
 }
 export DISPLAY=:$number
 app=""
+wm=""
 work=$(mktemp -d)
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null || true
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
     kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+# The window manager is up once it names the active-window hint among those
+# it supports.
+HOME="$work" openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
+    sleep 0.05
+done
+xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW || {
+    echo "the window manager did not start" >&2
+    exit 1
+}
 
 "$binary" >/dev/null 2>&1 &
 app=$!
@@ -65,8 +82,8 @@ for _ in $(seq 200); do
 done
 main=$(window_named Mandoro)
 eval "$(xdotool getwindowgeometry --shell "$main")"
-# Park the pointer over the main window (without a window manager the
-# keyboard follows the pointer) but away from the pictures.
+# The window manager gives the new window the keyboard; the pointer rests
+# over it, away from the pictures.
 xdotool mousemove $((X + 20)) $((Y + 60))
 sleep "$settle"
 
