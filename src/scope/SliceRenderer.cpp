@@ -7,6 +7,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -169,10 +170,12 @@ void SliceRenderer::RenderHalf(graphics::Context& g, const graphics::Image& sour
 void SliceRenderer::RenderQuarter(graphics::Context& g, const graphics::Image& source)
 {
     DrawPairsOnScratch(source, 90);
+    // A plain copy: what drawing the first over a transparent picture gives.
+    for (int y = 0; y < m_height; ++y)
+        std::copy_n(m_first.Row(y), m_width, m_second.Row(y));
+    m_second.MarkDirty();
     {
         graphics::Context gb(m_second);
-        gb.Clear(Transparent);
-        gb.DrawImage(m_first, 0, 0);
         m_first.FlipY();
         gb.DrawImage(m_first, 0, 0);
     }
