@@ -2,7 +2,6 @@
 
 #include <wx/dcclient.h>
 #include <wx/font.h>
-#include <wx/graphics.h>
 #include <wx/string.h>
 #include <wx/window.h>
 
@@ -30,12 +29,6 @@ void ValueLabel::OnPaint(wxPaintEvent& event)
         return;
     }
     wxPaintDC dc(this);
-    // One line at the top left, where the generic label puts it. Straight
-    // through the DC's graphics context, which has the DC's font and colour:
-    // the DC's own DrawText lays the text out a second time only to keep a
-    // bounding box that nothing here reads.
-    if (wxGraphicsContext* gc = dc.GetGraphicsContext())
-        gc->DrawText(GetLabel(), 0, 0);
-    else
-        dc.DrawText(GetLabel(), 0, 0);
+    // One line at the top left, where the generic label puts it.
+    dc.DrawText(GetLabel(), 0, 0);
 }
