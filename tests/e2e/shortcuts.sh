@@ -12,19 +12,33 @@ case_undo() {
     expect_canvas has $PEN_RED "a second Ctrl+Z"
 }
 
-# The rotation label counts on its own until the shortcut comes again.
+# The rotation label counts on its own until the shortcut comes again, and
+# the wedge and the kaleidoscope turn with it; back at 0 both show exactly
+# what they showed before, with no trace of the wedges in between.
 case_auto_rotate() {
-    local before="$E2E_TMP/rotation.png"
-    grab "$MAIN" "${ROTATION_LABEL[@]}" "$before"
+    local label="$E2E_TMP/rotation.png" canvas="$E2E_TMP/canvas.png" scope="$E2E_TMP/scope.png"
+    local canvas_area=("$MAIN" $CANVAS_X $CANVAS_Y $PICTURE_SIZE $PICTURE_SIZE)
+    local scope_area=("$MAIN" $SCOPE_X $SCOPE_Y $PICTURE_SIZE $PICTURE_SIZE)
+    grab "$MAIN" "${ROTATION_LABEL[@]}" "$label"
+    grab "${canvas_area[@]}" "$canvas"
+    grab "${scope_area[@]}" "$scope"
     key ctrl+a
-    wait_until "$E2E_TIMEOUT" region_changes_from "$before" "$MAIN" "${ROTATION_LABEL[@]}" ||
+    wait_until "$E2E_TIMEOUT" region_changes_from "$label" "$MAIN" "${ROTATION_LABEL[@]}" ||
         fail "Ctrl+A: the rotation label did not move"
+    wait_until "$E2E_TIMEOUT" region_changes_from "$canvas" "${canvas_area[@]}" ||
+        fail "Ctrl+A: the wedge on the canvas did not turn"
+    wait_until "$E2E_TIMEOUT" region_changes_from "$scope" "${scope_area[@]}" ||
+        fail "Ctrl+A: the kaleidoscope did not turn"
     key ctrl+a
     # The rotation slider has had the keyboard since start-up: Home takes
     # it back to 0, so the next strokes land in the visible wedge again.
     key Home
-    wait_until "$E2E_TIMEOUT" region_same_as "$before" "$MAIN" "${ROTATION_LABEL[@]}" ||
+    wait_until "$E2E_TIMEOUT" region_same_as "$label" "$MAIN" "${ROTATION_LABEL[@]}" ||
         fail "Home on the rotation slider: the label does not show 0 again"
+    wait_until "$E2E_TIMEOUT" region_same_as "$canvas" "${canvas_area[@]}" ||
+        fail "Home on the rotation slider: the canvas does not show what it showed at 0"
+    wait_until "$E2E_TIMEOUT" region_same_as "$scope" "${scope_area[@]}" ||
+        fail "Home on the rotation slider: the kaleidoscope does not show what it showed at 0"
 }
 
 # The kaleidoscope reaches the clipboard as a picture.
