@@ -11,6 +11,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -358,6 +359,156 @@ TEST(Graphics, ClippedRotatedDrawMatchesCairosOwn)
                 covered += graphics::AlphaOf(want) != 0;
             }
         EXPECT_GT(covered, 500);
+    }
+}
+
+namespace
+{
+
+// Runs of whole and of empty pixels, as the renderer's scratch picture has,
+// with partly covered pixels of every level among them.
+graphics::Image MixedPixels(int w, int h, unsigned seed)
+{
+    graphics::Image image(w, h);
+    unsigned r = seed;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            r = r * 1103515245u + 12345u;
+            const unsigned v = r >> 8;
+            Argb p = 0;
+            switch ((x / 5 + y + seed) % 4)
+            {
+            case 0: // whole
+                p = 0xFF000000u | (v & 0xFFFFFF);
+                break;
+            case 1: // empty
+                break;
+            default: // any coverage, premultiplied
+            {
+                const unsigned a = v >> 16 & 0xFF;
+                p = a << 24 | (v % (a + 1)) << 16 | (v / 7 % (a + 1)) << 8 | (v / 13 % (a + 1));
+            }
+            }
+            image.Row(y)[x] = p;
+        }
+    image.MarkDirty();
+    return image;
+}
+
+graphics::Image CopyOf(const graphics::Image& image)
+{
+    graphics::Image copy(image.Width(), image.Height());
+    for (int y = 0; y < image.Height(); ++y)
+        std::copy_n(image.Row(y), image.Width(), copy.Row(y));
+    copy.MarkDirty();
+    return copy;
+}
+
+std::vector<Argb> PixelsOf(const graphics::Image& image)
+{
+    std::vector<Argb> pixels;
+    for (int y = 0; y < image.Height(); ++y)
+        pixels.insert(pixels.end(), image.Row(y), image.Row(y) + image.Width());
+    return pixels;
+}
+
+} // namespace
+
+// The renderer's one-pass mirrors must give exactly what Cairo gives for the
+// same flips and source-over draws, on every kind of target.
+TEST(Graphics, MirrorsLaidOverGiveWhatFlipsAndCairoDrawsGive)
+{
+    struct Size
+    {
+        int w, h;
+    };
+    for (const Size size : {Size{1, 1}, Size{13, 7}, Size{64, 10}})
+    {
+        SCOPED_TRACE(testing::Message() << size.w << " x " << size.h);
+        const graphics::Image picture = MixedPixels(size.w, size.h, 7);
+
+        // Top-bottom: the copy flipped and drawn over the picture.
+        graphics::Image expected = CopyOf(picture);
+        {
+            graphics::Image flipped = CopyOf(picture);
+            flipped.FlipY();
+            graphics::Context g(expected);
+            g.DrawImage(flipped, 0, 0);
+        }
+        graphics::Image folded = CopyOf(picture);
+        folded.OverlayMirrorTopBottom();
+        EXPECT_EQ(PixelsOf(folded), PixelsOf(expected));
+
+        // Left-right, over a target of each kind; the clipped and the moved
+        // ones cannot take the one pass.
+        auto drawTwice = [&](graphics::Context& g) {
+            graphics::Image mirrored = CopyOf(picture);
+            g.DrawImage(mirrored, 0, 0);
+            mirrored.FlipX();
+            g.DrawImage(mirrored, 0, 0);
+        };
+        enum class Setting
+        {
+            Plain,
+            Clipped,
+            Moved
+        };
+        auto prepare = [&](graphics::Context& g, Setting setting) {
+            if (setting == Setting::Clipped)
+            {
+                graphics::Path part;
+                part.AddRectangle(0, 0, size.w, (size.h + 1) / 2);
+                g.SetClip(part);
+            }
+            if (setting == Setting::Moved)
+                g.TranslateTransform(1, 0);
+        };
+        for (Setting setting : {Setting::Plain, Setting::Clipped, Setting::Moved})
+        {
+            SCOPED_TRACE(static_cast<int>(setting));
+            graphics::Image onImage = MixedPixels(size.w, size.h, 3);
+            graphics::Image onImageExpected = CopyOf(onImage);
+            {
+                graphics::Context g(onImage);
+                prepare(g, setting);
+                g.DrawImageAndMirror(picture);
+            }
+            {
+                graphics::Context g(onImageExpected);
+                prepare(g, setting);
+                drawTwice(g);
+            }
+            EXPECT_EQ(PixelsOf(onImage), PixelsOf(onImageExpected));
+
+            for (int depth : {24, 32})
+            {
+                SCOPED_TRACE(depth);
+                wxBitmap bitmap(size.w, size.h, depth), bitmapExpected(size.w, size.h, depth);
+                for (wxBitmap* b : {&bitmap, &bitmapExpected})
+                {
+                    wxMemoryDC dc(*b);
+                    graphics::Context g(dc);
+                    g.Clear(0xFF336699);
+                    g.DrawImage(MixedPixels(size.w, size.h, 5), 0, 0);
+                    prepare(g, setting);
+                    if (b == &bitmap)
+                        g.DrawImageAndMirror(picture);
+                    else
+                        drawTwice(g);
+                }
+                const wxImage out = bitmap.ConvertToImage();
+                const wxImage want = bitmapExpected.ConvertToImage();
+                ASSERT_EQ(out.HasAlpha(), want.HasAlpha());
+                EXPECT_TRUE(std::equal(out.GetData(), out.GetData() + size.w * size.h * 3,
+                                       want.GetData()));
+                if (out.HasAlpha())
+                {
+                    EXPECT_TRUE(std::equal(out.GetAlpha(), out.GetAlpha() + size.w * size.h,
+                                           want.GetAlpha()));
+                }
+            }
+        }
     }
 }
 

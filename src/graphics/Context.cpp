@@ -6,6 +6,7 @@
 #include "graphics/Image.h"
 #include "graphics/Matrix.h"
 #include "graphics/PathImpl.h"
+#include "graphics/Premultiplied.h"
 #include "graphics/Pen.h"
 
 #include <wx/dc.h>
@@ -38,6 +39,7 @@ struct Context::Impl
 
     void RecordClip(const Path& path);
     bool DrawThroughClipMask(const Image& image, int x, int y);
+    bool DrawAndMirrorInPlace(const Image& image);
 };
 
 void Context::Impl::RecordClip(const Path& path)
@@ -106,6 +108,54 @@ bool Context::Impl::DrawThroughClipMask(const Image& image, int x, int y)
     BilinearSampler::Draw(to, cairo_image_surface_get_data(clipMask.get()),
                           cairo_image_surface_get_stride(clipMask.get()), clipLeft, clipTop,
                           clipRight, clipBottom, from, m);
+    cairo_surface_mark_dirty(target);
+    return true;
+}
+
+bool Context::Impl::DrawAndMirrorInPlace(const Image& image)
+{
+    // Only where pixel (x, y) of the image lands on pixel (x, y) of a
+    // 32-bit target of the same size, with nothing clipped away.
+    cairo_t* c = cr.get();
+    cairo_surface_t* target = cairo_get_target(c);
+    cairo_surface_t* source = image.Surface();
+    if (target == source || cairo_get_operator(c) != CAIRO_OPERATOR_OVER ||
+        cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    const int w = image.Width();
+    const int h = image.Height();
+    if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) ||
+        cairo_image_surface_get_width(target) != w || cairo_image_surface_get_height(target) != h)
+        return false;
+
+    cairo_matrix_t m;
+    cairo_get_matrix(c, &m);
+    double ox, oy, sx, sy;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    if (m.xx != 1 || m.yx != 0 || m.xy != 0 || m.yy != 1 || m.x0 != 0 || m.y0 != 0 || ox != 0 ||
+        oy != 0 || sx != 1 || sy != 1)
+        return false;
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(c);
+    const bool whole = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1 &&
+                       clip->rectangles[0].x <= 0 && clip->rectangles[0].y <= 0 &&
+                       clip->rectangles[0].x + clip->rectangles[0].width >= w &&
+                       clip->rectangles[0].y + clip->rectangles[0].height >= h;
+    cairo_rectangle_list_destroy(clip);
+    if (!whole)
+        return false;
+
+    cairo_surface_flush(target);
+    cairo_surface_flush(source);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    for (int y = 0; y < h; ++y)
+    {
+        // On a target without alpha only the colour channels count; they
+        // come out as pixman's.
+        OverWithMirror(image.Row(y), reinterpret_cast<std::uint32_t*>(data + y * stride), w);
+    }
     cairo_surface_mark_dirty(target);
     return true;
 }
@@ -289,6 +339,20 @@ void Context::DrawImage(const Image& image, int x, int y)
     cairo_t* cr = m_impl->cr.get();
     cairo_set_source_surface(cr, image.Surface(), x, y);
     cairo_paint(cr);
+}
+
+void Context::DrawImageAndMirror(const Image& image)
+{
+    if (m_impl->DrawAndMirrorInPlace(image))
+        return;
+    DrawImage(image, 0, 0);
+    Image mirror(image.Width(), image.Height());
+    cairo_surface_flush(image.Surface());
+    for (int y = 0; y < image.Height(); ++y)
+        std::copy_n(image.Row(y), image.Width(), mirror.Row(y));
+    mirror.MarkDirty();
+    mirror.FlipX();
+    DrawImage(mirror, 0, 0);
 }
 
 void Context::DrawImageRect(const Image& image, float x, float y, float w, float h)

@@ -74,6 +74,10 @@ public:
 
     // Draws the image 1:1 with its top left corner at (x, y), source-over.
     void DrawImage(const Image& image, int x, int y);
+    // Draws the image at (0, 0), then its left-right mirror over it: what
+    // DrawImage, FlipX and DrawImage again give, without touching the image.
+    // One pass over the pixels when the target allows it.
+    void DrawImageAndMirror(const Image& image);
     // Draws the image stretched into the box, source-over. Under
     // HighQualityBicubic the image is resampled to the box's size rounded to
     // whole pixels and then drawn 1:1.

@@ -1,6 +1,7 @@
 #include "graphics/Image.h"
 
 #include "graphics/CairoPtr.h"
+#include "graphics/Premultiplied.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -110,6 +111,15 @@ void Image::FlipY()
     const int w = Width();
     for (int top = 0, bottom = Height() - 1; top < bottom; ++top, --bottom)
         std::swap_ranges(Row(top), Row(top) + w, Row(bottom));
+    MarkDirty();
+}
+
+void Image::OverlayMirrorTopBottom()
+{
+    cairo_surface_flush(Surface());
+    const int w = Width();
+    for (int top = 0, bottom = Height() - 1; top <= bottom; ++top, --bottom)
+        OverEachOther(Row(top), Row(bottom), w);
     MarkDirty();
 }
 

@@ -29,6 +29,9 @@ public:
     // Whole-image mirrors, in place: left-right and top-bottom.
     void FlipX();
     void FlipY();
+    // Lays the image's top-bottom mirror over it: what copying it, flipping
+    // the copy and drawing the copy over it would give, in one pass.
+    void OverlayMirrorTopBottom();
 
     int Width() const;
     int Height() const;

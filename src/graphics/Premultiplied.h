@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace graphics
 {
 
@@ -40,6 +44,99 @@ inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst)
     const std::uint64_t over = (sum & 0x0100010001000100ull) >> 8;
     sum |= over * 0xFF;
     return Gather(sum);
+}
+
+#if defined(__SSE2__)
+// Over for four pixels at once, with pixman's own SSE2 arithmetic.
+inline __m128i Over4(__m128i src, __m128i dst)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mask = _mm_set1_epi16(0x00FF);
+    const __m128i half = _mm_set1_epi16(0x0080);
+    const __m128i scale = _mm_set1_epi16(0x0101);
+    // dst * (255 - alpha), rounded by 255, two pixels to a register.
+    auto weigh = [&](__m128i d, __m128i s) {
+        __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i t = _mm_adds_epu16(_mm_mullo_epi16(d, _mm_xor_si128(a, mask)), half);
+        return _mm_mulhi_epu16(t, scale);
+    };
+    const __m128i low = weigh(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi8(src, zero));
+    const __m128i high = weigh(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi8(src, zero));
+    return _mm_adds_epu8(src, _mm_packus_epi16(low, high));
+}
+
+inline bool AllOpaque4(__m128i p)
+{
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(p, alpha), alpha)) & 0x8888) == 0x8888;
+}
+
+inline bool AllEmpty4(__m128i p)
+{
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(p, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// Over4 sparing the arithmetic, as pixman does, where the four source pixels
+// are all whole or all empty, as most of ours are.
+inline __m128i OverMostlyWhole4(__m128i src, __m128i dst)
+{
+    if (AllOpaque4(src))
+        return src;
+    if (AllEmpty4(src))
+        return dst;
+    return Over4(src, dst);
+}
+#endif
+
+// Two rows laid over each other: a[i] becomes b[i] over a[i] and b[i]
+// becomes a[i] over b[i], both from the pixels as they were.
+inline void OverEachOther(std::uint32_t* a, std::uint32_t* b, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i), OverMostlyWhole4(pb, pa));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + i), OverMostlyWhole4(pa, pb));
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        const std::uint32_t pa = a[i];
+        const std::uint32_t pb = b[i];
+        a[i] = Over(pb, pa);
+        b[i] = Over(pa, pb);
+    }
+}
+
+// A row and then its mirror image laid over the target row:
+// to[i] = from[n - 1 - i] over (from[i] over to[i]).
+inline void OverWithMirror(const std::uint32_t* from, std::uint32_t* to, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128i far = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 4 - i));
+        far = _mm_shuffle_epi32(far, _MM_SHUFFLE(0, 1, 2, 3));
+        __m128i* target = reinterpret_cast<__m128i*>(to + i);
+        if (AllOpaque4(far))
+        {
+            _mm_storeu_si128(target, far);
+            continue;
+        }
+        const __m128i near = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        if (AllEmpty4(far) && AllEmpty4(near))
+            continue;
+        const __m128i d = _mm_loadu_si128(target);
+        _mm_storeu_si128(target, OverMostlyWhole4(far, OverMostlyWhole4(near, d)));
+    }
+#endif
+    for (; i < n; ++i)
+        to[i] = Over(from[n - 1 - i], Over(from[i], to[i]));
 }
 
 } // namespace graphics

@@ -98,11 +98,8 @@ void SliceRenderer::RenderAgain(wxBitmap* destination, int sliceCount, int start
 
     m_wedgePath.Reset();
     m_wedgePath.AddPie(0, 0, m_width, m_height, static_cast<float>(startAngle), m_sweep);
-    if (m_first.Width() != m_width || m_first.Height() != m_height)
-    {
-        m_first = graphics::Image(m_width, m_height);
-        m_second = graphics::Image(m_width, m_height);
-    }
+    if (m_scratch.Width() != m_width || m_scratch.Height() != m_height)
+        m_scratch = graphics::Image(m_width, m_height);
 
     wxMemoryDC dc(*m_destination);
     graphics::Context g(dc);
@@ -147,7 +144,7 @@ void SliceRenderer::DrawPairs(graphics::Context& g, const graphics::Image& sourc
 
 void SliceRenderer::DrawPairsOnScratch(const graphics::Image& source, float limit)
 {
-    graphics::Context ga(m_first);
+    graphics::Context ga(m_scratch);
     ga.Clear(Transparent);
     ga.SetImagePath(m_imagePath);
     DrawPairs(ga, source, limit);
@@ -156,30 +153,18 @@ void SliceRenderer::DrawPairsOnScratch(const graphics::Image& source, float limi
 void SliceRenderer::RenderFull(graphics::Context& g, const graphics::Image& source)
 {
     DrawPairsOnScratch(source, 360);
-    g.DrawImage(m_first, 0, 0);
+    g.DrawImage(m_scratch, 0, 0);
 }
 
 void SliceRenderer::RenderHalf(graphics::Context& g, const graphics::Image& source)
 {
     DrawPairsOnScratch(source, 180);
-    g.DrawImage(m_first, 0, 0);
-    m_first.FlipX();
-    g.DrawImage(m_first, 0, 0);
+    g.DrawImageAndMirror(m_scratch);
 }
 
 void SliceRenderer::RenderQuarter(graphics::Context& g, const graphics::Image& source)
 {
     DrawPairsOnScratch(source, 90);
-    // A plain copy: what drawing the first over a transparent picture gives.
-    for (int y = 0; y < m_height; ++y)
-        std::copy_n(m_first.Row(y), m_width, m_second.Row(y));
-    m_second.MarkDirty();
-    {
-        graphics::Context gb(m_second);
-        m_first.FlipY();
-        gb.DrawImage(m_first, 0, 0);
-    }
-    g.DrawImage(m_second, 0, 0);
-    m_second.FlipX();
-    g.DrawImage(m_second, 0, 0);
+    m_scratch.OverlayMirrorTopBottom();
+    g.DrawImageAndMirror(m_scratch);
 }

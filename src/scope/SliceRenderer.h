@@ -10,7 +10,7 @@ class wxBitmap;
 // source and lays copies of it round the centre of the destination, every
 // second copy mirrored, so that neighbouring slices mirror each other across
 // their shared edge. Lives as long as the view it draws for and keeps its
-// scratch images between rebuilds.
+// scratch image between rebuilds.
 class SliceRenderer
 {
 public:
@@ -53,7 +53,7 @@ private:
     void RenderFull(graphics::Context& g, const graphics::Image& source);
     void RenderHalf(graphics::Context& g, const graphics::Image& source);
     void RenderQuarter(graphics::Context& g, const graphics::Image& source);
-    // The pairs drawn up to limit degrees into the first scratch image,
+    // The pairs drawn up to limit degrees into the scratch image,
     // cleared first.
     void DrawPairsOnScratch(const graphics::Image& source, float limit);
 
@@ -68,6 +68,5 @@ private:
     wxBitmap* m_destination = nullptr;
     graphics::ImagePath m_imagePath = graphics::ImagePath::OwnSampler;
     graphics::Image m_source{0, 0};
-    graphics::Image m_first{0, 0};
-    graphics::Image m_second{0, 0};
+    graphics::Image m_scratch{0, 0};
 };
