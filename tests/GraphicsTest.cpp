@@ -204,20 +204,43 @@ TEST(Graphics, ImageFromBitmapIsAnOpaqueCopy)
     EXPECT_EQ(PixelOf(image, 3, 2), 0xFFC86432u);
 }
 
-TEST(Graphics, ContextOnMemoryDCDrawsIntoTheBitmap)
+// A context on a memory DC and one straight on the bitmap draw the same into
+// it; neither touches another bitmap sharing its pixels.
+TEST(Graphics, ContextDrawsIntoTheBitmapItself)
 {
-    wxBitmap bitmap(40, 40, -1);
+    for (bool throughDC : {true, false})
     {
-        wxMemoryDC dc(bitmap);
-        graphics::Context g(dc);
-        g.Clear(Blue);
-        graphics::Pen pen(Red, 4);
-        g.DrawLine(pen, 0, 20, 40, 20);
+        SCOPED_TRACE(throughDC ? "memory DC" : "bitmap");
+        wxBitmap bitmap(40, 40, -1);
+        {
+            wxMemoryDC dc(bitmap);
+            graphics::Context g(dc);
+            g.Clear(White);
+        }
+        const wxBitmap shared = bitmap;
+        auto draw = [](graphics::Context& g) {
+            g.Clear(Blue);
+            graphics::Pen pen(Red, 4);
+            g.DrawLine(pen, 0, 20, 40, 20);
+        };
+        if (throughDC)
+        {
+            wxMemoryDC dc(bitmap);
+            graphics::Context g(dc);
+            draw(g);
+        }
+        else
+        {
+            graphics::Context g(bitmap);
+            draw(g);
+        }
+        const wxImage out = bitmap.ConvertToImage();
+        EXPECT_EQ(test::Describe(test::PixelAt(out, 5, 5)), "(0, 0, 255)");
+        EXPECT_EQ(test::Describe(test::PixelAt(out, 20, 19)), "(255, 0, 0)");
+        EXPECT_EQ(test::Describe(test::PixelAt(out, 20, 23)), "(0, 0, 255)");
+        EXPECT_EQ(test::Describe(test::PixelAt(shared.ConvertToImage(), 5, 5)),
+                  "(255, 255, 255)");
     }
-    const wxImage out = bitmap.ConvertToImage();
-    EXPECT_EQ(test::Describe(test::PixelAt(out, 5, 5)), "(0, 0, 255)");
-    EXPECT_EQ(test::Describe(test::PixelAt(out, 20, 19)), "(255, 0, 0)");
-    EXPECT_EQ(test::Describe(test::PixelAt(out, 20, 23)), "(0, 0, 255)");
 }
 
 TEST(Graphics, DrawnImagesCompositeSourceOver)

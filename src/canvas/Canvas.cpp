@@ -378,8 +378,7 @@ void Canvas::BuildViewPictures()
 void Canvas::DrawView(const wxRect& rows)
 {
     const int w = m_clearView.Width(), h = m_clearView.Height();
-    wxMemoryDC dc(m_view);
-    graphics::Context g(dc);
+    graphics::Context g(m_view);
     // Whole rows of the veiled picture, then the wedge cut out of the clear
     // one: its smoothed edges come out the same whether the view is drawn
     // whole or only where the wedge was and is.

@@ -9,6 +9,7 @@
 #include "graphics/Premultiplied.h"
 #include "graphics/Pen.h"
 
+#include <wx/bitmap.h>
 #include <wx/dc.h>
 #include <wx/graphics.h>
 
@@ -185,6 +186,27 @@ Context::Context(wxDC& dc) : m_impl(std::make_unique<Impl>())
     cairo_t* cr = m_impl->cr.get();
     // Two levels: the outer keeps the DC's own state for the destructor, the
     // inner is the one SetClip replaces.
+    cairo_save(cr);
+    cairo_get_matrix(cr, &m_impl->base);
+    cairo_save(cr);
+    ApplyState();
+}
+
+Context::Context(wxBitmap& bitmap) : m_impl(std::make_unique<Impl>())
+{
+    // As a memory DC selecting it would: the bitmap gets pixels of its own
+    // first, then a Cairo context on them.
+    cairo_t* cr = nullptr;
+    if (bitmap.IsOk())
+    {
+        bitmap.UnShare();
+        cr = bitmap.CairoCreate();
+    }
+    if (cr)
+        m_impl->cr.reset(cr);
+    else
+        m_impl->cr = Referenced(nullptr);
+    cr = m_impl->cr.get();
     cairo_save(cr);
     cairo_get_matrix(cr, &m_impl->base);
     cairo_save(cr);

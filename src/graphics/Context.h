@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class wxBitmap;
 class wxDC;
 typedef struct _cairo cairo_t;
 
@@ -44,6 +45,10 @@ class Context
 {
 public:
     explicit Context(wxDC& dc);
+    // On the bitmap's own pixels: what a memory DC holding the bitmap gives,
+    // without the device context's own set-up (fonts, pens, brushes), which
+    // costs more than many a drawing.
+    explicit Context(wxBitmap& bitmap);
     explicit Context(Image& image);
     ~Context();
     Context(Context&&) noexcept;

@@ -5,7 +5,6 @@
 #include "graphics/Matrix.h"
 
 #include <wx/bitmap.h>
-#include <wx/dcmemory.h>
 
 #include <algorithm>
 #include <cmath>
@@ -101,8 +100,7 @@ void SliceRenderer::RenderAgain(wxBitmap* destination, int sliceCount, int start
     if (m_scratch.Width() != m_width || m_scratch.Height() != m_height)
         m_scratch = graphics::Image(m_width, m_height);
 
-    wxMemoryDC dc(*m_destination);
-    graphics::Context g(dc);
+    graphics::Context g(*m_destination);
     g.Clear(White);
     switch (MethodFor(sliceCount))
     {
