@@ -135,9 +135,9 @@ void Canvas::SetRotation(int degrees)
     // Rotation 0 puts the wedge's first edge straight up (270 degrees).
     const float previous = m_startAngle;
     m_startAngle = static_cast<float>(degrees < 90 ? degrees + 270 : degrees - 90);
-    // Turning the wedge changes the picture only in the rows of the old and
-    // the new wedge; the rest stays as it is on screen.
-    RefreshRect(WedgeRows(previous, m_sweepAngle).Union(WedgeRows(m_startAngle, m_sweepAngle)));
+    // Turning the wedge changes the picture only round the old and the new
+    // wedge; the rest stays as it is on screen.
+    RefreshRect(WedgeBox(previous, m_sweepAngle).Union(WedgeBox(m_startAngle, m_sweepAngle)));
     RebuildScope();
     m_scope->Refresh();
 }
@@ -336,7 +336,7 @@ void Canvas::RebuildScope()
 void Canvas::UpdateView()
 {
     const int w = m_backgroundLayer.GetWidth(), h = m_backgroundLayer.GetHeight();
-    wxRect rows(0, 0, w, h);
+    wxRect area(0, 0, w, h);
     if (m_viewGeneration != m_generation)
         BuildViewPictures();
     else if (m_viewSweepAngle == m_sweepAngle)
@@ -344,10 +344,10 @@ void Canvas::UpdateView()
         if (m_viewStartAngle == m_startAngle)
             return;
         // Only the wedge turned: the rest of the view is still right.
-        rows =
-            WedgeRows(m_viewStartAngle, m_sweepAngle).Union(WedgeRows(m_startAngle, m_sweepAngle));
+        area =
+            WedgeBox(m_viewStartAngle, m_sweepAngle).Union(WedgeBox(m_startAngle, m_sweepAngle));
     }
-    DrawView(rows);
+    DrawView(area);
     m_viewGeneration = m_generation;
     m_viewStartAngle = m_startAngle;
     m_viewSweepAngle = m_sweepAngle;
@@ -375,16 +375,16 @@ void Canvas::BuildViewPictures()
     g.FillEllipse(1, 1, w - 3, h - 3, VeilColor);
 }
 
-void Canvas::DrawView(const wxRect& rows)
+void Canvas::DrawView(const wxRect& area)
 {
     const int w = m_clearView.Width(), h = m_clearView.Height();
     graphics::Context g(m_view);
-    // Whole rows of the veiled picture, then the wedge cut out of the clear
+    // The area from the veiled picture, then the wedge cut out of the clear
     // one: its smoothed edges come out the same whether the view is drawn
     // whole or only where the wedge was and is.
-    graphics::Path area;
-    area.AddRectangle(rows.x, rows.y, rows.width, rows.height);
-    g.SetClip(area);
+    graphics::Path box;
+    box.AddRectangle(area.x, area.y, area.width, area.height);
+    g.SetClip(box);
     g.DrawImage(m_veiledView, 0, 0);
     g.SetSmoothing(graphics::Smoothing::HighQuality);
     graphics::Path wedge;
@@ -393,16 +393,19 @@ void Canvas::DrawView(const wxRect& rows)
     g.DrawImage(m_clearView, 0, 0);
 }
 
-wxRect Canvas::WedgeRows(float start, float sweep) const
+wxRect Canvas::WedgeBox(float start, float sweep) const
 {
     // The pie of DrawView: centre and radii of the circle in the box
     // (1, 1, w - 3, h - 3).
     const int w = m_backgroundLayer.GetWidth(), h = m_backgroundLayer.GetHeight();
-    const double ry = (h - 3) / 2.0;
-    const double cy = 1 + ry;
-    double top = cy, bottom = cy;
+    const double rx = (w - 3) / 2.0, ry = (h - 3) / 2.0;
+    const double cx = 1 + rx, cy = 1 + ry;
+    double left = cx, right = cx, top = cy, bottom = cy;
     auto include = [&](double degrees) {
+        const double x = cx + rx * std::cos(degrees * M_PI / 180);
         const double y = cy + ry * std::sin(degrees * M_PI / 180);
+        left = std::min(left, x);
+        right = std::max(right, x);
         top = std::min(top, y);
         bottom = std::max(bottom, y);
     };
@@ -412,9 +415,11 @@ wxRect Canvas::WedgeRows(float start, float sweep) const
     for (double axis = std::ceil(start / 90.0) * 90; axis < double(start) + sweep; axis += 90)
         include(axis);
     constexpr int Margin = 2;
-    const int first = std::max(0, static_cast<int>(std::floor(top)) - Margin);
-    const int last = std::min(h - 1, static_cast<int>(std::ceil(bottom)) + Margin);
-    return wxRect(0, first, w, last - first + 1);
+    const int x0 = std::max(0, static_cast<int>(std::floor(left)) - Margin);
+    const int x1 = std::min(w - 1, static_cast<int>(std::ceil(right)) + Margin);
+    const int y0 = std::max(0, static_cast<int>(std::floor(top)) - Margin);
+    const int y1 = std::min(h - 1, static_cast<int>(std::ceil(bottom)) + Margin);
+    return wxRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }
 
 void Canvas::OnPaint(wxPaintEvent&)

@@ -96,12 +96,12 @@ private:
     // with the border over everything outside the circle, one with the whole
     // circle veiled.
     void BuildViewPictures();
-    // The view's rows from the veiled picture, with the wedge from the clear
-    // one.
-    void DrawView(const wxRect& rows);
-    // The rows of the view a wedge from start through sweep degrees can
-    // change, with a margin for the smoothed edges: the whole width.
-    wxRect WedgeRows(float start, float sweep) const;
+    // The area of the view from the veiled picture, with the wedge from the
+    // clear one.
+    void DrawView(const wxRect& area);
+    // The part of the view a wedge from start through sweep degrees can
+    // change: the box round it, with a margin for the smoothed edges.
+    wxRect WedgeBox(float start, float sweep) const;
     void EndStroke();
     // Brings m_view up to date with the layers and the wedge.
     void UpdateView();
