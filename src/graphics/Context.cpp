@@ -183,41 +183,35 @@ CairoContextPtr Referenced(cairo_t* cr)
 Context::Context(wxDC& dc) : m_impl(std::make_unique<Impl>())
 {
     m_impl->cr = Referenced(NativeContext(dc));
-    cairo_t* cr = m_impl->cr.get();
-    // Two levels: the outer keeps the DC's own state for the destructor, the
-    // inner is the one SetClip replaces.
-    cairo_save(cr);
-    cairo_get_matrix(cr, &m_impl->base);
-    cairo_save(cr);
-    ApplyState();
+    Begin();
 }
 
 Context::Context(wxBitmap& bitmap) : m_impl(std::make_unique<Impl>())
 {
     // As a memory DC selecting it would: the bitmap gets pixels of its own
     // first, then a Cairo context on them.
-    cairo_t* cr = nullptr;
     if (bitmap.IsOk())
     {
         bitmap.UnShare();
-        cr = bitmap.CairoCreate();
+        m_impl->cr.reset(bitmap.CairoCreate());
     }
-    if (cr)
-        m_impl->cr.reset(cr);
-    else
+    if (!m_impl->cr)
         m_impl->cr = Referenced(nullptr);
-    cr = m_impl->cr.get();
-    cairo_save(cr);
-    cairo_get_matrix(cr, &m_impl->base);
-    cairo_save(cr);
-    ApplyState();
+    Begin();
 }
 
 Context::Context(Image& image) : m_impl(std::make_unique<Impl>())
 {
     m_impl->onImage = true;
     m_impl->cr.reset(cairo_create(image.Surface()));
+    Begin();
+}
+
+void Context::Begin()
+{
     cairo_t* cr = m_impl->cr.get();
+    // Two levels: the outer keeps the target's own state for the destructor,
+    // the inner is the one SetClip replaces.
     cairo_save(cr);
     cairo_get_matrix(cr, &m_impl->base);
     cairo_save(cr);

@@ -89,6 +89,9 @@ public:
     void DrawImageRect(const Image& image, float x, float y, float w, float h);
 
 private:
+    // Saves the state the target came with and takes its transform as the
+    // base of ours.
+    void Begin();
     void ApplyState();
 
     struct Impl;
