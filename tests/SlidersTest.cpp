@@ -5,6 +5,8 @@
 #include "scope/SliceRenderer.h"
 #include "widgets/ValueLabel.h"
 
+#include <wx/font.h>
+#include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -462,4 +464,45 @@ TEST(AutoRotationTest, SomeCommandsStopItOthersLeaveItRunning)
         frame->Destroy();
         test::Pump(20);
     }
+}
+
+// The value label paints itself, background and all: after a long value, a
+// short one must show exactly what the generic label shows for it, enabled
+// or not, with no trace of the digits before.
+TEST(ValueLabelTest, ShowsWhatTheGenericLabelShows)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "labels");
+    auto* panel = new wxPanel(frame);
+    const wxFont font(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+    auto* value = new ValueLabel(panel, "360", font);
+    auto* generic = new wxGenericStaticText(panel, wxID_ANY, "360", wxDefaultPosition,
+                                            value->GetSize(), wxST_NO_AUTORESIZE);
+    generic->SetFont(font);
+    generic->SetOwnForegroundColour(panel->GetForegroundColour());
+    generic->SetOwnBackgroundColour(panel->GetBackgroundColour());
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(value, 0, wxALL, 5);
+    row->Add(generic, 0, wxALL, 5);
+    panel->SetSizerAndFit(row);
+    frame->Fit();
+    frame->Show();
+    ASSERT_TRUE(test::WaitFor([&] { return frame->IsShownOnScreen(); }));
+    test::Pump(50);
+    ASSERT_EQ(value->GetSize(), generic->GetSize());
+
+    for (bool enabled : {true, false})
+    {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        value->Enable(enabled);
+        generic->Enable(enabled);
+        for (const char* text : {"360", "7", "", "45"})
+        {
+            SCOPED_TRACE(text);
+            value->SetLabel(text);
+            generic->SetLabel(text);
+            EXPECT_TRUE(test::ImagesMatch(test::Screenshot(value), test::Screenshot(generic)));
+        }
+    }
+    frame->Destroy();
+    test::Pump(20);
 }

@@ -119,6 +119,11 @@ MainWindow::MainWindow(const wxString& title)
     SetOwnFont(GetFont());
     SetOwnForegroundColour(GetForegroundColour());
     SetOwnBackgroundColour(GetBackgroundColour());
+    // Every step of auto-rotation also repaints the frame and the panel under
+    // the Rotation slider. Nothing handles their erase events, so they go
+    // straight to their backgrounds, without a device context made at each
+    // repaint only to offer one.
+    SetBackgroundStyle(wxBG_STYLE_SYSTEM);
 
     m_autoRotateTimer.SetOwner(this, ID_AUTO_ROTATE_TIMER);
     // Started by a Rotation scroll event that changes the value, not here: an
@@ -142,6 +147,7 @@ MainWindow::MainWindow(const wxString& title)
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gtk_container_set_resize_mode(GTK_CONTAINER(m_panel->GetHandle()), GTK_RESIZE_QUEUE);
     G_GNUC_END_IGNORE_DEPRECATIONS
+    m_panel->SetBackgroundStyle(wxBG_STYLE_SYSTEM);
 
     BuildMenus();
     BuildColorControls();
