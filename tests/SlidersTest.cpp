@@ -503,6 +503,17 @@ TEST(ValueLabelTest, ShowsWhatTheGenericLabelShows)
             EXPECT_TRUE(test::ImagesMatch(test::Screenshot(value), test::Screenshot(generic)));
         }
     }
+
+    // A new font takes effect at the next paint.
+    value->Enable();
+    generic->Enable();
+    const wxFont bold(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD);
+    for (wxWindow* label : {static_cast<wxWindow*>(value), static_cast<wxWindow*>(generic)})
+    {
+        label->SetFont(bold);
+        label->Refresh();
+    }
+    EXPECT_TRUE(test::ImagesMatch(test::Screenshot(value), test::Screenshot(generic)));
     frame->Destroy();
     test::Pump(20);
 }
