@@ -10,6 +10,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 
 #include <algorithm>
 #include <set>
@@ -241,6 +242,57 @@ TEST(Graphics, ContextDrawsIntoTheBitmapItself)
         EXPECT_EQ(test::Describe(test::PixelAt(shared.ConvertToImage(), 5, 5)),
                   "(255, 255, 255)");
     }
+}
+
+// A bitmap drawn through a context shows what a Blit from a memory DC holding
+// it shows: its own pixels, alpha laid over, its mask ignored, wherever it is
+// placed and whatever the target.
+TEST(Graphics, DrawnBitmapsGiveWhatABlitGives)
+{
+    wxImage picture(20, 16);
+    picture.InitAlpha();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 20; ++x)
+        {
+            picture.SetRGB(x, y, x * 12, y * 15, (x * y) % 256);
+            picture.SetAlpha(x, y, static_cast<unsigned char>((x + y) * 7));
+        }
+    const wxBitmap withAlpha(picture);
+    wxImage withMaskImage = picture.Copy();
+    withMaskImage.ClearAlpha();
+    withMaskImage.SetMaskColour(0, 0, 0);
+    const wxBitmap withMask(withMaskImage);
+
+    struct BitmapCase
+    {
+        const char* name;
+        const wxBitmap& bitmap;
+    };
+    const BitmapCase bitmaps[] = {{"alpha", withAlpha}, {"mask", withMask}};
+    for (const BitmapCase& b : bitmaps)
+        for (int depth : {24, 32})
+            for (wxPoint at : {wxPoint(0, 0), wxPoint(7, 5)})
+            {
+                SCOPED_TRACE(std::string(b.name) + " onto " + std::to_string(depth) + " bits at " +
+                             std::to_string(at.x) + ", " + std::to_string(at.y));
+                auto target = [depth] {
+                    wxBitmap t(30, 24, depth);
+                    wxMemoryDC dc(t);
+                    graphics::Context(dc).Clear(0xFF336699);
+                    return t;
+                };
+                wxBitmap blitted = target();
+                {
+                    wxMemoryDC from;
+                    from.SelectObjectAsSource(b.bitmap);
+                    wxMemoryDC to(blitted);
+                    to.Blit(at.x, at.y, b.bitmap.GetWidth(), b.bitmap.GetHeight(), &from, 0, 0,
+                            wxCOPY, false);
+                }
+                wxBitmap drawn = target();
+                graphics::Context(drawn).DrawBitmap(b.bitmap, at.x, at.y);
+                EXPECT_TRUE(test::ImagesMatch(blitted, drawn));
+            }
 }
 
 TEST(Graphics, DrawnImagesCompositeSourceOver)

@@ -357,6 +357,17 @@ void Context::DrawImage(const Image& image, int x, int y)
     cairo_paint(cr);
 }
 
+void Context::DrawBitmap(const wxBitmap& bitmap, int x, int y)
+{
+    if (!bitmap.IsOk())
+        return;
+    cairo_t* cr = m_impl->cr.get();
+    cairo_new_path(cr);
+    bitmap.SetSourceSurface(cr, x, y);
+    cairo_rectangle(cr, x, y, bitmap.GetWidth(), bitmap.GetHeight());
+    cairo_fill(cr);
+}
+
 void Context::DrawImageAndMirror(const Image& image)
 {
     if (m_impl->DrawAndMirrorInPlace(image))

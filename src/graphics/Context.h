@@ -79,6 +79,10 @@ public:
 
     // Draws the image 1:1 with its top left corner at (x, y), source-over.
     void DrawImage(const Image& image, int x, int y);
+    // The same for a bitmap's own pixels, its mask ignored: what a DC's Blit
+    // from a memory DC holding it gives, without either DC's set-up or a
+    // copy of the pixels.
+    void DrawBitmap(const wxBitmap& bitmap, int x, int y);
     // Draws the image at (0, 0), then its left-right mirror over it: what
     // DrawImage, FlipX and DrawImage again give, without touching the image.
     // One pass over the pixels when the target allows it.

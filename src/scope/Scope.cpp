@@ -70,13 +70,14 @@ void Scope::Rebuild(int sliceCount, int startAngle)
 
 void Scope::RenderTo(wxBitmap& bitmap)
 {
-    wxMemoryDC dc(bitmap);
-    DrawView(dc);
+    graphics::Context g(bitmap);
+    DrawViewOf(g, *m_image);
 }
 
 void Scope::DrawView(wxDC& dc)
 {
-    DrawViewOf(dc, *m_image);
+    graphics::Context g(dc);
+    DrawViewOf(g, *m_image);
 }
 
 void Scope::RenderViewAt(const wxBitmap& source, int sliceCount, int startAngle, wxBitmap& image,
@@ -84,22 +85,14 @@ void Scope::RenderViewAt(const wxBitmap& source, int sliceCount, int startAngle,
 {
     SliceRenderer renderer;
     renderer.Render(source, &image, sliceCount, startAngle);
-    wxMemoryDC dc(view);
-    DrawViewOf(dc, image);
+    graphics::Context g(view);
+    DrawViewOf(g, image);
 }
 
-void Scope::DrawViewOf(wxDC& dc, const wxBitmap& image) const
+void Scope::DrawViewOf(graphics::Context& g, const wxBitmap& image) const
 {
-    const int w = image.GetWidth();
-    const int h = image.GetHeight();
-    {
-        wxMemoryDC source;
-        source.SelectObjectAsSource(image);
-        dc.Blit(0, 0, w, h, &source, 0, 0, wxCOPY, false);
-    }
-
-    graphics::Context g(dc);
-    g.DrawImage(BorderPicture(w, h), 0, 0);
+    g.DrawBitmap(image, 0, 0);
+    g.DrawImage(BorderPicture(image.GetWidth(), image.GetHeight()), 0, 0);
 }
 
 const graphics::Image& Scope::BorderPicture(int width, int height) const

@@ -9,6 +9,10 @@
 #include <memory>
 
 class SliceRenderer;
+namespace graphics
+{
+class Context;
+}
 class wxDC;
 class wxEraseEvent;
 class wxPaintEvent;
@@ -56,7 +60,7 @@ protected:
     wxSize DoGetBestSize() const override;
 
 private:
-    void DrawViewOf(wxDC& dc, const wxBitmap& image) const;
+    void DrawViewOf(graphics::Context& g, const wxBitmap& image) const;
     // The border alone, on a transparent picture of the given size, drawn
     // once for each colour and size: laid over the kaleidoscope it gives
     // what filling the border there gives, at a fraction of the cost.

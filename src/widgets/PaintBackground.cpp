@@ -1,9 +1,10 @@
 #include "widgets/PaintBackground.h"
 
+#include "graphics/Context.h"
+
 #include <wx/bitmap.h>
 #include <wx/brush.h>
 #include <wx/dc.h>
-#include <wx/dcmemory.h>
 #include <wx/pen.h>
 #include <wx/settings.h>
 #include <wx/window.h>
@@ -29,9 +30,7 @@ void PaintPicture(const wxWindow& window, wxDC& dc, const wxBitmap& picture)
     const wxSize client = window.GetClientSize();
     if (client.x > picture.GetWidth() || client.y > picture.GetHeight())
         PaintBackground(window, dc);
-    wxMemoryDC from;
-    from.SelectObjectAsSource(picture);
-    dc.Blit(0, 0, picture.GetWidth(), picture.GetHeight(), &from, 0, 0, wxCOPY, false);
+    graphics::Context(dc).DrawBitmap(picture, 0, 0);
 }
 
 } // namespace widgets
