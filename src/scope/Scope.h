@@ -9,13 +9,14 @@
 #include <memory>
 
 class SliceRenderer;
+class wxDC;
+class wxEraseEvent;
+class wxPaintEvent;
+
 namespace graphics
 {
 class Context;
 }
-class wxDC;
-class wxEraseEvent;
-class wxPaintEvent;
 
 // Shows the kaleidoscope image beside the canvas, with the border colour over
 // everything outside its circle. The image belongs to the main window; the
