@@ -39,10 +39,7 @@ void ClearTransparent(wxBitmap& layer)
 // Source-over copy of a whole layer onto another bitmap.
 void BlitLayer(wxBitmap& target, const wxBitmap& layer)
 {
-    wxMemoryDC to(target);
-    wxMemoryDC from;
-    from.SelectObjectAsSource(layer);
-    to.Blit(0, 0, layer.GetWidth(), layer.GetHeight(), &from, 0, 0, wxCOPY, false);
+    graphics::Context(target).DrawBitmap(layer, 0, 0);
 }
 
 // Flattens a picture with transparent pixels onto the background colour, so
