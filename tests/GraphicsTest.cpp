@@ -239,8 +239,7 @@ TEST(Graphics, ContextDrawsIntoTheBitmapItself)
         EXPECT_EQ(test::Describe(test::PixelAt(out, 5, 5)), "(0, 0, 255)");
         EXPECT_EQ(test::Describe(test::PixelAt(out, 20, 19)), "(255, 0, 0)");
         EXPECT_EQ(test::Describe(test::PixelAt(out, 20, 23)), "(0, 0, 255)");
-        EXPECT_EQ(test::Describe(test::PixelAt(shared.ConvertToImage(), 5, 5)),
-                  "(255, 255, 255)");
+        EXPECT_EQ(test::Describe(test::PixelAt(shared.ConvertToImage(), 5, 5)), "(255, 255, 255)");
     }
 }
 
@@ -575,8 +574,8 @@ TEST(Graphics, MirrorsLaidOverGiveWhatFlipsAndCairoDrawsGive)
                 const wxImage out = bitmap.ConvertToImage();
                 const wxImage want = bitmapExpected.ConvertToImage();
                 ASSERT_EQ(out.HasAlpha(), want.HasAlpha());
-                EXPECT_TRUE(std::equal(out.GetData(), out.GetData() + size.w * size.h * 3,
-                                       want.GetData()));
+                EXPECT_TRUE(
+                    std::equal(out.GetData(), out.GetData() + size.w * size.h * 3, want.GetData()));
                 if (out.HasAlpha())
                 {
                     EXPECT_TRUE(std::equal(out.GetAlpha(), out.GetAlpha() + size.w * size.h,
@@ -585,6 +584,89 @@ TEST(Graphics, MirrorsLaidOverGiveWhatFlipsAndCairoDrawsGive)
             }
         }
     }
+}
+
+// The renderer paints its result over white in the same pass as it lays the
+// slices down; that must give what clearing first and drawing after gives,
+// and where the one pass cannot serve (a clip, a moved origin, a colour that
+// lets the old pixels through) the two steps must still be taken.
+TEST(Graphics, ClearingAndDrawingInOnePassGivesWhatClearingThenDrawingGives)
+{
+    const int w = 13, h = 7;
+    const graphics::Image picture = MixedPixels(w, h, 7);
+    enum class Setting
+    {
+        Plain,
+        Clipped,
+        Moved
+    };
+    auto prepare = [&](graphics::Context& g, Setting setting) {
+        if (setting == Setting::Clipped)
+        {
+            graphics::Path part;
+            part.AddRectangle(0, 0, w, (h + 1) / 2);
+            g.SetClip(part);
+        }
+        if (setting == Setting::Moved)
+            g.TranslateTransform(1, 0);
+    };
+    auto paint = [&](graphics::Context& g, Setting setting, Argb color, bool mirror, bool onePass) {
+        prepare(g, setting);
+        if (onePass && mirror)
+            g.ClearAndDrawImageAndMirror(color, picture);
+        else if (onePass)
+            g.ClearAndDrawImage(color, picture);
+        else
+        {
+            g.Clear(color);
+            if (mirror)
+                g.DrawImageAndMirror(picture);
+            else
+                g.DrawImage(picture, 0, 0);
+        }
+    };
+    for (const Argb color : {Argb{0xFFFFFFFF}, Argb{0xFF336699}, Argb{0x80336699}})
+        for (const bool mirror : {false, true})
+            for (const Setting setting : {Setting::Plain, Setting::Clipped, Setting::Moved})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << std::hex << color << std::dec << " mirror " << mirror << " setting "
+                             << static_cast<int>(setting));
+                graphics::Image onImage = MixedPixels(w, h, 3);
+                graphics::Image onImageExpected = CopyOf(onImage);
+                {
+                    graphics::Context g(onImage);
+                    paint(g, setting, color, mirror, true);
+                }
+                {
+                    graphics::Context g(onImageExpected);
+                    paint(g, setting, color, mirror, false);
+                }
+                EXPECT_EQ(PixelsOf(onImage), PixelsOf(onImageExpected));
+
+                for (int depth : {24, 32})
+                {
+                    SCOPED_TRACE(depth);
+                    wxBitmap bitmap(w, h, depth), bitmapExpected(w, h, depth);
+                    for (wxBitmap* b : {&bitmap, &bitmapExpected})
+                    {
+                        graphics::Context g(*b);
+                        g.Clear(0xFF102030);
+                        g.DrawImage(MixedPixels(w, h, 5), 0, 0);
+                        paint(g, setting, color, mirror, b == &bitmap);
+                    }
+                    const wxImage out = bitmap.ConvertToImage();
+                    const wxImage want = bitmapExpected.ConvertToImage();
+                    ASSERT_EQ(out.HasAlpha(), want.HasAlpha());
+                    EXPECT_TRUE(
+                        std::equal(out.GetData(), out.GetData() + w * h * 3, want.GetData()));
+                    if (out.HasAlpha())
+                    {
+                        EXPECT_TRUE(
+                            std::equal(out.GetAlpha(), out.GetAlpha() + w * h, want.GetAlpha()));
+                    }
+                }
+            }
 }
 
 TEST(Graphics, NewImagesAreTransparentEvenWhenTheirPixelsAreReused)

@@ -6,8 +6,8 @@
 #include "graphics/Image.h"
 #include "graphics/Matrix.h"
 #include "graphics/PathImpl.h"
-#include "graphics/Premultiplied.h"
 #include "graphics/Pen.h"
+#include "graphics/Premultiplied.h"
 
 #include <wx/bitmap.h>
 #include <wx/dc.h>
@@ -40,7 +40,10 @@ struct Context::Impl
 
     void RecordClip(const Path& path);
     bool DrawThroughClipMask(const Image& image, int x, int y);
-    bool DrawAndMirrorInPlace(const Image& image);
+    // Where the target allows it, one pass over its pixels draws the image
+    // and, if asked, its mirror, over the target or over an opaque
+    // background that replaces it.
+    bool ComposeInPlace(const Image& image, bool mirror, const Argb* background);
 };
 
 void Context::Impl::RecordClip(const Path& path)
@@ -113,14 +116,16 @@ bool Context::Impl::DrawThroughClipMask(const Image& image, int x, int y)
     return true;
 }
 
-bool Context::Impl::DrawAndMirrorInPlace(const Image& image)
+bool Context::Impl::ComposeInPlace(const Image& image, bool mirror, const Argb* background)
 {
     // Only where pixel (x, y) of the image lands on pixel (x, y) of a
     // 32-bit target of the same size, with nothing clipped away.
     cairo_t* c = cr.get();
     cairo_surface_t* target = cairo_get_target(c);
     cairo_surface_t* source = image.Surface();
-    if (target == source || cairo_get_operator(c) != CAIRO_OPERATOR_OVER ||
+    // A plain draw takes DrawImage's own path.
+    if ((!mirror && !background) || target == source ||
+        cairo_get_operator(c) != CAIRO_OPERATOR_OVER ||
         cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
         return false;
     const cairo_format_t format = cairo_image_surface_get_format(target);
@@ -155,7 +160,13 @@ bool Context::Impl::DrawAndMirrorInPlace(const Image& image)
     {
         // On a target without alpha only the colour channels count; they
         // come out as pixman's.
-        OverWithMirror(image.Row(y), reinterpret_cast<std::uint32_t*>(data + y * stride), w);
+        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        if (!background)
+            OverWithMirror(image.Row(y), row, w);
+        else if (mirror)
+            OverWithMirrorOn(*background, image.Row(y), row, w);
+        else
+            OverOn(*background, image.Row(y), row, w);
     }
     cairo_surface_mark_dirty(target);
     return true;
@@ -368,9 +379,25 @@ void Context::DrawBitmap(const wxBitmap& bitmap, int x, int y)
     cairo_fill(cr);
 }
 
+void Context::ClearAndDrawImage(Argb color, const Image& image)
+{
+    if (AlphaOf(color) == 0xFF && m_impl->ComposeInPlace(image, false, &color))
+        return;
+    Clear(color);
+    DrawImage(image, 0, 0);
+}
+
+void Context::ClearAndDrawImageAndMirror(Argb color, const Image& image)
+{
+    if (AlphaOf(color) == 0xFF && m_impl->ComposeInPlace(image, true, &color))
+        return;
+    Clear(color);
+    DrawImageAndMirror(image);
+}
+
 void Context::DrawImageAndMirror(const Image& image)
 {
-    if (m_impl->DrawAndMirrorInPlace(image))
+    if (m_impl->ComposeInPlace(image, true, nullptr))
         return;
     DrawImage(image, 0, 0);
     Image mirror(image.Width(), image.Height());

@@ -87,6 +87,11 @@ public:
     // DrawImage, FlipX and DrawImage again give, without touching the image.
     // One pass over the pixels when the target allows it.
     void DrawImageAndMirror(const Image& image);
+    // Clear followed by DrawImage at (0, 0), or by DrawImageAndMirror: with
+    // an opaque colour, one pass that only writes the target, when the
+    // target allows it.
+    void ClearAndDrawImage(Argb color, const Image& image);
+    void ClearAndDrawImageAndMirror(Argb color, const Image& image);
     // Draws the image stretched into the box, source-over. Under
     // HighQualityBicubic the image is resampled to the box's size rounded to
     // whole pixels and then drawn 1:1.

@@ -112,12 +112,17 @@ inline void OverEachOther(std::uint32_t* a, std::uint32_t* b, int n)
     }
 }
 
-// A row and then its mirror image laid over the target row:
-// to[i] = from[n - 1 - i] over (from[i] over to[i]).
-inline void OverWithMirror(const std::uint32_t* from, std::uint32_t* to, int n)
+namespace detail
+{
+// to[i] = from[n - 1 - i] over (from[i] over under), where under is to[i]
+// itself or, OnBackground, the opaque background whatever to[i] held.
+template <bool OnBackground>
+inline void OverWithMirror(const std::uint32_t* from, std::uint32_t* to, int n,
+                           std::uint32_t background)
 {
     int i = 0;
 #if defined(__SSE2__)
+    const __m128i under = _mm_set1_epi32(static_cast<int>(background));
     for (; i + 4 <= n; i += 4)
     {
         __m128i far = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 4 - i));
@@ -129,14 +134,47 @@ inline void OverWithMirror(const std::uint32_t* from, std::uint32_t* to, int n)
             continue;
         }
         const __m128i near = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        if (AllEmpty4(far) && AllEmpty4(near))
+        if (!OnBackground && AllEmpty4(far) && AllEmpty4(near))
             continue;
-        const __m128i d = _mm_loadu_si128(target);
+        const __m128i d = OnBackground ? under : _mm_loadu_si128(target);
         _mm_storeu_si128(target, OverMostlyWhole4(far, OverMostlyWhole4(near, d)));
     }
 #endif
     for (; i < n; ++i)
-        to[i] = Over(from[n - 1 - i], Over(from[i], to[i]));
+        to[i] = Over(from[n - 1 - i], Over(from[i], OnBackground ? background : to[i]));
+}
+} // namespace detail
+
+// A row and then its mirror image laid over the target row:
+// to[i] = from[n - 1 - i] over (from[i] over to[i]).
+inline void OverWithMirror(const std::uint32_t* from, std::uint32_t* to, int n)
+{
+    detail::OverWithMirror<false>(from, to, n, 0);
+}
+
+// The same over an opaque background instead of the target row, which is
+// only written: to[i] = from[n - 1 - i] over (from[i] over background).
+inline void OverWithMirrorOn(std::uint32_t background, const std::uint32_t* from, std::uint32_t* to,
+                             int n)
+{
+    detail::OverWithMirror<true>(from, to, n, background);
+}
+
+// A row over an opaque background, the target row only written:
+// to[i] = from[i] over background.
+inline void OverOn(std::uint32_t background, const std::uint32_t* from, std::uint32_t* to, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i under = _mm_set1_epi32(static_cast<int>(background));
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), OverMostlyWhole4(p, under));
+    }
+#endif
+    for (; i < n; ++i)
+        to[i] = Over(from[i], background);
 }
 
 } // namespace graphics

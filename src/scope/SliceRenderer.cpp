@@ -100,8 +100,8 @@ void SliceRenderer::RenderAgain(wxBitmap* destination, int sliceCount, int start
     if (m_scratch.Width() != m_width || m_scratch.Height() != m_height)
         m_scratch = graphics::Image(m_width, m_height);
 
+    // Each method paints the whole destination, white under the slices.
     graphics::Context g(*m_destination);
-    g.Clear(White);
     switch (MethodFor(sliceCount))
     {
     case Method::Full:
@@ -151,18 +151,18 @@ void SliceRenderer::DrawPairsOnScratch(const graphics::Image& source, float limi
 void SliceRenderer::RenderFull(graphics::Context& g, const graphics::Image& source)
 {
     DrawPairsOnScratch(source, 360);
-    g.DrawImage(m_scratch, 0, 0);
+    g.ClearAndDrawImage(White, m_scratch);
 }
 
 void SliceRenderer::RenderHalf(graphics::Context& g, const graphics::Image& source)
 {
     DrawPairsOnScratch(source, 180);
-    g.DrawImageAndMirror(m_scratch);
+    g.ClearAndDrawImageAndMirror(White, m_scratch);
 }
 
 void SliceRenderer::RenderQuarter(graphics::Context& g, const graphics::Image& source)
 {
     DrawPairsOnScratch(source, 90);
     m_scratch.OverlayMirrorTopBottom();
-    g.DrawImageAndMirror(m_scratch);
+    g.ClearAndDrawImageAndMirror(White, m_scratch);
 }
