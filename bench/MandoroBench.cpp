@@ -140,10 +140,15 @@ void BM_RebuildThroughCairo(benchmark::State& state)
 #ifdef MANDORO_BENCH_GEGL
 // GEGL's mirrors filter, one thread, on the same image: the angle changes at
 // every render, as in auto-rotation, so that nothing comes from a cache.
+// Between its renders the slowest slice count of the rebuild rows is rebuilt
+// again, on a real Scope as there: this machine's speed drifts from one row to
+// the next, and only times taken side by side give a ratio ("x_worst") that
+// does not drift with it.
 void BM_GeglMirrors(benchmark::State& state)
 {
     g_object_set(gegl_config(), "threads", 1, nullptr);
-    const wxImage picture = bench::StrokeDrawing().ConvertToImage();
+    const wxBitmap source = bench::StrokeDrawing();
+    const wxImage picture = source.ConvertToImage();
     const Babl* format = babl_format("R'G'B' u8");
     const GeglRectangle area = {0, 0, Size, Size};
     GeglBuffer* input = gegl_buffer_new(&area, format);
@@ -155,7 +160,23 @@ void BM_GeglMirrors(benchmark::State& state)
                                             0.5, "c_y", 0.5, nullptr);
     gegl_node_link(from, mirrors);
     std::vector<unsigned char> output(Size * Size * 4);
-    double total = 0;
+
+    int worstSlices = 0;
+    double worst = 0;
+    for (const auto& rebuild : g_rebuildSeconds)
+    {
+        if (rebuild.second > worst)
+        {
+            worst = rebuild.second;
+            worstSlices = rebuild.first;
+        }
+    }
+    wxBitmap image(Size, Size, -1);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
+    auto* scope = new Scope(frame, wxID_ANY, &image, wxDefaultPosition, wxSize(Size, Size), 0);
+    constexpr int RebuildsPerRender = 10;
+
+    double total = 0, ours = 0;
     int step = 0;
     for (auto _ : state)
     {
@@ -165,12 +186,23 @@ void BM_GeglMirrors(benchmark::State& state)
                        GEGL_AUTO_ROWSTRIDE, GEGL_BLIT_DEFAULT);
         total += CpuSeconds() - start;
         benchmark::DoNotOptimize(output.data());
+        if (worstSlices == 0)
+            continue;
+        state.PauseTiming();
+        const double oursStart = CpuSeconds();
+        for (int i = 0; i < RebuildsPerRender; ++i)
+            scope->Rebuild(source, worstSlices, 271);
+        ours += (CpuSeconds() - oursStart) / RebuildsPerRender;
+        state.ResumeTiming();
     }
-    double worst = 0;
-    for (const auto& rebuild : g_rebuildSeconds)
-        worst = std::max(worst, rebuild.second);
-    if (worst > 0)
-        state.counters["x_worst"] = total / static_cast<double>(state.iterations()) / worst;
+    if (ours > 0)
+    {
+        state.counters["worst_slices"] = worstSlices;
+        state.counters["worst_us"] = ours / static_cast<double>(state.iterations()) * 1e6;
+        state.counters["x_worst"] = total / ours;
+    }
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
     g_object_unref(graph);
     g_object_unref(input);
 }
