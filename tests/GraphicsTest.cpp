@@ -407,6 +407,34 @@ TEST(Graphics, ClippedRotatedDrawMatchesCairosOwn)
             }
         EXPECT_GT(inside, 500);
 
+        // A context straight on a bitmap's pixels takes our sampler too, on
+        // bitmaps with and without alpha.
+        for (const int depth : {24, 32})
+        {
+            SCOPED_TRACE(testing::Message() << "bitmap, depth " << depth);
+            wxBitmap direct(size, size, depth), throughDC(size, size, depth);
+            {
+                graphics::Context g(direct);
+                draw(g);
+            }
+            {
+                wxMemoryDC dc(throughDC);
+                graphics::Context g(dc);
+                draw(g);
+            }
+            const wxImage got = direct.ConvertToImage();
+            const wxImage want = throughDC.ConvertToImage();
+            ASSERT_EQ(got.GetSize(), want.GetSize());
+            for (int y = 0; y < got.GetHeight(); ++y)
+                for (int x = 0; x < got.GetWidth(); ++x)
+                {
+                    ASSERT_TRUE(test::Near(test::PixelAt(got, x, y), test::PixelAt(want, x, y), 2))
+                        << "at " << x << "," << y << ": "
+                        << test::Describe(test::PixelAt(got, x, y)) << " vs "
+                        << test::Describe(test::PixelAt(want, x, y));
+                }
+        }
+
         // On a transparent image, as the renderer draws, twice so that the
         // second draw composites over the first: all four channels match
         // Cairo's own path on the same kind of image.
@@ -586,10 +614,9 @@ TEST(Graphics, MirrorsLaidOverGiveWhatFlipsAndCairoDrawsGive)
     }
 }
 
-// The renderer paints its result over white in the same pass as it lays the
-// slices down; that must give what clearing first and drawing after gives,
-// and where the one pass cannot serve (a clip, a moved origin, a colour that
-// lets the old pixels through) the two steps must still be taken.
+// The renderer lays its mirrored slices over white in one pass; that must give what clearing first
+// and drawing after gives, and where the one pass cannot serve (a clip, a moved origin, a colour
+// that lets the old pixels through) the two steps must still be taken.
 TEST(Graphics, ClearingAndDrawingInOnePassGivesWhatClearingThenDrawingGives)
 {
     const int w = 13, h = 7;
@@ -610,63 +637,55 @@ TEST(Graphics, ClearingAndDrawingInOnePassGivesWhatClearingThenDrawingGives)
         if (setting == Setting::Moved)
             g.TranslateTransform(1, 0);
     };
-    auto paint = [&](graphics::Context& g, Setting setting, Argb color, bool mirror, bool onePass) {
+    auto paint = [&](graphics::Context& g, Setting setting, Argb color, bool onePass) {
         prepare(g, setting);
-        if (onePass && mirror)
+        if (onePass)
             g.ClearAndDrawImageAndMirror(color, picture);
-        else if (onePass)
-            g.ClearAndDrawImage(color, picture);
         else
         {
             g.Clear(color);
-            if (mirror)
-                g.DrawImageAndMirror(picture);
-            else
-                g.DrawImage(picture, 0, 0);
+            g.DrawImageAndMirror(picture);
         }
     };
     for (const Argb color : {Argb{0xFFFFFFFF}, Argb{0xFF336699}, Argb{0x80336699}})
-        for (const bool mirror : {false, true})
-            for (const Setting setting : {Setting::Plain, Setting::Clipped, Setting::Moved})
+        for (const Setting setting : {Setting::Plain, Setting::Clipped, Setting::Moved})
+        {
+            SCOPED_TRACE(testing::Message() << std::hex << color << std::dec << " setting "
+                                            << static_cast<int>(setting));
+            graphics::Image onImage = MixedPixels(w, h, 3);
+            graphics::Image onImageExpected = CopyOf(onImage);
             {
-                SCOPED_TRACE(testing::Message()
-                             << std::hex << color << std::dec << " mirror " << mirror << " setting "
-                             << static_cast<int>(setting));
-                graphics::Image onImage = MixedPixels(w, h, 3);
-                graphics::Image onImageExpected = CopyOf(onImage);
-                {
-                    graphics::Context g(onImage);
-                    paint(g, setting, color, mirror, true);
-                }
-                {
-                    graphics::Context g(onImageExpected);
-                    paint(g, setting, color, mirror, false);
-                }
-                EXPECT_EQ(PixelsOf(onImage), PixelsOf(onImageExpected));
+                graphics::Context g(onImage);
+                paint(g, setting, color, true);
+            }
+            {
+                graphics::Context g(onImageExpected);
+                paint(g, setting, color, false);
+            }
+            EXPECT_EQ(PixelsOf(onImage), PixelsOf(onImageExpected));
 
-                for (int depth : {24, 32})
+            for (int depth : {24, 32})
+            {
+                SCOPED_TRACE(depth);
+                wxBitmap bitmap(w, h, depth), bitmapExpected(w, h, depth);
+                for (wxBitmap* b : {&bitmap, &bitmapExpected})
                 {
-                    SCOPED_TRACE(depth);
-                    wxBitmap bitmap(w, h, depth), bitmapExpected(w, h, depth);
-                    for (wxBitmap* b : {&bitmap, &bitmapExpected})
-                    {
-                        graphics::Context g(*b);
-                        g.Clear(0xFF102030);
-                        g.DrawImage(MixedPixels(w, h, 5), 0, 0);
-                        paint(g, setting, color, mirror, b == &bitmap);
-                    }
-                    const wxImage out = bitmap.ConvertToImage();
-                    const wxImage want = bitmapExpected.ConvertToImage();
-                    ASSERT_EQ(out.HasAlpha(), want.HasAlpha());
+                    graphics::Context g(*b);
+                    g.Clear(0xFF102030);
+                    g.DrawImage(MixedPixels(w, h, 5), 0, 0);
+                    paint(g, setting, color, b == &bitmap);
+                }
+                const wxImage out = bitmap.ConvertToImage();
+                const wxImage want = bitmapExpected.ConvertToImage();
+                ASSERT_EQ(out.HasAlpha(), want.HasAlpha());
+                EXPECT_TRUE(std::equal(out.GetData(), out.GetData() + w * h * 3, want.GetData()));
+                if (out.HasAlpha())
+                {
                     EXPECT_TRUE(
-                        std::equal(out.GetData(), out.GetData() + w * h * 3, want.GetData()));
-                    if (out.HasAlpha())
-                    {
-                        EXPECT_TRUE(
-                            std::equal(out.GetAlpha(), out.GetAlpha() + w * h, want.GetAlpha()));
-                    }
+                        std::equal(out.GetAlpha(), out.GetAlpha() + w * h, want.GetAlpha()));
                 }
             }
+        }
 }
 
 TEST(Graphics, NewImagesAreTransparentEvenWhenTheirPixelsAreReused)

@@ -30,9 +30,9 @@ struct Context::Impl
     Interpolation interpolation = Interpolation::Bilinear;
     ImagePath imagePath = ImagePath::OwnSampler;
 
-    // On an Image, an aliased clip is also kept as a mask of the target's
-    // size, so that image draws through it can take the hand-written
-    // bilinear path instead of pixman's slow general one.
+    // On an Image, or on a bitmap's own plain 32-bit pixels, an aliased clip
+    // is also kept as a mask of the target's size, so that image draws through it can take the
+    // hand-written bilinear path instead of pixman's slow general one.
     bool onImage = false;
     CairoSurfacePtr clipMask;
     bool clipMaskValid = false;
@@ -41,9 +41,9 @@ struct Context::Impl
     void RecordClip(const Path& path);
     bool DrawThroughClipMask(const Image& image, int x, int y);
     // Where the target allows it, one pass over its pixels draws the image
-    // and, if asked, its mirror, over the target or over an opaque
-    // background that replaces it.
-    bool ComposeInPlace(const Image& image, bool mirror, const Argb* background);
+    // and its mirror, over the target or over an opaque background that
+    // replaces it.
+    bool ComposeInPlace(const Image& image, const Argb* background);
 };
 
 void Context::Impl::RecordClip(const Path& path)
@@ -87,7 +87,7 @@ bool Context::Impl::DrawThroughClipMask(const Image& image, int x, int y)
 {
     cairo_surface_t* target = cairo_get_target(cr.get());
     cairo_surface_t* source = image.Surface();
-    // Only an Image, always ARGB32, records a clip mask.
+    // Only a 32-bit target records a clip mask.
     if (!clipMaskValid || imagePath != ImagePath::OwnSampler ||
         cairo_get_operator(cr.get()) != CAIRO_OPERATOR_OVER)
         return false;
@@ -116,16 +116,14 @@ bool Context::Impl::DrawThroughClipMask(const Image& image, int x, int y)
     return true;
 }
 
-bool Context::Impl::ComposeInPlace(const Image& image, bool mirror, const Argb* background)
+bool Context::Impl::ComposeInPlace(const Image& image, const Argb* background)
 {
     // Only where pixel (x, y) of the image lands on pixel (x, y) of a
     // 32-bit target of the same size, with nothing clipped away.
     cairo_t* c = cr.get();
     cairo_surface_t* target = cairo_get_target(c);
     cairo_surface_t* source = image.Surface();
-    // A plain draw takes DrawImage's own path.
-    if ((!mirror && !background) || target == source ||
-        cairo_get_operator(c) != CAIRO_OPERATOR_OVER ||
+    if (target == source || cairo_get_operator(c) != CAIRO_OPERATOR_OVER ||
         cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
         return false;
     const cairo_format_t format = cairo_image_surface_get_format(target);
@@ -161,12 +159,10 @@ bool Context::Impl::ComposeInPlace(const Image& image, bool mirror, const Argb* 
         // On a target without alpha only the colour channels count; they
         // come out as pixman's.
         auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-        if (!background)
-            OverWithMirror(image.Row(y), row, w);
-        else if (mirror)
+        if (background)
             OverWithMirrorOn(*background, image.Row(y), row, w);
         else
-            OverOn(*background, image.Row(y), row, w);
+            OverWithMirror(image.Row(y), row, w);
     }
     cairo_surface_mark_dirty(target);
     return true;
@@ -205,6 +201,19 @@ Context::Context(wxBitmap& bitmap) : m_impl(std::make_unique<Impl>())
     {
         bitmap.UnShare();
         m_impl->cr.reset(bitmap.CairoCreate());
+        // Plain 32-bit pixels, one to a unit: masked image draws can take
+        // our sampler, as on an Image.
+        if (m_impl->cr)
+        {
+            cairo_surface_t* target = cairo_get_target(m_impl->cr.get());
+            double ox = 0, oy = 0, sx = 0, sy = 0;
+            cairo_surface_get_device_offset(target, &ox, &oy);
+            cairo_surface_get_device_scale(target, &sx, &sy);
+            m_impl->onImage = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+                              (cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 ||
+                               cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24) &&
+                              ox == 0 && oy == 0 && sx == 1 && sy == 1;
+        }
     }
     if (!m_impl->cr)
         m_impl->cr = Referenced(nullptr);
@@ -379,17 +388,9 @@ void Context::DrawBitmap(const wxBitmap& bitmap, int x, int y)
     cairo_fill(cr);
 }
 
-void Context::ClearAndDrawImage(Argb color, const Image& image)
-{
-    if (AlphaOf(color) == 0xFF && m_impl->ComposeInPlace(image, false, &color))
-        return;
-    Clear(color);
-    DrawImage(image, 0, 0);
-}
-
 void Context::ClearAndDrawImageAndMirror(Argb color, const Image& image)
 {
-    if (AlphaOf(color) == 0xFF && m_impl->ComposeInPlace(image, true, &color))
+    if (AlphaOf(color) == 0xFF && m_impl->ComposeInPlace(image, &color))
         return;
     Clear(color);
     DrawImageAndMirror(image);
@@ -397,7 +398,7 @@ void Context::ClearAndDrawImageAndMirror(Argb color, const Image& image)
 
 void Context::DrawImageAndMirror(const Image& image)
 {
-    if (m_impl->ComposeInPlace(image, true, nullptr))
+    if (m_impl->ComposeInPlace(image, nullptr))
         return;
     DrawImage(image, 0, 0);
     Image mirror(image.Width(), image.Height());

@@ -22,9 +22,10 @@ enum class Smoothing
     HighQuality // anti-aliased
 };
 
-// How an image is drawn through an aliased clip on an Image: by our own
-// bilinear sampler, or by Cairo's general path, which gives the same pixels
-// much more slowly; kept so that the two can be compared.
+// How an image is drawn through an aliased clip on an Image or on a bitmap's
+// own pixels: by our own bilinear sampler, or by Cairo's general path, which
+// gives the same pixels much more slowly; kept so that the two can be
+// compared.
 enum class ImagePath
 {
     OwnSampler,
@@ -87,10 +88,8 @@ public:
     // DrawImage, FlipX and DrawImage again give, without touching the image.
     // One pass over the pixels when the target allows it.
     void DrawImageAndMirror(const Image& image);
-    // Clear followed by DrawImage at (0, 0), or by DrawImageAndMirror: with
-    // an opaque colour, one pass that only writes the target, when the
-    // target allows it.
-    void ClearAndDrawImage(Argb color, const Image& image);
+    // Clear followed by DrawImageAndMirror: with an opaque colour, one pass
+    // that only writes the target, when the target allows it.
     void ClearAndDrawImageAndMirror(Argb color, const Image& image);
     // Draws the image stretched into the box, source-over. Under
     // HighQualityBicubic the image is resampled to the box's size rounded to

@@ -160,21 +160,4 @@ inline void OverWithMirrorOn(std::uint32_t background, const std::uint32_t* from
     detail::OverWithMirror<true>(from, to, n, background);
 }
 
-// A row over an opaque background, the target row only written:
-// to[i] = from[i] over background.
-inline void OverOn(std::uint32_t background, const std::uint32_t* from, std::uint32_t* to, int n)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i under = _mm_set1_epi32(static_cast<int>(background));
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), OverMostlyWhole4(p, under));
-    }
-#endif
-    for (; i < n; ++i)
-        to[i] = Over(from[i], background);
-}
-
 } // namespace graphics

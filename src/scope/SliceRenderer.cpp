@@ -150,8 +150,12 @@ void SliceRenderer::DrawPairsOnScratch(const graphics::Image& source, float limi
 
 void SliceRenderer::RenderFull(graphics::Context& g, const graphics::Image& source)
 {
-    DrawPairsOnScratch(source, 360);
-    g.ClearAndDrawImage(White, m_scratch);
+    // Straight onto the white destination: source-over is associative, so
+    // this is the slices laid into a transparent image and that laid over
+    // white, less one image to clear and one pass over every pixel.
+    g.Clear(White);
+    g.SetImagePath(m_imagePath);
+    DrawPairs(g, source, 360);
 }
 
 void SliceRenderer::RenderHalf(graphics::Context& g, const graphics::Image& source)
