@@ -327,7 +327,12 @@ void Context::SetClip(const Path& path)
     cairo_new_path(cr);
     path.Recorded().AppendTo(cr);
     cairo_clip(cr);
-    if (m_impl->onImage && m_impl->smoothing == Smoothing::None)
+    // Only a turned or mirrored clip: draws that are merely moved take
+    // pixman's own fast paths, which a mask would only slow down.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const bool moved = m.xx == 1 && m.yx == 0 && m.xy == 0 && m.yy == 1;
+    if (m_impl->onImage && m_impl->smoothing == Smoothing::None && !moved)
         m_impl->RecordClip(path);
 }
 
