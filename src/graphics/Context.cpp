@@ -31,8 +31,9 @@ struct Context::Impl
     ImagePath imagePath = ImagePath::OwnSampler;
 
     // On an Image, or on a bitmap's own plain 32-bit pixels, an aliased clip
-    // is also kept as a mask of the target's size, so that image draws through it can take the
-    // hand-written bilinear path instead of pixman's slow general one.
+    // placed by a turn or a mirror is also kept as a mask of the target's
+    // size, so that image draws through it can take the hand-written
+    // bilinear path instead of pixman's slow general one.
     bool onImage = false;
     CairoSurfacePtr clipMask;
     bool clipMaskValid = false;
