@@ -515,6 +515,27 @@ std::vector<Argb> PixelsOf(const graphics::Image& image)
     return pixels;
 }
 
+// The one-pass draws serve only a target drawn on whole and unmoved; each
+// test also draws clipped and moved, where the ordinary path must serve.
+enum class Setting
+{
+    Plain,
+    Clipped,
+    Moved
+};
+
+void Prepare(graphics::Context& g, Setting setting, int w, int h)
+{
+    if (setting == Setting::Clipped)
+    {
+        graphics::Path part;
+        part.AddRectangle(0, 0, w, (h + 1) / 2);
+        g.SetClip(part);
+    }
+    if (setting == Setting::Moved)
+        g.TranslateTransform(1, 0);
+}
+
 } // namespace
 
 // The renderer's one-pass mirrors must give exactly what Cairo gives for the
@@ -550,21 +571,8 @@ TEST(Graphics, MirrorsLaidOverGiveWhatFlipsAndCairoDrawsGive)
             mirrored.FlipX();
             g.DrawImage(mirrored, 0, 0);
         };
-        enum class Setting
-        {
-            Plain,
-            Clipped,
-            Moved
-        };
         auto prepare = [&](graphics::Context& g, Setting setting) {
-            if (setting == Setting::Clipped)
-            {
-                graphics::Path part;
-                part.AddRectangle(0, 0, size.w, (size.h + 1) / 2);
-                g.SetClip(part);
-            }
-            if (setting == Setting::Moved)
-                g.TranslateTransform(1, 0);
+            Prepare(g, setting, size.w, size.h);
         };
         for (Setting setting : {Setting::Plain, Setting::Clipped, Setting::Moved})
         {
@@ -621,24 +629,8 @@ TEST(Graphics, ClearingAndDrawingInOnePassGivesWhatClearingThenDrawingGives)
 {
     const int w = 13, h = 7;
     const graphics::Image picture = MixedPixels(w, h, 7);
-    enum class Setting
-    {
-        Plain,
-        Clipped,
-        Moved
-    };
-    auto prepare = [&](graphics::Context& g, Setting setting) {
-        if (setting == Setting::Clipped)
-        {
-            graphics::Path part;
-            part.AddRectangle(0, 0, w, (h + 1) / 2);
-            g.SetClip(part);
-        }
-        if (setting == Setting::Moved)
-            g.TranslateTransform(1, 0);
-    };
     auto paint = [&](graphics::Context& g, Setting setting, Argb color, bool onePass) {
-        prepare(g, setting);
+        Prepare(g, setting, w, h);
         if (onePass)
             g.ClearAndDrawImageAndMirror(color, picture);
         else
