@@ -34,7 +34,7 @@ struct Context::Impl
     // placed by a turn or a mirror is also kept as a mask of the target's
     // size, so that image draws through it can take the hand-written
     // bilinear path instead of pixman's slow general one.
-    bool onImage = false;
+    bool plainPixels = false;
     CairoSurfacePtr clipMask;
     bool clipMaskValid = false;
     int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
@@ -210,10 +210,10 @@ Context::Context(wxBitmap& bitmap) : m_impl(std::make_unique<Impl>())
             double ox = 0, oy = 0, sx = 0, sy = 0;
             cairo_surface_get_device_offset(target, &ox, &oy);
             cairo_surface_get_device_scale(target, &sx, &sy);
-            m_impl->onImage = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
-                              (cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 ||
-                               cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24) &&
-                              ox == 0 && oy == 0 && sx == 1 && sy == 1;
+            m_impl->plainPixels = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+                                  (cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 ||
+                                   cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24) &&
+                                  ox == 0 && oy == 0 && sx == 1 && sy == 1;
         }
     }
     if (!m_impl->cr)
@@ -223,7 +223,7 @@ Context::Context(wxBitmap& bitmap) : m_impl(std::make_unique<Impl>())
 
 Context::Context(Image& image) : m_impl(std::make_unique<Impl>())
 {
-    m_impl->onImage = true;
+    m_impl->plainPixels = true;
     m_impl->cr.reset(cairo_create(image.Surface()));
     Begin();
 }
@@ -333,7 +333,7 @@ void Context::SetClip(const Path& path)
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     const bool moved = m.xx == 1 && m.yx == 0 && m.xy == 0 && m.yy == 1;
-    if (m_impl->onImage && m_impl->smoothing == Smoothing::None && !moved)
+    if (m_impl->plainPixels && m_impl->smoothing == Smoothing::None && !moved)
         m_impl->RecordClip(path);
 }
 
