@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main window from the keyboard alone: the first key press after
-# start-up counts, Tab reaches the colours, which show the focus mark and
+# start-up counts, the Slices slider turns with the arrow keys and the
+# kaleidoscope follows, Tab reaches the colours, which show the focus mark and
 # are picked with Space or Return, the pen's colour chosen through Color >
 # Draw Color shows in the indicator, and the help window closes with Ctrl+W.
 source "$(dirname "$0")/lib.sh"
@@ -17,6 +18,16 @@ expect_indicator() {
     wait_until "$E2E_TIMEOUT" indicator_is "$1" ||
         fail "$2: expected the colour indicator to show #$1; it shows #$(pixel "$MAIN" \
             $((INDICATOR[0] + INDICATOR[2] / 2)) $((INDICATOR[1] + INDICATOR[3] / 2)))"
+}
+
+# Whether every quarter of the kaleidoscope shows the red pen.
+scope_shows_red_all_round() {
+    local half=$((PICTURE_SIZE / 2)) dx dy
+    for dx in 0 $half; do
+        for dy in 0 $half; do
+            has_colour "$MAIN" $((SCOPE_X + dx)) $((SCOPE_Y + dy)) $half $half $PEN_RED || return 1
+        done
+    done
 }
 
 # Whether the swatch at row r, column c shows black and white focus dots
@@ -38,6 +49,24 @@ grab "$MAIN" "${ROTATION_LABEL[@]}" "$before"
 key Right
 wait_until "$E2E_TIMEOUT" region_changes_from "$before" "$MAIN" "${ROTATION_LABEL[@]}" ||
     fail "Right after start-up: the rotation label did not change"
+
+log "Tab to the Slices slider: Left twice gives 10 slices, laid all round the circle"
+slices="$E2E_TMP/slices.png"
+grab "$MAIN" "${SLICES_LABEL[@]}" "$slices"
+key Tab Left
+wait_until "$E2E_TIMEOUT" region_changes_from "$slices" "$MAIN" "${SLICES_LABEL[@]}" ||
+    fail "Left on the Slices slider: the slices label did not change"
+grab "$MAIN" "${SLICES_LABEL[@]}" "$slices"
+key Left
+wait_until "$E2E_TIMEOUT" region_changes_from "$slices" "$MAIN" "${SLICES_LABEL[@]}" ||
+    fail "Left again on the Slices slider: the slices label did not change"
+draw_stroke
+# Copies of the stroke in every quarter of the kaleidoscope: the full
+# circle, not only the wedge's own slice.
+wait_until "$E2E_TIMEOUT" scope_shows_red_all_round ||
+    fail "10 slices: the kaleidoscope does not show the stroke all round ($(count_colour "$MAIN" \
+        $SCOPE_X $SCOPE_Y $PICTURE_SIZE $PICTURE_SIZE $PEN_RED) red pixels)"
+key shift+Tab
 
 log "Tab past the three sliders reaches the first colour, marked"
 key Tab Tab Tab

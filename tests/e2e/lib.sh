@@ -433,8 +433,9 @@ PICTURE_SIZE=300
 # A short line inside the canvas's drawing wedge, which points up from the
 # centre at the start.
 STROKE=(157 40 170 110)
-# The rotation value label.
+# The rotation value label; the slices label is a slider row below it.
 ROTATION_LABEL=(160 48 44 26)
+SLICES_LABEL=(160 108 44 26)
 # The current-colour indicator, and the centre of the swatch in row r,
 # column c is (SWATCH_X0 + c * SWATCH_DX, SWATCH_Y0 + r * SWATCH_DY).
 INDICATOR=(10 220 160 12)
