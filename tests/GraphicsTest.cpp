@@ -3,6 +3,7 @@
 #include "graphics/Context.h"
 #include "graphics/Image.h"
 #include "graphics/Matrix.h"
+#include "graphics/Overlay.h"
 #include "graphics/Path.h"
 #include "graphics/Pen.h"
 
@@ -678,6 +679,92 @@ TEST(Graphics, ClearingAndDrawingInOnePassGivesWhatClearingThenDrawingGives)
                 }
             }
         }
+}
+
+// A frame over a picture, as the kaleidoscope's border is laid: the pass
+// that skips the frame's clear stretch must give what drawing the bitmap and
+// then the frame gives, and the stretch must hold nothing but clear pixels.
+TEST(Graphics, ABitmapUnderAnOverlayComesOutAsDrawingBothOneByOne)
+{
+    const int w = 23, h = 9;
+    // Rows with a clear middle, rows with only the short clear runs of the
+    // mixed pixels, and wholly clear rows.
+    graphics::Image frame = MixedPixels(w, h, 11);
+    for (int y = 0; y < h; ++y)
+    {
+        if (y % 3 == 0)
+            std::fill(frame.Row(y) + 2 + y / 3, frame.Row(y) + w - 3, 0u);
+        if (y % 3 == 2)
+            std::fill(frame.Row(y), frame.Row(y) + w, 0u);
+    }
+    frame.MarkDirty();
+    const graphics::Overlay overlay(CopyOf(frame));
+    for (int y = 0; y < h; ++y)
+    {
+        const Argb* row = frame.Row(y);
+        int longest = 0;
+        for (int x = 0, run = 0; x < w; ++x)
+            longest = std::max(longest, run = row[x] == 0 ? run + 1 : 0);
+        EXPECT_EQ(overlay.ClearTo(y) - overlay.ClearFrom(y), longest) << "row " << y;
+        EXPECT_TRUE(std::all_of(row + overlay.ClearFrom(y), row + overlay.ClearTo(y),
+                                [](Argb p) { return p == 0; }))
+            << "row " << y;
+    }
+
+    // The bitmap under it: without alpha (the one pass) and with alpha.
+    for (const int sourceDepth : {24, 32})
+    {
+        wxBitmap source(w, h, sourceDepth);
+        {
+            graphics::Context g(source);
+            g.Clear(0xFF204060);
+            g.DrawImage(MixedPixels(w, h, 4), 0, 0);
+        }
+        const auto paint = [&](graphics::Context& g, Setting setting, bool onePass) {
+            g.Clear(0xFF102030);
+            g.DrawImage(MixedPixels(w, h, 5), 0, 0);
+            Prepare(g, setting, w, h);
+            if (onePass)
+                g.DrawBitmapWithOverlay(source, overlay);
+            else
+            {
+                g.DrawBitmap(source, 0, 0);
+                g.DrawImage(frame, 0, 0);
+            }
+        };
+        for (const Setting setting : {Setting::Plain, Setting::Clipped, Setting::Moved})
+        {
+            SCOPED_TRACE(testing::Message() << "source depth " << sourceDepth << ", setting "
+                                            << static_cast<int>(setting));
+            graphics::Image onImage(w, h), onImageExpected(w, h);
+            for (graphics::Image* target : {&onImage, &onImageExpected})
+            {
+                graphics::Context g(*target);
+                paint(g, setting, target == &onImage);
+            }
+            EXPECT_EQ(PixelsOf(onImage), PixelsOf(onImageExpected));
+
+            for (const int depth : {24, 32})
+            {
+                SCOPED_TRACE(depth);
+                wxBitmap bitmap(w, h, depth), bitmapExpected(w, h, depth);
+                for (wxBitmap* b : {&bitmap, &bitmapExpected})
+                {
+                    graphics::Context g(*b);
+                    paint(g, setting, b == &bitmap);
+                }
+                const wxImage out = bitmap.ConvertToImage();
+                const wxImage want = bitmapExpected.ConvertToImage();
+                ASSERT_EQ(out.HasAlpha(), want.HasAlpha());
+                EXPECT_TRUE(std::equal(out.GetData(), out.GetData() + w * h * 3, want.GetData()));
+                if (out.HasAlpha())
+                {
+                    EXPECT_TRUE(
+                        std::equal(out.GetAlpha(), out.GetAlpha() + w * h, want.GetAlpha()));
+                }
+            }
+        }
+    }
 }
 
 TEST(Graphics, NewImagesAreTransparentEvenWhenTheirPixelsAreReused)

@@ -5,6 +5,7 @@
 #include "graphics/CairoPtr.h"
 #include "graphics/Image.h"
 #include "graphics/Matrix.h"
+#include "graphics/Overlay.h"
 #include "graphics/PathImpl.h"
 #include "graphics/Pen.h"
 #include "graphics/Premultiplied.h"
@@ -45,6 +46,12 @@ struct Context::Impl
     // and its mirror, over the target or over an opaque background that
     // replaces it.
     bool ComposeInPlace(const Image& image, const Argb* background);
+    // The same for a bitmap with an overlay laid over it.
+    bool ComposeInPlace(const wxBitmap& bitmap, const Overlay& overlay);
+    // The target when it is a plain 32-bit image of w x h pixels, drawn on
+    // source-over, whole and unmoved, so that pixel (x, y) of a picture of
+    // that size lands on its pixel (x, y); otherwise null.
+    cairo_surface_t* WholePlainTarget(int w, int h) const;
 };
 
 void Context::Impl::RecordClip(const Path& path)
@@ -117,22 +124,17 @@ bool Context::Impl::DrawThroughClipMask(const Image& image, int x, int y)
     return true;
 }
 
-bool Context::Impl::ComposeInPlace(const Image& image, const Argb* background)
+cairo_surface_t* Context::Impl::WholePlainTarget(int w, int h) const
 {
-    // Only where pixel (x, y) of the image lands on pixel (x, y) of a
-    // 32-bit target of the same size, with nothing clipped away.
     cairo_t* c = cr.get();
     cairo_surface_t* target = cairo_get_target(c);
-    cairo_surface_t* source = image.Surface();
-    if (target == source || cairo_get_operator(c) != CAIRO_OPERATOR_OVER ||
+    if (cairo_get_operator(c) != CAIRO_OPERATOR_OVER ||
         cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
-        return false;
+        return nullptr;
     const cairo_format_t format = cairo_image_surface_get_format(target);
-    const int w = image.Width();
-    const int h = image.Height();
     if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) ||
         cairo_image_surface_get_width(target) != w || cairo_image_surface_get_height(target) != h)
-        return false;
+        return nullptr;
 
     cairo_matrix_t m;
     cairo_get_matrix(c, &m);
@@ -141,14 +143,23 @@ bool Context::Impl::ComposeInPlace(const Image& image, const Argb* background)
     cairo_surface_get_device_scale(target, &sx, &sy);
     if (m.xx != 1 || m.yx != 0 || m.xy != 0 || m.yy != 1 || m.x0 != 0 || m.y0 != 0 || ox != 0 ||
         oy != 0 || sx != 1 || sy != 1)
-        return false;
+        return nullptr;
     cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(c);
     const bool whole = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1 &&
                        clip->rectangles[0].x <= 0 && clip->rectangles[0].y <= 0 &&
                        clip->rectangles[0].x + clip->rectangles[0].width >= w &&
                        clip->rectangles[0].y + clip->rectangles[0].height >= h;
     cairo_rectangle_list_destroy(clip);
-    if (!whole)
+    return whole ? target : nullptr;
+}
+
+bool Context::Impl::ComposeInPlace(const Image& image, const Argb* background)
+{
+    cairo_surface_t* source = image.Surface();
+    const int w = image.Width();
+    const int h = image.Height();
+    cairo_surface_t* target = WholePlainTarget(w, h);
+    if (!target || target == source)
         return false;
 
     cairo_surface_flush(target);
@@ -164,6 +175,57 @@ bool Context::Impl::ComposeInPlace(const Image& image, const Argb* background)
             OverWithMirrorOn(*background, image.Row(y), row, w);
         else
             OverWithMirror(image.Row(y), row, w);
+    }
+    cairo_surface_mark_dirty(target);
+    return true;
+}
+
+bool Context::Impl::ComposeInPlace(const wxBitmap& bitmap, const Overlay& overlay)
+{
+    const Image& picture = overlay.Picture();
+    const int w = picture.Width();
+    const int h = picture.Height();
+    if (!bitmap.IsOk() || bitmap.GetWidth() != w || bitmap.GetHeight() != h)
+        return false;
+    cairo_surface_t* target = WholePlainTarget(w, h);
+    if (!target)
+        return false;
+    // The bitmap's own pixels, as its Cairo source pattern holds them: only
+    // plain ones without alpha, placed 1:1.
+    cairo_t* c = cr.get();
+    const SaveGuard saved(c);
+    bitmap.SetSourceSurface(c, 0, 0);
+    cairo_surface_t* source = nullptr;
+    cairo_matrix_t placed;
+    cairo_pattern_get_matrix(cairo_get_source(c), &placed);
+    double sx = 0, sy = 0;
+    if (cairo_pattern_get_surface(cairo_get_source(c), &source) != CAIRO_STATUS_SUCCESS ||
+        source == target || cairo_surface_get_type(source) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(source) != CAIRO_FORMAT_RGB24 ||
+        cairo_image_surface_get_width(source) != w || cairo_image_surface_get_height(source) != h)
+        return false;
+    cairo_surface_get_device_scale(source, &sx, &sy);
+    if (sx != 1 || sy != 1 || placed.xx != 1 || placed.yx != 0 || placed.xy != 0 ||
+        placed.yy != 1 || placed.x0 != 0 || placed.y0 != 0)
+        return false;
+
+    cairo_surface_flush(target);
+    cairo_surface_flush(source);
+    const unsigned char* from = cairo_image_surface_get_data(source);
+    const int fromStride = cairo_image_surface_get_stride(source);
+    unsigned char* to = cairo_image_surface_get_data(target);
+    const int toStride = cairo_image_surface_get_stride(target);
+    for (int y = 0; y < h; ++y)
+    {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(from + y * fromStride);
+        auto* out = reinterpret_cast<std::uint32_t*>(to + y * toStride);
+        // The top byte of a pixel without alpha is undefined: it counts as
+        // whole, as pixman reads it.
+        const std::uint32_t* over = picture.Row(y);
+        const int clearFrom = overlay.ClearFrom(y), clearTo = overlay.ClearTo(y);
+        OverOpaque(over, in, out, clearFrom);
+        CopyAsOpaque(in + clearFrom, out + clearFrom, clearTo - clearFrom);
+        OverOpaque(over + clearTo, in + clearTo, out + clearTo, w - clearTo);
     }
     cairo_surface_mark_dirty(target);
     return true;
@@ -392,6 +454,14 @@ void Context::DrawBitmap(const wxBitmap& bitmap, int x, int y)
     bitmap.SetSourceSurface(cr, x, y);
     cairo_rectangle(cr, x, y, bitmap.GetWidth(), bitmap.GetHeight());
     cairo_fill(cr);
+}
+
+void Context::DrawBitmapWithOverlay(const wxBitmap& bitmap, const Overlay& overlay)
+{
+    if (m_impl->ComposeInPlace(bitmap, overlay))
+        return;
+    DrawBitmap(bitmap, 0, 0);
+    DrawImage(overlay.Picture(), 0, 0);
 }
 
 void Context::ClearAndDrawImageAndMirror(Argb color, const Image& image)

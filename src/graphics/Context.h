@@ -13,6 +13,7 @@ namespace graphics
 
 class Image;
 class Matrix;
+class Overlay;
 class Path;
 class Pen;
 
@@ -84,6 +85,10 @@ public:
     // from a memory DC holding it gives, without either DC's set-up or a
     // copy of the pixels.
     void DrawBitmap(const wxBitmap& bitmap, int x, int y);
+    // DrawBitmap at (0, 0) and then DrawImage of the overlay's picture: one
+    // pass that skips the overlay's clear stretches, when the target and the
+    // bitmap (same size, without alpha) allow it.
+    void DrawBitmapWithOverlay(const wxBitmap& bitmap, const Overlay& overlay);
     // Draws the image at (0, 0), then its left-right mirror over it: what
     // DrawImage, FlipX and DrawImage again give, without touching the image.
     // One pass over the pixels when the target allows it.

@@ -89,6 +89,43 @@ inline __m128i OverMostlyWhole4(__m128i src, __m128i dst)
 }
 #endif
 
+// Pixels whose top byte is undefined, as a picture without alpha has them,
+// copied as whole ones.
+inline void CopyAsOpaque(const std::uint32_t* from, std::uint32_t* to, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i whole = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(p, whole));
+    }
+#endif
+    for (; i < n; ++i)
+        to[i] = from[i] | 0xFF000000u;
+}
+
+// A row laid over such pixels: to[i] = from[i] over under[i], with under[i]
+// taken as whole.
+inline void OverOpaque(const std::uint32_t* from, const std::uint32_t* under, std::uint32_t* to,
+                       int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i whole = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i dst =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i)), whole);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), OverMostlyWhole4(src, dst));
+    }
+#endif
+    for (; i < n; ++i)
+        to[i] = Over(from[i], under[i] | 0xFF000000u);
+}
+
 // Two rows laid over each other: a[i] becomes b[i] over a[i] and b[i]
 // becomes a[i] over b[i], both from the pixels as they were.
 inline void OverEachOther(std::uint32_t* a, std::uint32_t* b, int n)

@@ -9,6 +9,8 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 
+#include <utility>
+
 namespace
 {
 constexpr graphics::Argb White = 0xFFFFFFFF;
@@ -91,24 +93,28 @@ void Scope::RenderViewAt(const wxBitmap& source, int sliceCount, int startAngle,
 
 void Scope::DrawViewOf(graphics::Context& g, const wxBitmap& image) const
 {
-    g.DrawBitmap(image, 0, 0);
-    g.DrawImage(BorderPicture(image.GetWidth(), image.GetHeight()), 0, 0);
+    g.DrawBitmapWithOverlay(image, BorderPicture(image.GetWidth(), image.GetHeight()));
 }
 
-const graphics::Image& Scope::BorderPicture(int width, int height) const
+const graphics::Overlay& Scope::BorderPicture(int width, int height) const
 {
-    if (m_borderPicture.Width() == width && m_borderPicture.Height() == height &&
+    const graphics::Image& current = m_borderPicture.Picture();
+    if (current.Width() == width && current.Height() == height &&
         m_borderPictureColor == m_borderColor)
         return m_borderPicture;
-    m_borderPicture = graphics::Image(width, height);
+    graphics::Image picture(width, height);
+    {
+        // Everything outside the circle, one pixel beyond the image on each
+        // side.
+        graphics::Path border;
+        border.AddRectangle(-1, -1, width + 2, height + 2);
+        border.AddEllipse(1, 1, width - 3, width - 3);
+        graphics::Context g(picture);
+        g.SetSmoothing(graphics::Smoothing::HighQuality);
+        g.FillPath(border, m_borderColor);
+    }
+    m_borderPicture = graphics::Overlay(std::move(picture));
     m_borderPictureColor = m_borderColor;
-    // Everything outside the circle, one pixel beyond the image on each side.
-    graphics::Path border;
-    border.AddRectangle(-1, -1, width + 2, height + 2);
-    border.AddEllipse(1, 1, width - 3, width - 3);
-    graphics::Context g(m_borderPicture);
-    g.SetSmoothing(graphics::Smoothing::HighQuality);
-    g.FillPath(border, m_borderColor);
     return m_borderPicture;
 }
 

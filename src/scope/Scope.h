@@ -2,6 +2,7 @@
 
 #include "graphics/Argb.h"
 #include "graphics/Image.h"
+#include "graphics/Overlay.h"
 
 #include <wx/bitmap.h>
 #include <wx/control.h>
@@ -64,8 +65,9 @@ private:
     void DrawViewOf(graphics::Context& g, const wxBitmap& image) const;
     // The border alone, on a transparent picture of the given size, drawn
     // once for each colour and size: laid over the kaleidoscope it gives
-    // what filling the border there gives, at a fraction of the cost.
-    const graphics::Image& BorderPicture(int width, int height) const;
+    // what filling the border there gives, at a fraction of the cost, and
+    // inside the circle it has nothing to lay.
+    const graphics::Overlay& BorderPicture(int width, int height) const;
     void OnPaint(wxPaintEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     // Brings m_view up to date with the image and the border colour.
@@ -79,7 +81,7 @@ private:
     unsigned m_rebuilds = 0;
     unsigned m_viewRebuilds = ~0u;
     graphics::Argb m_viewBorderColor = 0;
-    mutable graphics::Image m_borderPicture{0, 0};
+    mutable graphics::Overlay m_borderPicture{graphics::Image(0, 0)};
     mutable graphics::Argb m_borderPictureColor = 0;
     std::unique_ptr<SliceRenderer> m_renderer;
 };
