@@ -537,6 +537,20 @@ void Prepare(graphics::Context& g, Setting setting, int w, int h)
         g.TranslateTransform(1, 0);
 }
 
+// Colour channels pixel for pixel, and alpha too where the bitmaps keep it.
+void ExpectSamePixels(const wxBitmap& bitmap, const wxBitmap& bitmapExpected)
+{
+    const wxImage out = bitmap.ConvertToImage();
+    const wxImage want = bitmapExpected.ConvertToImage();
+    const int n = out.GetWidth() * out.GetHeight();
+    ASSERT_EQ(out.HasAlpha(), want.HasAlpha());
+    EXPECT_TRUE(std::equal(out.GetData(), out.GetData() + n * 3, want.GetData()));
+    if (out.HasAlpha())
+    {
+        EXPECT_TRUE(std::equal(out.GetAlpha(), out.GetAlpha() + n, want.GetAlpha()));
+    }
+}
+
 } // namespace
 
 // The renderer's one-pass mirrors must give exactly what Cairo gives for the
@@ -608,16 +622,7 @@ TEST(Graphics, MirrorsLaidOverGiveWhatFlipsAndCairoDrawsGive)
                     else
                         drawTwice(g);
                 }
-                const wxImage out = bitmap.ConvertToImage();
-                const wxImage want = bitmapExpected.ConvertToImage();
-                ASSERT_EQ(out.HasAlpha(), want.HasAlpha());
-                EXPECT_TRUE(
-                    std::equal(out.GetData(), out.GetData() + size.w * size.h * 3, want.GetData()));
-                if (out.HasAlpha())
-                {
-                    EXPECT_TRUE(std::equal(out.GetAlpha(), out.GetAlpha() + size.w * size.h,
-                                           want.GetAlpha()));
-                }
+                ExpectSamePixels(bitmap, bitmapExpected);
             }
         }
     }
@@ -668,15 +673,7 @@ TEST(Graphics, ClearingAndDrawingInOnePassGivesWhatClearingThenDrawingGives)
                     g.DrawImage(MixedPixels(w, h, 5), 0, 0);
                     paint(g, setting, color, b == &bitmap);
                 }
-                const wxImage out = bitmap.ConvertToImage();
-                const wxImage want = bitmapExpected.ConvertToImage();
-                ASSERT_EQ(out.HasAlpha(), want.HasAlpha());
-                EXPECT_TRUE(std::equal(out.GetData(), out.GetData() + w * h * 3, want.GetData()));
-                if (out.HasAlpha())
-                {
-                    EXPECT_TRUE(
-                        std::equal(out.GetAlpha(), out.GetAlpha() + w * h, want.GetAlpha()));
-                }
+                ExpectSamePixels(bitmap, bitmapExpected);
             }
         }
 }
@@ -753,15 +750,7 @@ TEST(Graphics, ABitmapUnderAnOverlayComesOutAsDrawingBothOneByOne)
                     graphics::Context g(*b);
                     paint(g, setting, b == &bitmap);
                 }
-                const wxImage out = bitmap.ConvertToImage();
-                const wxImage want = bitmapExpected.ConvertToImage();
-                ASSERT_EQ(out.HasAlpha(), want.HasAlpha());
-                EXPECT_TRUE(std::equal(out.GetData(), out.GetData() + w * h * 3, want.GetData()));
-                if (out.HasAlpha())
-                {
-                    EXPECT_TRUE(
-                        std::equal(out.GetAlpha(), out.GetAlpha() + w * h, want.GetAlpha()));
-                }
+                ExpectSamePixels(bitmap, bitmapExpected);
             }
         }
     }
