@@ -54,6 +54,23 @@ struct Context::Impl
     cairo_surface_t* WholePlainTarget(int w, int h) const;
 };
 
+namespace
+{
+// 32-bit pixels in memory, one to a unit of the surface, not offset: where
+// our own loops can read and write what Cairo would.
+bool HasPlainPixels(cairo_surface_t* surface)
+{
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    double ox = 0, oy = 0, sx = 0, sy = 0;
+    cairo_surface_get_device_offset(surface, &ox, &oy);
+    cairo_surface_get_device_scale(surface, &sx, &sy);
+    return (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24) && ox == 0 && oy == 0 &&
+           sx == 1 && sy == 1;
+}
+} // namespace
+
 void Context::Impl::RecordClip(const Path& path)
 {
     cairo_surface_t* target = cairo_get_target(cr.get());
@@ -128,21 +145,13 @@ cairo_surface_t* Context::Impl::WholePlainTarget(int w, int h) const
 {
     cairo_t* c = cr.get();
     cairo_surface_t* target = cairo_get_target(c);
-    if (cairo_get_operator(c) != CAIRO_OPERATOR_OVER ||
-        cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
-        return nullptr;
-    const cairo_format_t format = cairo_image_surface_get_format(target);
-    if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) ||
+    if (cairo_get_operator(c) != CAIRO_OPERATOR_OVER || !HasPlainPixels(target) ||
         cairo_image_surface_get_width(target) != w || cairo_image_surface_get_height(target) != h)
         return nullptr;
 
     cairo_matrix_t m;
     cairo_get_matrix(c, &m);
-    double ox, oy, sx, sy;
-    cairo_surface_get_device_offset(target, &ox, &oy);
-    cairo_surface_get_device_scale(target, &sx, &sy);
-    if (m.xx != 1 || m.yx != 0 || m.xy != 0 || m.yy != 1 || m.x0 != 0 || m.y0 != 0 || ox != 0 ||
-        oy != 0 || sx != 1 || sy != 1)
+    if (m.xx != 1 || m.yx != 0 || m.xy != 0 || m.yy != 1 || m.x0 != 0 || m.y0 != 0)
         return nullptr;
     cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(c);
     const bool whole = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1 &&
@@ -267,16 +276,7 @@ Context::Context(wxBitmap& bitmap) : m_impl(std::make_unique<Impl>())
         // Plain 32-bit pixels, one to a unit: masked image draws can take
         // our sampler, as on an Image.
         if (m_impl->cr)
-        {
-            cairo_surface_t* target = cairo_get_target(m_impl->cr.get());
-            double ox = 0, oy = 0, sx = 0, sy = 0;
-            cairo_surface_get_device_offset(target, &ox, &oy);
-            cairo_surface_get_device_scale(target, &sx, &sy);
-            m_impl->plainPixels = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
-                                  (cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 ||
-                                   cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24) &&
-                                  ox == 0 && oy == 0 && sx == 1 && sy == 1;
-        }
+            m_impl->plainPixels = HasPlainPixels(cairo_get_target(m_impl->cr.get()));
     }
     if (!m_impl->cr)
         m_impl->cr = Referenced(nullptr);
@@ -394,8 +394,8 @@ void Context::SetClip(const Path& path)
     // pixman's own fast paths, which a mask would only slow down.
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    const bool moved = m.xx == 1 && m.yx == 0 && m.xy == 0 && m.yy == 1;
-    if (m_impl->plainPixels && m_impl->smoothing == Smoothing::None && !moved)
+    const bool onlyMoved = m.xx == 1 && m.yx == 0 && m.xy == 0 && m.yy == 1;
+    if (m_impl->plainPixels && m_impl->smoothing == Smoothing::None && !onlyMoved)
         m_impl->RecordClip(path);
 }
 
