@@ -66,6 +66,12 @@ draw_stroke
 wait_until "$E2E_TIMEOUT" scope_shows_red_all_round ||
     fail "10 slices: the kaleidoscope does not show the stroke all round ($(count_colour "$MAIN" \
         $SCOPE_X $SCOPE_Y $PICTURE_SIZE $PICTURE_SIZE $PEN_RED) red pixels)"
+# Its round border: grey in the corners, white just inside the rim.
+expect_pixel "$MAIN" $((SCOPE_X + 2)) $((SCOPE_Y + 2)) a9a9a9 2 "the kaleidoscope's top left corner"
+expect_pixel "$MAIN" $((SCOPE_X + PICTURE_SIZE - 3)) $((SCOPE_Y + PICTURE_SIZE - 3)) a9a9a9 2 \
+    "the kaleidoscope's bottom right corner"
+expect_pixel "$MAIN" $((SCOPE_X + PICTURE_SIZE / 2)) $((SCOPE_Y + 4)) ffffff 2 \
+    "the kaleidoscope just inside its rim"
 key shift+Tab
 
 log "Tab past the three sliders reaches the first colour, marked"
