@@ -5,7 +5,6 @@
 #include "scope/Scope.h"
 #include "widgets/PaintBackground.h"
 
-#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
@@ -421,9 +420,8 @@ wxRect Canvas::WedgeBox(float start, float sweep) const
 
 void Canvas::OnPaint(wxPaintEvent&)
 {
-    wxPaintDC dc(this);
     UpdateView();
-    widgets::PaintPicture(*this, dc, m_view);
+    widgets::PaintPicture(*this, m_view);
 }
 
 void Canvas::OnEraseBackground(wxEraseEvent&) {}

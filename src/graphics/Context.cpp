@@ -13,6 +13,7 @@
 #include <wx/bitmap.h>
 #include <wx/dc.h>
 #include <wx/graphics.h>
+#include <wx/window.h>
 
 #include <algorithm>
 #include <cmath>
@@ -262,6 +263,12 @@ CairoContextPtr Referenced(cairo_t* cr)
 Context::Context(wxDC& dc) : m_impl(std::make_unique<Impl>())
 {
     m_impl->cr = Referenced(NativeContext(dc));
+    Begin();
+}
+
+Context::Context(const wxWindow& window) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->cr = Referenced(window.GTKPaintContext());
     Begin();
 }
 

@@ -6,6 +6,7 @@
 
 class wxBitmap;
 class wxDC;
+class wxWindow;
 typedef struct _cairo cairo_t;
 
 namespace graphics
@@ -47,6 +48,10 @@ class Context
 {
 public:
     explicit Context(wxDC& dc);
+    // On what window is drawing in its paint handler: what a paint DC on it
+    // gives, without the device context's own set-up. Outside a paint handler
+    // it draws nowhere.
+    explicit Context(const wxWindow& window);
     // On the bitmap's own pixels: what a memory DC holding the bitmap gives,
     // without the device context's own set-up (fonts, pens, brushes), which
     // costs more than many a drawing.

@@ -6,7 +6,6 @@
 #include "widgets/PaintBackground.h"
 
 #include <wx/bitmap.h>
-#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 
 #include <utility>
@@ -129,9 +128,8 @@ void Scope::UpdateView()
 
 void Scope::OnPaint(wxPaintEvent&)
 {
-    wxPaintDC dc(this);
     UpdateView();
-    widgets::PaintPicture(*this, dc, m_view);
+    widgets::PaintPicture(*this, m_view);
 }
 
 void Scope::OnEraseBackground(wxEraseEvent&) {}

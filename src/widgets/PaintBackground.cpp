@@ -12,12 +12,18 @@
 namespace widgets
 {
 
+namespace
+{
+wxColour BackgroundOf(const wxWindow& window)
+{
+    const wxColour colour = window.GetBackgroundColour();
+    return colour.IsOk() ? colour : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+}
+} // namespace
+
 void PaintBackground(const wxWindow& window, wxDC& dc)
 {
-    wxColour colour = window.GetBackgroundColour();
-    if (!colour.IsOk())
-        colour = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
-    dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
+    dc.SetBrush(wxBrush(BackgroundOf(window), wxBRUSHSTYLE_SOLID));
     // No pen: a one-pixel outline is placed half a pixel off on a screen
     // scaled to 200 % and would leave the last column and row unpainted.
     dc.SetPen(*wxTRANSPARENT_PEN);
@@ -25,12 +31,13 @@ void PaintBackground(const wxWindow& window, wxDC& dc)
     dc.DrawRectangle(0, 0, size.x, size.y);
 }
 
-void PaintPicture(const wxWindow& window, wxDC& dc, const wxBitmap& picture)
+void PaintPicture(const wxWindow& window, const wxBitmap& picture)
 {
+    graphics::Context g(window);
     const wxSize client = window.GetClientSize();
     if (client.x > picture.GetWidth() || client.y > picture.GetHeight())
-        PaintBackground(window, dc);
-    graphics::Context(dc).DrawBitmap(picture, 0, 0);
+        g.Clear(graphics::ToArgb(BackgroundOf(window)));
+    g.DrawBitmap(picture, 0, 0);
 }
 
 } // namespace widgets

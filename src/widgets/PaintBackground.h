@@ -11,8 +11,10 @@ namespace widgets
 // system's button face colour when the window has none that is valid.
 void PaintBackground(const wxWindow& window, wxDC& dc);
 
-// Copies a picture kept ready to the window's top-left corner on dc, with the
-// background round it where the client area is larger than the picture.
-void PaintPicture(const wxWindow& window, wxDC& dc, const wxBitmap& picture);
+// In the window's paint handler, copies a picture kept ready to its top-left
+// corner, with the background round it where the client area is larger than
+// the picture. No device context: setting one up would cost more than the
+// copy whenever only a part of the picture needs it.
+void PaintPicture(const wxWindow& window, const wxBitmap& picture);
 
 } // namespace widgets
