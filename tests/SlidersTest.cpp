@@ -468,13 +468,14 @@ TEST(AutoRotationTest, SomeCommandsStopItOthersLeaveItRunning)
 
 // The value label paints itself, background and all: after a long value, a
 // short one must show exactly what the generic label shows for it, enabled
-// or not, with no trace of the digits before.
+// or not, with no trace of the digits before; the numbers of its range, which
+// it lays out ahead, as much as any other text.
 TEST(ValueLabelTest, ShowsWhatTheGenericLabelShows)
 {
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "labels");
     auto* panel = new wxPanel(frame);
     const wxFont font(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
-    auto* value = new ValueLabel(panel, "360", font);
+    auto* value = new ValueLabel(panel, "360", font, 0, 360);
     auto* generic = new wxGenericStaticText(panel, wxID_ANY, "360", wxDefaultPosition,
                                             value->GetSize(), wxST_NO_AUTORESIZE);
     generic->SetFont(font);
@@ -495,7 +496,7 @@ TEST(ValueLabelTest, ShowsWhatTheGenericLabelShows)
         SCOPED_TRACE(enabled ? "enabled" : "disabled");
         value->Enable(enabled);
         generic->Enable(enabled);
-        for (const char* text : {"360", "7", "", "45"})
+        for (const char* text : {"360", "7", "", "45", "0", "361", "-1", "07"})
         {
             SCOPED_TRACE(text);
             value->SetLabel(text);
@@ -504,9 +505,11 @@ TEST(ValueLabelTest, ShowsWhatTheGenericLabelShows)
         }
     }
 
-    // A new font takes effect at the next paint.
+    // A new font takes effect at the next paint, on a number of the range too.
     value->Enable();
     generic->Enable();
+    value->SetLabel("45");
+    generic->SetLabel("45");
     const wxFont bold(9, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD);
     for (wxWindow* label : {static_cast<wxWindow*>(value), static_cast<wxWindow*>(generic)})
     {

@@ -314,13 +314,17 @@ MainWindow::Captions MainWindow::BuildSliders(const wxFont& captionFont, const w
     // that size; the end of the constructor sets the real texts.
     captions[0] = label("Rotation:", captionFont);
     m_rotationSlider = slider(0, 0, 360, 15, &MainWindow::OnRotationScroll);
-    m_rotationLabel = new ValueLabel(m_panel, "360", valueFont);
+    m_rotationLabel = new ValueLabel(m_panel, "360", valueFont, m_rotationSlider->GetMin(),
+                                     m_rotationSlider->GetMax());
     captions[1] = label("Slices:", captionFont);
     m_slicesSlider = slider(6, 1, 11, 1, &MainWindow::OnSlicesScroll);
-    m_slicesLabel = new ValueLabel(m_panel, "360", valueFont);
+    m_slicesLabel =
+        new ValueLabel(m_panel, "360", valueFont, SliceCountFor(m_slicesSlider->GetMin()),
+                       SliceCountFor(m_slicesSlider->GetMax()));
     captions[2] = label("Pen Width:", captionFont);
     m_penWidthSlider = slider(4, 1, 10, 1, &MainWindow::OnPenWidthScroll);
-    m_penWidthLabel = new ValueLabel(m_panel, "360", valueFont);
+    m_penWidthLabel = new ValueLabel(m_panel, "360", valueFont, m_penWidthSlider->GetMin(),
+                                     m_penWidthSlider->GetMax());
     return captions;
 }
 

@@ -5,6 +5,8 @@
 // After the toolkit's own static text: included first, it keeps that one out.
 #include <wx/generic/stattextg.h>
 
+#include <memory>
+
 class wxFont;
 class wxPaintEvent;
 class wxString;
@@ -17,9 +19,17 @@ class wxWindow;
 class ValueLabel : public wxGenericStaticText
 {
 public:
-    // Sized once, for the text widest in font.
-    ValueLabel(wxWindow* parent, const wxString& widest, const wxFont& font);
+    // Sized once, for the text widest in font. It shows the whole numbers
+    // from lowest to highest, and any other text too, at a higher cost.
+    ValueLabel(wxWindow* parent, const wxString& widest, const wxFont& font, int lowest,
+               int highest);
+    ~ValueLabel() override;
 
 private:
+    class NumberLines;
+
     void OnPaint(wxPaintEvent& event);
+
+    int m_lowest, m_highest;
+    std::unique_ptr<NumberLines> m_numbers;
 };
