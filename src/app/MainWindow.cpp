@@ -86,10 +86,11 @@ const wxEventTypeTag<wxScrollEvent> ScrollEventTypes[] = {
     wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE};
 
 // Without the toolkit's formatting, which costs more than the rest of an
-// auto-rotation step's label update.
+// auto-rotation step's label update; in wide characters, which the string
+// keeps as they are instead of converting from the locale's encoding.
 wxString Number(int value)
 {
-    return wxString(std::to_string(value));
+    return wxString(std::to_wstring(value));
 }
 } // namespace
 

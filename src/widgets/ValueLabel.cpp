@@ -133,7 +133,7 @@ void ValueLabel::OnPaint(wxPaintEvent& event)
     const PangoFontDescription* font = info ? info->description : nullptr;
     long n = 0;
     if (IsEnabled() && cr && font && label.ToLong(&n) && n >= m_lowest && n <= m_highest &&
-        label == std::to_string(n))
+        label == std::to_wstring(n))
     {
         // A number of the range, as at every step of auto-rotation: straight
         // onto the window, without a device context to set up.
