@@ -2,6 +2,7 @@
 
 #include "widgets/PaintBackground.h"
 
+#include <wx/colour.h>
 #include <wx/dcclient.h>
 #include <wx/font.h>
 #include <wx/fontutil.h>
@@ -103,6 +104,15 @@ private:
     std::vector<PangoLayoutLine*> m_lines;
 };
 
+namespace
+{
+void SetSource(cairo_t* cr, const wxColour& colour)
+{
+    cairo_set_source_rgba(cr, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
+                          colour.Alpha() / 255.0);
+}
+} // namespace
+
 ValueLabel::ValueLabel(wxWindow* parent, const wxString& widest, const wxFont& font, int lowest,
                        int highest)
     : wxGenericStaticText(parent, wxID_ANY, widest, wxDefaultPosition, wxDefaultSize,
@@ -141,14 +151,10 @@ void ValueLabel::OnPaint(wxPaintEvent& event)
             m_numbers = std::make_unique<NumberLines>(cr, font, m_lowest, m_highest);
         cairo_save(cr);
         const wxSize size = GetClientSize();
-        const wxColour background = GetBackgroundColour();
-        cairo_set_source_rgba(cr, background.Red() / 255.0, background.Green() / 255.0,
-                              background.Blue() / 255.0, background.Alpha() / 255.0);
+        SetSource(cr, GetBackgroundColour());
         cairo_rectangle(cr, 0, 0, size.x, size.y);
         cairo_fill(cr);
-        const wxColour text = GetForegroundColour();
-        cairo_set_source_rgba(cr, text.Red() / 255.0, text.Green() / 255.0, text.Blue() / 255.0,
-                              text.Alpha() / 255.0);
+        SetSource(cr, GetForegroundColour());
         m_numbers->Draw(cr, static_cast<int>(n - m_lowest));
         cairo_restore(cr);
         return;
