@@ -83,8 +83,10 @@ done
 main=$(window_named Mandoro)
 eval "$(xdotool getwindowgeometry --shell "$main")"
 # The window manager gives the new window the keyboard; the pointer rests
-# over it, away from the pictures.
-xdotool mousemove $((X + 20)) $((Y + 60))
+# over it, on the free end of the menu bar, away from the pictures and the
+# sliders. (With the pointer over the Rotation slider, GTK also works out at
+# every step which part of the slider is under it, which costs more.)
+xdotool mousemove $((X + 400)) $((Y + 12))
 sleep "$settle"
 
 hz=$(getconf CLK_TCK)

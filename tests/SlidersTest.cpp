@@ -3,6 +3,7 @@
 
 #include "scope/Scope.h"
 #include "scope/SliceRenderer.h"
+#include "widgets/QuietSlider.h"
 #include "widgets/ValueLabel.h"
 
 #include <wx/font.h>
@@ -13,6 +14,8 @@
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
+
+#include <gtk/gtk.h>
 
 #include <functional>
 #include <vector>
@@ -519,4 +522,143 @@ TEST(ValueLabelTest, ShowsWhatTheGenericLabelShows)
     EXPECT_TRUE(test::ImagesMatch(test::Screenshot(value), test::Screenshot(generic)));
     frame->Destroy();
     test::Pump(20);
+}
+
+namespace
+{
+
+// Waits until GTK has laid out and painted a frame of the window: all that was
+// queued before it is then on screen.
+bool WaitForPaintedFrame(wxWindow* window)
+{
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(window->GetHandle());
+    bool painted = false;
+    const gulong handler = g_signal_connect_swapped(
+        clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }), &painted);
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+    const bool done = test::WaitFor([&] { return painted; });
+    g_signal_handler_disconnect(clock, handler);
+    return done;
+}
+
+bool PointerOver(wxSlider* slider)
+{
+    return (gtk_widget_get_state_flags(slider->m_scale) & GTK_STATE_FLAG_PRELIGHT) != 0;
+}
+
+} // namespace
+
+// Set by the program, the quiet slider must look at every value exactly as
+// the toolkit's own slider, laid out and painted by GTK's whole way: its knob
+// on the same pixel, lit the same when the pointer rests where the knob
+// passes, also after the sliders have been made wider.
+TEST(QuietSliderTest, ShowsWhatTheToolkitSliderShows)
+{
+    // Hover fades would make what is seen depend on when it is looked at.
+    GtkSettings* settings = gtk_settings_get_default();
+    gboolean animations = TRUE;
+    g_object_get(settings, "gtk-enable-animations", &animations, nullptr);
+    g_object_set(settings, "gtk-enable-animations", FALSE, nullptr);
+
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "sliders", wxPoint(100, 100));
+    auto* panel = new wxPanel(frame);
+    auto* plain =
+        new wxSlider(panel, wxID_ANY, 0, 0, 360, wxDefaultPosition, wxDefaultSize, wxSL_AUTOTICKS);
+    auto* quiet = new QuietSlider(panel, 0, 0, 360, wxSL_AUTOTICKS);
+    wxSlider* sliders[] = {plain, quiet};
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    for (wxSlider* slider : sliders)
+    {
+        slider->SetTickFreq(15);
+        slider->SetMinSize(wxSize(157, -1));
+        column->Add(slider, 0, wxALL, 10);
+    }
+    panel->SetSizerAndFit(column);
+    frame->SetClientSize(400, panel->GetSize().y);
+    frame->Show();
+    ASSERT_TRUE(test::WaitFor([&] { return frame->IsShownOnScreen(); }));
+    const wxPoint away(380, 5);
+    test::MouseMove(panel, away);
+    ASSERT_TRUE(test::WaitFor([&] { return !PointerOver(plain) && !PointerOver(quiet); }));
+
+    // Both sliders set to each value in turn, and compared once it is on
+    // screen.
+    auto compareSideBySide = [&](const std::vector<int>& values) {
+        for (int value : values)
+        {
+            for (wxSlider* slider : sliders)
+                slider->SetValue(value);
+            EXPECT_EQ(quiet->GetValue(), value);
+            EXPECT_EQ(gtk_range_get_value(GTK_RANGE(quiet->m_scale)), value);
+            ASSERT_TRUE(WaitForPaintedFrame(frame));
+            EXPECT_TRUE(test::ImagesMatch(test::Screenshot(quiet), test::Screenshot(plain)))
+                << "at " << value;
+        }
+    };
+    // With the pointer resting on a slider, one at a time.
+    auto compareUnderPointer = [&](const std::vector<int>& values, int pointerX) {
+        std::vector<std::vector<wxImage>> shown;
+        for (wxSlider* slider : sliders)
+        {
+            shown.emplace_back();
+            slider->SetValue(values.front());
+            test::MouseMove(slider, wxPoint(pointerX, slider->GetSize().y / 2));
+            EXPECT_TRUE(test::WaitFor([&] { return PointerOver(slider); }));
+            for (int value : values)
+            {
+                slider->SetValue(value);
+                ASSERT_TRUE(WaitForPaintedFrame(frame));
+                shown.back().push_back(test::Screenshot(slider));
+            }
+            test::MouseMove(panel, away);
+            EXPECT_TRUE(test::WaitFor([&] { return !PointerOver(slider); }));
+        }
+        for (std::size_t i = 0; i < values.size(); ++i)
+            EXPECT_TRUE(test::ImagesMatch(shown[1][i], shown[0][i])) << "at " << values[i];
+    };
+    auto range = [](int from, int to, std::vector<int> then = {}) {
+        std::vector<int> values;
+        for (int value = from; value <= to; ++value)
+            values.push_back(value);
+        values.insert(values.end(), then.begin(), then.end());
+        return values;
+    };
+
+    {
+        SCOPED_TRACE("every value, then jumps");
+        // GTK's work shows in how often each slider is laid out: the quiet
+        // one only when its knob lands on another pixel.
+        int layouts[2] = {0, 0};
+        gulong handlers[2];
+        for (int i = 0; i < 2; ++i)
+            handlers[i] =
+                g_signal_connect_swapped(sliders[i]->m_scale, "size-allocate",
+                                         G_CALLBACK(+[](int* count) { ++*count; }), &layouts[i]);
+        compareSideBySide(range(0, 360, {200, 17, 360, 0}));
+        for (int i = 0; i < 2; ++i)
+            g_signal_handler_disconnect(sliders[i]->m_scale, handlers[i]);
+        // One for each of the 364 new values.
+        EXPECT_GE(layouts[0], 364);
+        EXPECT_LT(layouts[1], layouts[0] / 2) << layouts[1] << " layouts of the quiet slider";
+    }
+    {
+        SCOPED_TRACE("the knob passing under the resting pointer");
+        // Where the knob stands at 40: it comes under the pointer and
+        // leaves it again on the way from 0 to 80.
+        plain->SetValue(40);
+        ASSERT_TRUE(WaitForPaintedFrame(frame));
+        int start = 0, end = 0;
+        gtk_range_get_slider_range(GTK_RANGE(plain->m_scale), &start, &end);
+        compareUnderPointer(range(0, 80), (start + end) / 2);
+    }
+    {
+        SCOPED_TRACE("wider");
+        for (wxSlider* slider : sliders)
+            slider->SetMinSize(wxSize(240, -1));
+        panel->Layout();
+        compareSideBySide(range(0, 30, {300, 360}));
+    }
+    frame->Destroy();
+    test::Pump(20);
+    g_object_set(settings, "gtk-enable-animations", animations, nullptr);
 }

@@ -14,6 +14,7 @@
 #include "scope/Scope.h"
 #include "scope/SliceRenderer.h"
 #include "widgets/ColorButton.h"
+#include "widgets/QuietSlider.h"
 #include "widgets/ValueLabel.h"
 
 #include <wx/accel.h>
@@ -303,8 +304,7 @@ MainWindow::Captions MainWindow::BuildSliders(const wxFont& captionFont, const w
     };
     auto slider = [this](int value, int minimum, int maximum, int tickFrequency,
                          void (MainWindow::*handler)(wxScrollEvent&)) {
-        auto* s = new wxSlider(m_panel, wxID_ANY, value, minimum, maximum, wxDefaultPosition,
-                               wxDefaultSize, wxSL_AUTOTICKS, wxDefaultValidator, "slider");
+        auto* s = new QuietSlider(m_panel, value, minimum, maximum, wxSL_AUTOTICKS);
         s->SetTickFreq(tickFrequency);
         for (const auto& type : ScrollEventTypes)
             s->Bind(type, handler, this);

@@ -397,6 +397,20 @@ region_changes_from() {
     regions_differ "$ref" "$now"
 }
 
+# region_still <file> <id> <x> <y> <w> <h>: grabs the region into file and
+# is true when it shows what the file held before, so that waiting on it
+# waits until the region has stopped changing.
+region_still() {
+    local file=$1 now="$E2E_TMP/still.png"
+    shift
+    grab "$@" "$now" || return 1
+    if [[ -f "$file" ]] && ! regions_differ "$file" "$now"; then
+        return 0
+    fi
+    cp "$now" "$file"
+    return 1
+}
+
 # Whether the program has asked the desktop to open a link.
 browser_opened() {
     [[ -s "$BROWSER_LOG" ]]
@@ -435,6 +449,8 @@ PICTURE_SIZE=300
 STROKE=(157 40 170 110)
 # The rotation value label; the slices label is a slider row below it.
 ROTATION_LABEL=(160 48 44 26)
+# The rotation slider: its trough, knob and marks.
+ROTATION_SLIDER=(2 51 157 34)
 SLICES_LABEL=(160 108 44 26)
 # The current-colour indicator, and the centre of the swatch in row r,
 # column c is (SWATCH_X0 + c * SWATCH_DX, SWATCH_Y0 + r * SWATCH_DY).

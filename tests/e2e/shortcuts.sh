@@ -12,24 +12,44 @@ case_undo() {
     expect_canvas has $PEN_RED "a second Ctrl+Z"
 }
 
-# The rotation label counts on its own until the shortcut comes again, and
-# the wedge and the kaleidoscope turn with it; back at 0 both show exactly
-# what they showed before, with no trace of the wedges in between.
+# The rotation label and slider count on their own until the shortcut comes
+# again, and the wedge and the kaleidoscope turn with them; where it stops,
+# the slider shows what GTK paints anew for that value; back at 0 the
+# pictures show exactly what they showed before, with no trace of the wedges
+# in between.
 case_auto_rotate() {
     local label="$E2E_TMP/rotation.png" canvas="$E2E_TMP/canvas.png" scope="$E2E_TMP/scope.png"
+    local slider="$E2E_TMP/slider.png" stopped="$E2E_TMP/stopped.png"
     local canvas_area=("$MAIN" $CANVAS_X $CANVAS_Y $PICTURE_SIZE $PICTURE_SIZE)
     local scope_area=("$MAIN" $SCOPE_X $SCOPE_Y $PICTURE_SIZE $PICTURE_SIZE)
     grab "$MAIN" "${ROTATION_LABEL[@]}" "$label"
+    grab "$MAIN" "${ROTATION_SLIDER[@]}" "$slider"
     grab "${canvas_area[@]}" "$canvas"
     grab "${scope_area[@]}" "$scope"
     key ctrl+a
     wait_until "$E2E_TIMEOUT" region_changes_from "$label" "$MAIN" "${ROTATION_LABEL[@]}" ||
         fail "Ctrl+A: the rotation label did not move"
+    wait_until "$E2E_TIMEOUT" region_changes_from "$slider" "$MAIN" "${ROTATION_SLIDER[@]}" ||
+        fail "Ctrl+A: the rotation slider's knob did not move"
     wait_until "$E2E_TIMEOUT" region_changes_from "$canvas" "${canvas_area[@]}" ||
         fail "Ctrl+A: the wedge on the canvas did not turn"
     wait_until "$E2E_TIMEOUT" region_changes_from "$scope" "${scope_area[@]}" ||
         fail "Ctrl+A: the kaleidoscope did not turn"
     key ctrl+a
+    rm -f "$slider"
+    wait_until "$E2E_TIMEOUT" region_still "$slider" "$MAIN" "${ROTATION_SLIDER[@]}" ||
+        fail "Ctrl+A again: the rotation slider does not come to rest"
+    # Right and Left on the slider come back to the same value by GTK's own
+    # way, which lays the slider out and paints all of it again.
+    grab "$MAIN" "${ROTATION_LABEL[@]}" "$stopped"
+    key Right
+    wait_until "$E2E_TIMEOUT" region_changes_from "$stopped" "$MAIN" "${ROTATION_LABEL[@]}" ||
+        fail "Right on the rotation slider: the label did not change"
+    key Left
+    wait_until "$E2E_TIMEOUT" region_same_as "$stopped" "$MAIN" "${ROTATION_LABEL[@]}" ||
+        fail "Left on the rotation slider: the label does not show where auto-rotation stopped"
+    wait_until "$E2E_TIMEOUT" region_same_as "$slider" "$MAIN" "${ROTATION_SLIDER[@]}" ||
+        fail "the rotation slider, painted anew, differs from how auto-rotation left it"
     # The rotation slider has had the keyboard since start-up: Home takes
     # it back to 0, so the next strokes land in the visible wedge again.
     key Home

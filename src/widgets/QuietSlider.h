@@ -1,0 +1,49 @@
+#pragma once
+
+#include <wx/gdicmn.h>
+#include <wx/slider.h>
+
+// A slider that the program moves many times a second, as auto-rotation moves
+// the Rotation slider. GTK answers every new value by measuring the slider,
+// laying it out and painting all of it again, marks and focus outline too:
+// about a quarter of an auto-rotation step. Yet a degree moves the knob by
+// less than a pixel, so most steps change nothing on screen. SetValue takes
+// GTK's whole way only when the knob lands on another pixel; otherwise only
+// the value changes, for the program, GTK and accessibility tools alike, and
+// the screen keeps what GTK would have painted again.
+class QuietSlider : public wxSlider
+{
+public:
+    QuietSlider(wxWindow* parent, int value, int minimum, int maximum, long style);
+    ~QuietSlider() override;
+
+    // As wxSlider::SetValue: no scroll event.
+    void SetValue(int value) override;
+
+private:
+    struct Signals;
+
+    // Where GTK puts the knob's left edge for each value: the edge at the
+    // lowest value, plus the knob's travel times the value's share of the
+    // range, rounded down. Both numbers are asked of GTK itself, for the
+    // slider's present allocation.
+    struct KnobMap
+    {
+        wxRect allocation;
+        int lowestEdge = 0;
+        int travel = 0;
+    };
+
+    bool CanMoveQuietly();
+    bool MakeMap();
+    int KnobEdgeAt(double value) const;
+    int KnobEdgeLaidOutAt(double value);
+    wxRect Allocation() const;
+    void SetAdjustment(double value, bool tellListeners);
+
+    KnobMap m_map;
+    bool m_haveMap = false;
+    // Cleared for good once GTK puts the knob elsewhere than the map says.
+    bool m_mapHolds = true;
+    bool m_making = false;
+};
