@@ -1,6 +1,7 @@
-// Benchmarks of the kaleidoscope rebuild, the stroke, and painting, with the
-// least work any 300 x 300 kaleidoscope can cost measured in the same run: a
-// gather of the image through a precomputed index table. Each rebuild is also
+// Benchmarks of the kaleidoscope rebuild, the stroke, painting and the
+// Rotation slider's auto-rotation step, with the least work any 300 x 300
+// kaleidoscope can cost measured in the same run: a gather of the image
+// through a precomputed index table. Each rebuild is also
 // printed as a multiple of that floor ("x_floor"), in process CPU time, so that
 // other work on the machine disturbs the ratio less. The same rebuilds drawn
 // through Cairo's own image path show what the hand-written sampler saves;
@@ -15,6 +16,7 @@
 #include "graphics/Pen.h"
 #include "scope/Scope.h"
 #include "scope/SliceRenderer.h"
+#include "widgets/QuietSlider.h"
 
 #ifdef MANDORO_BENCH_GEGL
 #include <gegl.h>
@@ -28,6 +30,9 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
+
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cmath>
@@ -332,6 +337,52 @@ void BM_ScopeRenderTo(benchmark::State& state)
         views.scope->RenderTo(output);
 }
 
+// One auto-rotation step of the Rotation slider: a degree further, laid out
+// and painted by GTK, in the process's CPU time (under a bare X server
+// without a window manager GTK does more at each frame than on a desktop). The toolkit's own slider
+// takes GTK's whole way at every value; the quiet one only when its knob
+// lands on another pixel.
+void BM_RotationSliderStep(benchmark::State& state)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
+    wxSlider* slider = state.range(0) ? new QuietSlider(frame, 0, 0, 360, wxSL_AUTOTICKS)
+                                      : new wxSlider(frame, wxID_ANY, 0, 0, 360, wxDefaultPosition,
+                                                     wxDefaultSize, wxSL_AUTOTICKS);
+    slider->SetTickFreq(15);
+    slider->SetMinSize(wxSize(157, -1));
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(slider);
+    frame->SetSizerAndFit(row);
+    frame->Show();
+    for (int i = 0; i < 50 && !frame->IsShownOnScreen(); ++i)
+    {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(frame->GetHandle());
+    bool painted = false;
+    const gulong handler = g_signal_connect_swapped(
+        clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }), &painted);
+    // Until GTK has laid out and painted the frame that shows the value.
+    auto waitForFrame = [&] {
+        painted = false;
+        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+        while (!painted)
+            g_main_context_iteration(nullptr, TRUE);
+    };
+    waitForFrame();
+    int value = 0;
+    for (auto _ : state)
+    {
+        value = (value + 1) % 361;
+        slider->SetValue(value);
+        waitForFrame();
+    }
+    g_signal_handler_disconnect(clock, handler);
+    frame->Destroy();
+    wxTheApp->Yield(true);
+}
+
 } // namespace
 
 BENCHMARK(BM_GatherFloor)->Unit(benchmark::kMicrosecond);
@@ -357,6 +408,13 @@ BENCHMARK(BM_CanvasPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScopePaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScopeRenderTo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RotationStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RotationSliderStep)
+    ->ArgName("quiet")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(360) // a whole turn
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
