@@ -546,6 +546,27 @@ bool PointerOver(wxSlider* slider)
     return (gtk_widget_get_state_flags(slider->m_scale) & GTK_STATE_FLAG_PRELIGHT) != 0;
 }
 
+// GTK's fades (of a hovered knob, say) switched off while it lives, so that
+// what is seen does not depend on when it is looked at.
+class NoAnimations
+{
+public:
+    NoAnimations()
+    {
+        g_object_get(gtk_settings_get_default(), "gtk-enable-animations", &m_before, nullptr);
+        g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
+    }
+    ~NoAnimations()
+    {
+        g_object_set(gtk_settings_get_default(), "gtk-enable-animations", m_before, nullptr);
+    }
+    NoAnimations(const NoAnimations&) = delete;
+    NoAnimations& operator=(const NoAnimations&) = delete;
+
+private:
+    gboolean m_before = TRUE;
+};
+
 } // namespace
 
 // Set by the program, the quiet slider must look at every value exactly as
@@ -554,12 +575,7 @@ bool PointerOver(wxSlider* slider)
 // passes, also after the sliders have been made wider.
 TEST(QuietSliderTest, ShowsWhatTheToolkitSliderShows)
 {
-    // Hover fades would make what is seen depend on when it is looked at.
-    GtkSettings* settings = gtk_settings_get_default();
-    gboolean animations = TRUE;
-    g_object_get(settings, "gtk-enable-animations", &animations, nullptr);
-    g_object_set(settings, "gtk-enable-animations", FALSE, nullptr);
-
+    const NoAnimations noAnimations;
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "sliders", wxPoint(100, 100));
     auto* panel = new wxPanel(frame);
     auto* plain =
@@ -660,5 +676,4 @@ TEST(QuietSliderTest, ShowsWhatTheToolkitSliderShows)
     }
     frame->Destroy();
     test::Pump(20);
-    g_object_set(settings, "gtk-enable-animations", animations, nullptr);
 }
