@@ -52,7 +52,7 @@ PY
 make_png 10000 10000 "$work/largest.png"
 make_png 20000 20000 "$work/refused.png"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 pids+=($!)
 wait_until 10 grep -q '[0-9]' "$work/display"
 export DISPLAY=":$(tr -dc '0-9' <"$work/display")"

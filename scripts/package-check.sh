@@ -81,7 +81,7 @@ appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli vali
 man -l "$prefix/usr/share/man/man1/mandoro.1.gz" 2>&1 >/dev/null | grep . && fail "man page warnings"
 
 echo "== the installed program starts"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 number=$(head -1 "$scratch/display")

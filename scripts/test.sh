@@ -10,7 +10,9 @@ root=$(pwd)
 
 scripts/install-deps.sh
 jobs=$(nproc)
-xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
+# -noreset: each test is a process of its own, and a server that resets when
+# one leaves drops the next if it connects during the reset.
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 
 echo "== normal build"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

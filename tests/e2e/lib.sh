@@ -151,9 +151,12 @@ app_kill() {
 
 # Starts Xvfb and openbox on it; returns 1 if either does not come up.
 start_display() {
-    rm -f "$E2E_TMP/display"
+    rm -f "$E2E_TMP/display" "$E2E_TMP/openbox.log"
     # The server picks a free display itself and writes its number.
-    Xvfb -displayfd 3 -screen 0 "$E2E_SCREEN" -nolisten tcp \
+    # -noreset: by default the server resets when its last client leaves, as
+    # the probe below does, and drops a client that connects during the
+    # reset; openbox was turned away that way about one start in ten.
+    Xvfb -displayfd 3 -screen 0 "$E2E_SCREEN" -nolisten tcp -noreset \
         3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     wait_until "$E2E_TIMEOUT" grep -q '[0-9]' "$E2E_TMP/display" || return 1
