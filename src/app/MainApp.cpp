@@ -3,14 +3,24 @@
 #include "app/MainWindow.h"
 #include "output/PictureFile.h"
 
+#include <wx/strconv.h>
+
+#include <utility>
+
+MainApp::MainApp(std::string pictureFile) : m_pictureFile(std::move(pictureFile)) {}
+
 bool MainApp::OnInit()
 {
-    // The command line is deliberately not parsed: the program takes no
-    // arguments, so wxApp::OnInit is not called.
+    // The command line has been read by main(), before the toolkit started,
+    // so wxApp::OnInit, which would read it again, is not called.
     PictureFile::AddImageHandlers();
 
     m_frame = new MainWindow("Mandoro");
     SetTopWindow(m_frame);
+    // A picture that cannot be read is reported as Open reports it, once the
+    // window is up, and the canvas stays empty.
+    if (!m_pictureFile.empty())
+        m_frame->OpenPicture(wxString(m_pictureFile.c_str(), *wxConvFileName));
     m_frame->Show(true);
     return true;
 }

@@ -2,14 +2,21 @@
 
 #include <wx/app.h>
 
+#include <string>
+
 class MainWindow;
 
 class MainApp : public wxApp
 {
 public:
+    // pictureFile, if not empty, is opened once the main window is built, as
+    // File > Open opens a file (bytes of the system's file name encoding).
+    explicit MainApp(std::string pictureFile = {});
+
     bool OnInit() override;
     int OnExit() override;
 
 private:
+    std::string m_pictureFile;
     MainWindow* m_frame = nullptr;
 };

@@ -422,15 +422,20 @@ void MainWindow::OnOpen(wxCommandEvent&)
     if (m_canvas->IsModified() && !ConfirmDiscard(DiscardCaption))
         return;
     PictureFileDialog dialog(this, PictureFileDialog::ForOpen);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
+    if (dialog.ShowModal() == wxID_OK)
+        OpenPicture(dialog.GetPath());
+}
+
+bool MainWindow::OpenPicture(const wxString& path)
+{
     // A file that cannot be decoded must not cost the drawing: the canvas
     // changes only once a picture is in hand.
-    const wxBitmap picture = PictureFile::Load(dialog.GetPath(), wxSize(ImageSize, ImageSize));
+    const wxBitmap picture = PictureFile::Load(path, wxSize(ImageSize, ImageSize));
     if (!picture.IsOk())
-        return;
+        return false;
     ShowPicture(picture);
     m_canvas->SetModified(false);
+    return true;
 }
 
 void MainWindow::ShowPicture(const wxBitmap& picture)

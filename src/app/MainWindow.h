@@ -65,6 +65,11 @@ public:
     // only while one does.
     bool IsRotationPending() const { return m_updateTimer.IsRunning(); }
 
+    // Replaces the drawing with the picture in the file, as File > Open does
+    // once a file is chosen (no question asked here). A file that cannot be
+    // read is reported through the log and changes nothing; false then.
+    bool OpenPicture(const wxString& path);
+
     // Slider position (1 to 11) to slice count.
     static int SliceCountFor(int position);
 

@@ -1,6 +1,7 @@
 #include "info/AboutBox.h"
 
 #include "info/CloseKey.h"
+#include "info/Version.h"
 #include "info/WebSite.h"
 #include "resources/Pictures.h"
 #include "widgets/ColorButton.h"
@@ -16,8 +17,8 @@ namespace
 {
 const wxSize BoxSize(200, 185);
 const wxString ProductName = "Mandoro";
-const wxString VersionText = "Version 1.0";
-const wxString NoticeText = "Copyright (C) 2026 The Mandoro developers";
+const wxString VersionText = wxString("Version ") + info::Version;
+const wxString NoticeText = info::Copyright;
 constexpr int NamePointSize = 14;
 constexpr int SmallPointSize = 8;
 constexpr int LinkPointSize = 10;

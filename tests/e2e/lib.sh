@@ -83,12 +83,12 @@ e2e_cleanup() {
     fi
 }
 
-# Starts the X server, the window manager and the program, each only once
-# the one before answers. Returns with the program starting; its splash
-# comes up first.
+# Starts the X server, the window manager and the program (with the
+# arguments given), each only once the one before answers. Returns with the
+# program starting; its splash comes up first.
 e2e_start() {
     e2e_session
-    app_start
+    app_start "$@"
 }
 
 # Starts the X server and the window manager, in a fresh home, without the
@@ -133,10 +133,11 @@ e2e_session() {
     done
 }
 
-# Starts the program (again) on the running server; its splash comes up
-# first. The output of every run goes into one log.
+# Starts the program (again) on the running server, with the arguments
+# given; its splash comes up first. The output of every run goes into one
+# log.
 app_start() {
-    (cd "$E2E_TMP" && exec "$MANDORO_BIN") >>"$E2E_TMP/app.log" 2>&1 &
+    (cd "$E2E_TMP" && exec "$MANDORO_BIN" "$@") >>"$E2E_TMP/app.log" 2>&1 &
     E2E_APP_PID=$!
 }
 
@@ -465,11 +466,12 @@ SWATCH_DY=24
 PEN_RED=ff0000
 MAIN=""
 
-# Starts everything, closes the splash with its Close button and waits for
-# the main window to be up and active; MAIN holds its id.
+# Starts everything (the program with the arguments given), closes the
+# splash with its Close button and waits for the main window to be up and
+# active; MAIN holds its id.
 start_main() {
     local splash
-    e2e_start
+    e2e_start "$@"
     splash=$(wait_window Mandoro DIALOG)
     click "$splash" 172 180
     wait_window_gone Mandoro DIALOG

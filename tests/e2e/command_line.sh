@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The command line as a user meets it in a terminal or through a file
+# manager: --help and --version print and exit without needing a display, an
+# unknown option is refused with status 2, and a picture named on the command
+# line is open when the main window comes up; one that cannot be read is
+# reported as Open reports it, and the canvas starts empty.
+source "$(dirname "$0")/lib.sh"
+
+WHITE=ffffff
+GREEN=00c000
+
+# run_plain <args...>: runs the program without a display; sets OUT, ERR and
+# STATUS.
+run_plain() {
+    local out="$E2E_OUT/plain.out" err="$E2E_OUT/plain.err"
+    STATUS=0
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$MANDORO_BIN" "$@" >"$out" 2>"$err" || STATUS=$?
+    OUT=$(cat "$out")
+    ERR=$(cat "$err")
+}
+
+mkdir -p "$E2E_OUT"
+
+log "--help"
+run_plain --help
+((STATUS == 0)) || fail "--help exited with $STATUS: $ERR"
+[[ "$OUT" == "Usage: mandoro [OPTION]... [FILE]"* ]] || fail "--help printed: $OUT"
+[[ -z "$ERR" ]] || fail "--help wrote on standard error: $ERR"
+
+log "--version"
+run_plain --version
+((STATUS == 0)) || fail "--version exited with $STATUS: $ERR"
+[[ "$(head -1 <<<"$OUT")" =~ ^mandoro\ \(Mandoro\)\ [0-9.]+$ ]] || fail "--version printed: $OUT"
+grep -q "GPLv3+" <<<"$OUT" || fail "--version names no licence: $OUT"
+
+log "an unknown option"
+run_plain --frobnicate picture.png
+((STATUS == 2)) || fail "an unknown option exited with $STATUS"
+[[ -z "$OUT" ]] || fail "an unknown option printed on standard output: $OUT"
+[[ "$ERR" == "mandoro: unrecognized option '--frobnicate'"* ]] || fail "an unknown option said: $ERR"
+
+log "a picture named on the command line"
+e2e_session
+picture="$E2E_TMP/green field.png"
+convert -size 80x60 "xc:#$GREEN" "$picture"
+start_main "$picture"
+expect_canvas has $GREEN "the picture named on the command line"
+app_kill
+
+log "a file that is not a picture"
+notes="$E2E_TMP/notes.png"
+echo "only words" >"$notes"
+app_start "$notes"
+splash=$(wait_window Mandoro DIALOG)
+click "$splash" 172 180
+error=$(wait_window "Mandoro Error" DIALOG)
+wait_active "$error"
+key Return
+wait_window_gone "Mandoro Error" DIALOG
+MAIN=$(wait_window Mandoro NORMAL)
+expect_canvas has $WHITE "the canvas after a file that could not be read"
+expect_canvas lacks $GREEN "the canvas after a file that could not be read"
+log "passed"
