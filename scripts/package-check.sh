@@ -73,8 +73,15 @@ for size in 16 22 24 32 48 64 128 256; do
         fail "icon ${icon#"$prefix"} is not a $size x $size RGBA PNG: $(file -b "$icon")"
     fi
 done
-# The entry starts the installed program by name and names the installed icon.
-grep -qx "Exec=mandoro" "$desktop" || fail "desktop entry does not start plain 'mandoro'"
+# The entry starts the installed program by name, handing it the one file a
+# file manager opens with it, and names the installed icon.
+grep -qx "Exec=mandoro %f" "$desktop" || fail "desktop entry does not start 'mandoro %f'"
+# File managers offer Mandoro under "Open With" for each picture type it reads.
+mimetypes=$(sed -n 's/^MimeType=//p' "$desktop")
+for type in image/png image/jpeg image/gif image/bmp; do
+    [[ ";$mimetypes" == *";$type;"* ]] || fail "desktop entry does not offer to open $type"
+    grep -q "<mediatype>$type</mediatype>" "$metainfo" || fail "metainfo does not name $type"
+done
 grep -qx "Icon=$id" "$desktop" || fail "desktop entry does not name the icon $id"
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli validate"
