@@ -18,6 +18,8 @@ public:
 
     // The error messages, in order.
     const std::vector<wxString>& Errors() const { return m_errors; }
+    // The plain messages, which a user reads in an information box.
+    const std::vector<wxString>& Messages() const { return m_messages; }
     std::string AllErrors() const
     {
         std::string all;
@@ -31,10 +33,13 @@ protected:
     {
         if (level <= wxLOG_Error)
             m_errors.push_back(message);
+        else if (level == wxLOG_Message)
+            m_messages.push_back(message);
     }
 
 private:
     wxLog* m_previous;
     std::vector<wxString> m_errors;
+    std::vector<wxString> m_messages;
 };
 } // namespace test

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/FileDrop.h"
 #include "canvas/Canvas.h"
 #include "graphics/Argb.h"
 #include "info/AboutBox.h"
@@ -20,6 +21,7 @@
 #include <wx/accel.h>
 #include <wx/colordlg.h>
 #include <wx/font.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -51,6 +53,8 @@ const wxString DiscardCaption = "Clear";
 const wxString NoPictureToPaste = "The clipboard holds no picture to paste.";
 const wxString PasteCaption = "Paste";
 const wxString ChangeColorCaption = "Change color";
+const wxString OnlyFirstDropped =
+    "Mandoro opens one picture at a time: of the %u files dropped, it opens the first, \"%s\".";
 const wxString AnimationProgressTitle = "Save Animation";
 const wxString AnimationProgressMessage = "Rendering one full turn of the kaleidoscope...";
 // The progress dialog is brought up to date every so many milliseconds:
@@ -180,6 +184,16 @@ MainWindow::MainWindow(const wxString& title)
     m_penWidthLabel->SetLabel(Number(m_penWidthSlider->GetValue()));
     m_canvas->SetPenWidth(static_cast<float>(m_penWidthSlider->GetValue()));
     m_rotationLabel->SetLabel(Number(m_rotationSlider->GetValue()));
+
+    // A picture dropped anywhere on the window opens. The frame's target
+    // takes drops on the controls too, which take none of their own. The
+    // files are opened once the drop has ended, from the main loop, so that
+    // a question or an error box never holds the other program's drag.
+    const auto dropped = [this](const wxArrayString& files) {
+        CallAfter([this, files] { OpenDroppedFiles(files); });
+    };
+    SetDropTarget(new FileDrop(dropped));
+    m_canvas->SetDropTarget(new FileDrop(dropped));
 
     const wxRect panelRect = m_panel->GetRect();
     SetClientSize(panelRect.width, panelRect.height);
@@ -424,6 +438,16 @@ void MainWindow::OnOpen(wxCommandEvent&)
     PictureFileDialog dialog(this, PictureFileDialog::ForOpen);
     if (dialog.ShowModal() == wxID_OK)
         OpenPicture(dialog.GetPath());
+}
+
+void MainWindow::OpenDroppedFiles(const wxArrayString& files)
+{
+    StopAutoRotation();
+    if (files.empty() || (m_canvas->IsModified() && !ConfirmDiscard(DiscardCaption)))
+        return;
+    if (files.size() > 1)
+        wxLogMessage(OnlyFirstDropped, unsigned(files.size()), files[0]);
+    OpenPicture(files[0]);
 }
 
 bool MainWindow::OpenPicture(const wxString& path)

@@ -11,6 +11,7 @@
 class Canvas;
 class Scope;
 class ValueLabel;
+class wxArrayString;
 class wxCloseEvent;
 class wxCommandEvent;
 class wxMouseEvent;
@@ -82,6 +83,9 @@ private:
     void BuildLayout(const Captions& captions);
     void ShowSplash();
     void StopAutoRotation();
+    // Files dropped on the window: the first is opened as File > Open opens
+    // a file, after the same question; the user is told when there were more.
+    void OpenDroppedFiles(const wxArrayString& files);
     // The discard confirmation: true when the user answered Yes.
     bool ConfirmDiscard(const wxString& caption);
     // The colour dialog shared by the colour commands, opened on initial with

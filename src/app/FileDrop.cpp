@@ -1,0 +1,9 @@
+#include "app/FileDrop.h"
+
+bool FileDrop::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files)
+{
+    if (files.empty())
+        return false;
+    m_receiver(files);
+    return true;
+}
