@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save Animation: one whole turn (360 frames) rendered off screen through the
 // Scope and encoded, per format and per kind of picture, with the frames per
 // second, the time of the whole turn and the file size. For comparison, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the kaleidoscope rebuild, the stroke, painting and the
 // Rotation slider's auto-rotation step, with the least work any 300 x 300
 // kaleidoscope can cost measured in the same run: a gather of the image

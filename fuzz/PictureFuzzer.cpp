@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the decoding that mandoro-decode does for every
 // picture Mandoro opens or pastes, and checks what comes out.
 

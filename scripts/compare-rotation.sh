@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compares what two builds of Mandoro cost per auto-rotation step, run side by
 # side: each round starts both at the same time, each on a virtual X server of
 # its own (through scripts/measure-idle.sh), so that both meet the same machine.

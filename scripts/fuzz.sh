@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the picture decoding fuzz target with clang, libFuzzer and
 # AddressSanitizer (no display needed) and runs it for a bounded time,
 # starting from small valid pictures of every format and from every picture

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages Mandoro needs to build, run and test, if any is
 # missing. Safe to run again: it does nothing when everything is there.
 set -euo pipefail

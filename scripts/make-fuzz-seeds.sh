@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes small valid pictures of every format Mandoro reads, in every flavour
 # its decoders handle differently, as the starting corpus of the picture
 # fuzz target. Usage: scripts/make-fuzz-seeds.sh <folder>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures from outside what Mandoro costs when nothing happens and while it
 # auto-rotates: starts the built program on a virtual X server of its own,
 # under a window manager as on a desktop (without one, GTK asks the server

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the peak memory (VmHWM) of Mandoro itself while it opens a
 # picture through File > Open, as a user does, and of its decoding process:
 # for the largest picture it accepts (10000 x 10000 pixels, 100 megapixels)

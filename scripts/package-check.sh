@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Mandoro's Debian package and checks it as a user's machine would meet
 # it: lintian shows no errors, the desktop entry and the AppStream metainfo
 # validate, the files land where a desktop looks for them, the package's
@@ -27,8 +28,10 @@ fail() {
 
 echo "== lintian"
 # Errors fail the check; warnings and notes are shown. None is expected but
-# this note, accepted: binary-has-unneeded-section (.comment, the compiler's
-# version string, which CPack's strip leaves in; harmless).
+# these notes, accepted: binary-has-unneeded-section (.comment, the compiler's
+# version string, which CPack's strip leaves in; harmless) and
+# extra-license-file (the licence's full text, COPYING, which the package
+# ships beside the copyright file so that it travels with the program).
 lintian_out=$(mktemp)
 lintian --fail-on error --display-info "$deb" | tee "$lintian_out" || fail "lintian reports errors"
 grep -q '^E:' "$lintian_out" && fail "lintian reports errors"
@@ -61,7 +64,7 @@ echo "== files where a desktop looks for them"
 desktop="$prefix/usr/share/applications/$id.desktop"
 metainfo="$prefix/usr/share/metainfo/$id.metainfo.xml"
 for f in "$prefix/usr/bin/mandoro" "$desktop" "$metainfo" "$prefix/usr/share/man/man1/mandoro.1.gz" \
-    "$prefix/usr/share/doc/mandoro/copyright"; do
+    "$prefix/usr/share/doc/mandoro/copyright" "$prefix/usr/share/doc/mandoro/COPYING"; do
     [ -f "$f" ] || fail "missing ${f#"$prefix"}"
 done
 [ -x "$prefix/usr/bin/mandoro" ] || fail "/usr/bin/mandoro is not executable"
@@ -84,6 +87,16 @@ for type in image/png image/jpeg image/gif image/bmp; do
 done
 grep -qx "Icon=$id" "$desktop" || fail "desktop entry does not name the icon $id"
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
+# The licence: its whole text, the machine-readable copyright file (lintian
+# checks its form) and the metainfo all say GPL-3.0-or-later.
+cmp -s "$prefix/usr/share/doc/mandoro/COPYING" /usr/share/common-licenses/GPL-3 ||
+    fail "COPYING is not the GNU GPL version 3"
+grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+    "$prefix/usr/share/doc/mandoro/copyright" || fail "the copyright file is not machine-readable"
+grep -qx "License: GPL-3+" "$prefix/usr/share/doc/mandoro/copyright" ||
+    fail "the copyright file does not name GPL-3+"
+grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" ||
+    fail "the metainfo does not name GPL-3.0-or-later"
 appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli validate"
 man -l "$prefix/usr/share/man/man1/mandoro.1.gz" 2>&1 >/dev/null | grep . && fail "man page warnings"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Mandoro's Debian package, build/package/mandoro_<version>_<arch>.deb,
 # with CPack; its dependencies are worked out from the program by
 # dpkg-shlibdeps. With --install it then installs the package with apt-get

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Mandoro and starts it: on the desktop's
 # display if there is one, otherwise under a virtual X server.
 set -euo pipefail

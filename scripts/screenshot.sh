@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's screenshot: starts Mandoro on a virtual X server of its
 # own, closes the splash, draws a few strokes with the mouse and saves the
 # main window as docs/screenshot.png. Run after scripts/run.sh has built the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box: its contents, the link by mouse and by key, and its
 // mouse-over frame. The browser is observed through the launcher seam.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copy and Paste through the real system clipboard, with xclip as the other
 // program on the same X display.
 

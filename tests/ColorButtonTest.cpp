@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The flat colour button on its own, in a small frame of its own: size rules,
 // the three frame looks as painted on screen, and the click it sends up.
 

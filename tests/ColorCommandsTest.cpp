@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour commands of the real main window, each answered through the
 // real colour dialog.
 

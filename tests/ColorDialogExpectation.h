@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Answers a wxColourDialog in a test. wxTEST_DIALOG stops the dialog from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour grid and the current-colour indicator in the real main window,
 // driven with the real mouse.
 

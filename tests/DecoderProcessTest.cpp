@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoding process as Mandoro runs it: the real mandoro-decode answering
 // with the stretched picture, and stand-ins for a decoder that has gone
 // wrong (crashed, hung, talked nonsense), whose answers must all be turned

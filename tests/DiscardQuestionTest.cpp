@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The question every command that throws the drawing away asks first: New,
 // Open, Paste, Background Color, Exit and closing the window, on a modified
 // canvas and on an untouched one, answered Yes and No.

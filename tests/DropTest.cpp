@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture files dropped on the real window, through the drop targets the
 // window has, with real files.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window: its built-in page, several independent windows, and a
 // help window outliving the main window.
 

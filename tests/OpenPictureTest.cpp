@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Open: real picture files of every format read into the real window, and
 // files that cannot be decoded leaving the drawing alone.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoding that mandoro-decode does, tried in this process (under the
 // sanitizers in that build): headers and limits, every format and the BMP
 // flavours our own reader handles, pictures that must be refused, and the

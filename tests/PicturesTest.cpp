@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in pictures: sizes, exact colour counts, the about picture's
 // symmetry and frame, and the 2x pictures drawn anew at that size.
 

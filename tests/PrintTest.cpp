@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing: the page layout on a real memory DC standing in for printer and
 // preview, the bicubic resampling against a reference computed here, and the
 // real preview frame made with no printer installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save Animation: the written files decoded frame by frame (GIF through
 // giflib and the toolkit, WebP through libwebp's demuxer), compared with what
 // the view shows at each rotation; a real click on the progress dialog's

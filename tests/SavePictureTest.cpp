@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save Canvas and Save Scope: real PNG files read back, and saves that fail
 // half-way leaving the file they would have replaced untouched.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up splash: its look, every way of closing it, and the real
 // program going from the splash to its main window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry point: the real toolkit on a real (virtual) display, with every
 // surprise (an assertion, an unexpected dialog) turned into a test failure
 // instead of a hang.

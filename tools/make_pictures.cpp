@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the program's built-in pictures: the about picture (32 x 32, 25
 // colours), the splash picture (344 x 240, 59 colours) and the application
 // icon (16 x 16 and 32 x 32), each also at twice the size for screens scaled to
@@ -303,6 +304,7 @@ void WriteXpm(const std::string& path, const std::string& name, const Picture& p
 
     std::ofstream out(path);
     out << "/* XPM */\n";
+    out << "// SPDX-License-Identifier: GPL-3.0-or-later\n";
     out << "// Made by tools/make_pictures.cpp; run it again rather than editing by hand.\n";
     out << "const char* const " << name << "[] = {\n";
     out << "\"" << picture.width << " " << picture.height << " "

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command that needs an X display: on the current one if it answers,
 # otherwise on a virtual X server of its own (the build runs the picture tool
 # so, and a build machine often has no display).

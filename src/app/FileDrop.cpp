@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/FileDrop.h"
 
 bool FileDrop::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files)

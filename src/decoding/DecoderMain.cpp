@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mandoro-decode: decodes one picture from standard input for Mandoro, in a
 // process of its own, so that a decoder fault or a picture made to exhaust
 // memory costs this process and never the user's drawing. See

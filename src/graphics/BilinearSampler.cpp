@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "graphics/BilinearSampler.h"
 
 #include "graphics/Premultiplied.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Owning pointers for the Cairo objects of this layer. Only files of graphics/

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Arithmetic on premultiplied 32-bit ARGB pixels, done the way pixman does it

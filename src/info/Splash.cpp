@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "info/Splash.h"
 
 #include "info/WebSite.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "resources/HelpPage.h"
 
 // Plain ASCII on one line; the tabs between list items are ignored by the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command line as a user meets it in a terminal or through a file
 # manager: --help and --version print and exit without needing a display, an
 # unknown option is refused with status 2, and a picture named on the command

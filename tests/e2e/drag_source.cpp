@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another program's window to drag files from, as a file manager offers
 // them: a window titled "Drag source" whose whole inside starts a drag of
 // the files named on the command line (as text/uri-list, copied). The

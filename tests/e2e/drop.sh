@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Picture files dragged from another program's window and dropped on
 # Mandoro's, as from a file manager: the picture opens as File > Open opens
 # it, after the same question; of several files the first opens and the user

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # At 200 % scale (GDK_SCALE=2) every window draws as at 100 %, only twice as
 # large: the built program runs once at each scale; the splash, the main
 # window, the about box and the help window are captured, a stroke is drawn

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main window from the keyboard alone: the first key press after
 # start-up counts, the Slices slider turns with the arrow keys and the
 # kaleidoscope follows, Tab reaches the colours, which show the focus mark and

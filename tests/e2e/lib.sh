@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared helpers of the end-to-end scenarios, sourced by each of them.
 #
 # A scenario runs the built program as a user meets it: on an X server of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The menus with the mouse and with their mnemonics, and the about box's
 # link, which acts only when released over it.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures that cannot be read, as a user meets them: opened through the
 # file dialog and pasted from another program. Each brings an error box and
 # leaves the program running and the drawing as it was; Paste with no

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Print Preview, opened again and again: each time at its full size with
 # the page showing and with the keyboard, closed by Escape; Alt+Tab or a
 # click on the disabled main window leave it the keyboard, and Alt+F4 closes

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Save Animation as a user meets it: a stroke drawn with the mouse, File >
 # Save Animation chosen from the keyboard, a file name typed into the save
 # dialog, and the animated GIF waited for: 360 frames, looping. Then again

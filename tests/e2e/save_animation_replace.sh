@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Save Animation with a name typed without extension: the program adds .gif,
 # and a file of that name already there is replaced only when the user says
 # so. The default answer keeps it and goes back to the save dialog.

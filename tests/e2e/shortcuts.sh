@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each shortcut of the main window, typed right after a stroke has been
 # drawn with the mouse (so the keyboard focus is wherever the click left
 # it), does its command: checked by what the user then sees.

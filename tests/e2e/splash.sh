@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The start-up splash: its Close button acts when released over it, not
 # when the press ends elsewhere, and the keyboard closes it too.
 source "$(dirname "$0")/lib.sh"

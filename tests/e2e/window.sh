@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main window keeps its size: a window manager asked to shrink it
 # leaves it as it is.
 source "$(dirname "$0")/lib.sh"
