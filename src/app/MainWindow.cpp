@@ -523,8 +523,11 @@ void MainWindow::OnPaste(wxCommandEvent&)
         return;
     if (m_canvas->IsModified() && !ConfirmDiscard(DiscardCaption))
         return;
-    // Neither the modified flag nor a running rotation is touched.
+    // A running rotation goes on over the new picture. The picture may
+    // exist nowhere else once the other program has ended, so it counts as
+    // unsaved work.
     ShowPicture(picture);
+    m_canvas->SetModified(true);
 }
 
 bool MainWindow::ChooseColor(const wxColour& initial, wxColour& chosen)
