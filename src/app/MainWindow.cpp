@@ -446,18 +446,20 @@ void MainWindow::OnSaveCanvas(wxCommandEvent&)
 {
     StopAutoRotation();
     PictureFileDialog dialog(this, PictureFileDialog::ForSave);
-    if (dialog.ShowModal() == wxID_OK)
-        PictureFile::SavePng(m_canvas->GetImage(), dialog.GetPath());
+    const wxString path = dialog.ChooseSavePath();
+    if (!path.empty())
+        PictureFile::Save(m_canvas->GetImage(), path);
 }
 
 void MainWindow::OnSaveScope(wxCommandEvent&)
 {
     StopAutoRotation();
     PictureFileDialog dialog(this, PictureFileDialog::ForSave);
-    if (dialog.ShowModal() != wxID_OK)
+    const wxString path = dialog.ChooseSavePath();
+    if (path.empty())
         return;
     m_scope->RenderTo(m_outputBitmap);
-    PictureFile::SavePng(m_outputBitmap, dialog.GetPath());
+    PictureFile::Save(m_outputBitmap, path);
 }
 
 void MainWindow::OnSaveAnimation(wxCommandEvent&)
