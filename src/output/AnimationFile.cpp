@@ -224,6 +224,7 @@ private:
 
 const FileTypes& AnimationFile::Types()
 {
+    // GIF first: it plays anywhere; WebP is the smaller, true-colour choice.
     static const FileTypes types = {{"GIF", {"gif"}}, {"WebP", {"webp"}}};
     return types;
 }
