@@ -83,6 +83,16 @@ std::unique_ptr<OutsideProgram> OfferAsPng(const std::string& path)
         "exec xclip -quiet -selection clipboard -t image/png -i '" + path + "' >/dev/null 2>&1"});
 }
 
+// A picture of the given size, red in its left half and blue in its right.
+wxImage RedLeftBlueRight(const wxSize& size)
+{
+    wxImage picture(size);
+    const int half = size.x / 2;
+    picture.SetRGB(wxRect(0, 0, half, size.y), 255, 0, 0);
+    picture.SetRGB(wxRect(half, 0, size.x - half, size.y), 0, 0, 255);
+    return picture;
+}
+
 bool ClipboardOffersBitmap()
 {
     wxClipboardLocker locker;
@@ -153,9 +163,7 @@ TEST_F(Clipboard, CopyThenPasteGivesTheCanvasTheViewUnscaled)
 
 TEST_F(Clipboard, PictureFromAnotherProgramIsPastedStretched)
 {
-    wxImage wide(1000, 500);
-    wide.SetRGB(wxRect(0, 0, 500, 500), 255, 0, 0);
-    wide.SetRGB(wxRect(500, 0, 500, 500), 0, 0, 255);
+    const wxImage wide = RedLeftBlueRight(wxSize(1000, 500));
     const std::string path = m_dir.File("wide.png");
     ASSERT_TRUE(wide.SaveFile(path, wxBITMAP_TYPE_PNG));
 
@@ -313,10 +321,7 @@ TEST_F(Clipboard, NoUsablePictureLeavesTheDrawingAlone)
 // at once, PNG is taken.
 TEST_F(Clipboard, PictureOfEveryTypeTheDecoderReadsIsPasted)
 {
-    // Red left, blue right, in the proportions of a photo.
-    wxImage wide(400, 200);
-    wide.SetRGB(wxRect(0, 0, 200, 200), 255, 0, 0);
-    wide.SetRGB(wxRect(200, 0, 200, 200), 0, 0, 255);
+    const wxImage wide = RedLeftBlueRight(wxSize(400, 200));
     wxImage green(400, 200);
     green.SetRGB(wxRect(0, 0, 400, 200), 0, 160, 0);
 
@@ -397,17 +402,15 @@ TEST_F(Clipboard, PictureOfEveryTypeTheDecoderReadsIsPasted)
 // the drawing: closing the window asks first, and No keeps it.
 TEST_F(Clipboard, PictureWhoseProgramHasEndedIsNotThrownAwayUnasked)
 {
-    wxImage blue(50, 50);
-    blue.SetRGB(wxRect(0, 0, 50, 50), 0, 0, 255);
-    const std::string path = m_dir.File("blue.png");
-    ASSERT_TRUE(blue.SaveFile(path, wxBITMAP_TYPE_PNG));
+    const std::string path = m_dir.File("picture.png");
+    ASSERT_TRUE(RedLeftBlueRight(wxSize(50, 50)).SaveFile(path, wxBITMAP_TYPE_PNG));
     {
         const auto owner = OfferAsPng(path);
         ASSERT_TRUE(owner->Started());
         ASSERT_TRUE(test::WaitFor(ClipboardOffersBitmap, ProgramTimeoutMs));
         ASSERT_FALSE(Frame()->GetCanvas()->IsModified());
         SendCommand(wxID_PASTE);
-        ASSERT_EQ(test::PixelAt(CanvasImage(), 150, 150), Blue);
+        ASSERT_EQ(test::PixelAt(CanvasImage(), 225, 150), Blue);
     } // the other program ends here
     ASSERT_TRUE(test::WaitFor([] { return !ClipboardOffersBitmap(); }, ProgramTimeoutMs));
 
@@ -417,7 +420,7 @@ TEST_F(Clipboard, PictureWhoseProgramHasEndedIsNotThrownAwayUnasked)
     test::Pump(50);
     ASSERT_TRUE(Frame()) << "the window closed";
     EXPECT_TRUE(Frame()->IsShown());
-    EXPECT_EQ(test::PixelAt(CanvasImage(), 150, 150), Blue);
+    EXPECT_EQ(test::PixelAt(CanvasImage(), 225, 150), Blue);
 }
 
 } // namespace
