@@ -32,10 +32,15 @@ constexpr bool AddressSanitizer = false;
 constexpr bool AddressSanitizer = false;
 #endif
 
+void SetLimit(int resource, rlim_t value, rlim_t hardValue)
+{
+    const rlimit limit{value, hardValue};
+    setrlimit(resource, &limit);
+}
+
 void SetLimit(int resource, rlim_t value)
 {
-    const rlimit limit{value, value};
-    setrlimit(resource, &limit);
+    SetLimit(resource, value, value);
 }
 
 // Nothing but standard input and output and the error stream stays open,
@@ -49,7 +54,9 @@ void Confine()
     // parent's clock alone.
     if (!AddressSanitizer)
         SetLimit(RLIMIT_AS, protocol::AddressSpaceBytes);
-    SetLimit(RLIMIT_CPU, protocol::CpuSeconds);
+    // The soft limit sends SIGXCPU, which Mandoro tells from a crash and
+    // reports as taking too long; the hard one, a second later, kills.
+    SetLimit(RLIMIT_CPU, protocol::CpuSeconds, protocol::CpuSeconds + 1);
     SetLimit(RLIMIT_FSIZE, 0);
     SetLimit(RLIMIT_CORE, 0);
 }
