@@ -3,7 +3,11 @@
 the decoding tests open, each beside a plain 8-bit PNG of exactly the pixels
 it must show (name.ref.png), which the tests read with another decoder.
 Needs only Python and ImageMagick's convert (for the JPEG and GIF encoders).
-Usage: scripts/make-test-pictures.py [folder]   (default tests/pictures)"""
+Usage: scripts/make-test-pictures.py [folder]   (default tests/pictures)
+       scripts/make-test-pictures.py --slow <file>
+The second form writes a valid PNG at the size limit (16384 x 6100, 16-bit
+RGBA, interlaced) that takes seconds of CPU to decode, about 800 KB, for
+the tests of slow decoding; it is made when needed, not kept."""
 
 import os
 import struct
@@ -12,7 +16,7 @@ import sys
 import tempfile
 import zlib
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+OUT = sys.argv[1] if len(sys.argv) == 2 else os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "tests", "pictures")
 
 ADAM7 = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2),
@@ -65,7 +69,24 @@ def convert(*args):
     subprocess.run(["convert", *args], check=True)
 
 
+def slow(path):
+    width, height = 16384, 6100
+    stream = zlib.compressobj(9)
+    parts = []
+    for x0, y0, dx, dy in ADAM7:
+        row = b"\0" + b"\x80" * (len(range(x0, width, dx)) * 8)
+        parts += [stream.compress(row) for _ in range(y0, height, dy)]
+    parts.append(stream.flush())
+    ihdr = struct.pack(">IIBBBBB", width, height, 16, 6, 0, 0, 1)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", b"".join(parts)) +
+                chunk(b"IEND", b""))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--slow":
+        slow(sys.argv[2])
+        return
     os.makedirs(OUT, exist_ok=True)
 
     # 16-bit interlaced grey, 4 x 4: every sample k * 0x1111 is 17 * k in

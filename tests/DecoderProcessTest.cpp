@@ -6,6 +6,7 @@
 #include "TestPictures.h"
 #include "TestSupport.h"
 
+#include "output/DecodeProgress.h"
 #include "output/DecoderProcess.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,17 @@
 #include <wx/image.h>
 #include <wx/mstream.h>
 
+#include <wx/testing.h>
+#include <wx/timer.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
@@ -57,17 +65,87 @@ TEST(DecoderProcess, RealDecoderAnswersWithTheStretchedPicture)
     EXPECT_EQ(outcome.image.GetAlpha(290, 10), 128);
 }
 
+// From memory (as pasted) and from the file, which the process reads itself:
+// the size of a picture too large is then learnt from the process.
 TEST(DecoderProcess, RegressionPicturesAreRefusedWithTheirReason)
 {
     for (const auto& r : test::RegressionPictures())
     {
         SCOPED_TRACE(r.fault);
-        const DecoderProcess::Outcome outcome =
-            Decode(test::ReadFileBytes(test::PicturePath(r.file)));
-        EXPECT_EQ(outcome.result, r.tooLarge ? DecoderProcess::TooLarge : DecoderProcess::Damaged);
-        EXPECT_EQ(DecoderProcess::Explain(outcome), r.reason);
-        EXPECT_FALSE(outcome.image.IsOk());
+        const std::string path = test::PicturePath(r.file);
+        for (const auto& outcome :
+             {Decode(test::ReadFileBytes(path)), DecoderProcess::DecodeFile(path, Canvas)})
+        {
+            EXPECT_EQ(outcome.result,
+                      r.tooLarge ? DecoderProcess::TooLarge : DecoderProcess::Damaged);
+            EXPECT_EQ(DecoderProcess::Explain(outcome), r.reason);
+            EXPECT_FALSE(outcome.image.IsOk());
+        }
     }
+}
+
+// Only regular files are read: anything else is refused at once, before a
+// byte is read, where reading would wait for a writer or never end.
+TEST(DecoderProcess, OnlyRegularFilesAreRead)
+{
+    test::TempDir dir;
+    const std::string fifo = dir.File("pipe.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = dir.File("socket.png");
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    const struct
+    {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {fifo, "it is a named pipe, not a file; Mandoro reads pictures only from files"},
+        {"/dev/zero", "it is a device, not a file; Mandoro reads pictures only from files"},
+        {socketPath, "it is a socket, not a file; Mandoro reads pictures only from files"},
+        {dir.Path(), "that name belongs to a folder"},
+        {dir.File("nowhere.png"), "the file does not exist"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const DecoderProcess::Outcome outcome = DecoderProcess::DecodeFile(c.path, Canvas);
+        EXPECT_EQ(outcome.result, DecoderProcess::Unreadable);
+        EXPECT_EQ(DecoderProcess::Explain(outcome), c.reason);
+    }
+    close(listening);
+
+    // A regular file is decoded, and a picture's own size comes back with it.
+    const DecoderProcess::Outcome picture =
+        DecoderProcess::DecodeFile(test::PicturePath("png-16bit-interlaced-rgb.png"), Canvas);
+    EXPECT_EQ(picture.result, DecoderProcess::Decoded);
+    EXPECT_EQ(picture.width, 9u);
+    EXPECT_EQ(picture.height, 9u);
+    EXPECT_EQ(picture.image.GetSize(), Canvas);
+}
+
+// A picture that uses up the CPU limit is ended by SIGXCPU, the soft limit,
+// and reported as too slow rather than as damaged.
+TEST(DecoderProcess, PictureThatUsesUpTheCpuLimitTookTooLong)
+{
+    test::TempDir dir;
+    const std::string slow = dir.File("slow.png");
+    ASSERT_EQ(
+        std::system(("python3 " MANDORO_SOURCE_DIR "/scripts/make-test-pictures.py --slow " + slow)
+                        .c_str()),
+        0);
+    setenv("MANDORO_DECODE_CPU_SECONDS", "1", 1);
+    // The progress window, if it comes up meanwhile, is left to close by
+    // itself.
+    DecoderProcess::Outcome outcome;
+    wxTEST_DIALOG(outcome = DecoderProcess::DecodeFile(slow, Canvas),
+                  wxExpectDismissableModal<DecodeProgress>(wxID_OK).Optional());
+    unsetenv("MANDORO_DECODE_CPU_SECONDS");
+    EXPECT_EQ(outcome.result, DecoderProcess::TooSlow) << DecoderProcess::Explain(outcome);
+    EXPECT_EQ(DecoderProcess::Explain(outcome), "reading the picture took too long");
 }
 
 // A stand-in decoder: a shell script doing one thing wrong.
@@ -139,6 +217,29 @@ TEST(DecoderProcess, MisbehavingDecoderCostsOnlyThePicture)
     const DecoderProcess::Outcome missing = DecoderProcess::Decode(
         picture.data(), picture.size(), Canvas, wxString(dir.File("nowhere")), 10000);
     EXPECT_EQ(missing.result, DecoderProcess::NoDecoder);
+}
+
+// While the process works the window goes on: its timers fire (and so it
+// paints); after half a second the progress window comes up, and its Cancel
+// ends the process at once.
+TEST(DecoderProcess, WindowGoesOnAndCancelEndsTheDecoding)
+{
+    test::TempDir dir;
+    const std::string decoder = Script(dir, "stuck", "exec sleep 60");
+    const std::string picture = test::Encoded(wxImage(8, 8), wxBITMAP_TYPE_PNG);
+
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
+    timer.Start(20);
+    DecoderProcess::Outcome outcome;
+    wxTEST_DIALOG(outcome = DecoderProcess::Decode(picture.data(), picture.size(), Canvas,
+                                                   wxString(decoder), 60000),
+                  wxExpectDismissableModal<DecodeProgress>(wxID_CANCEL));
+    timer.Stop();
+    EXPECT_EQ(outcome.result, DecoderProcess::Cancelled);
+    EXPECT_EQ(DecoderProcess::Explain(outcome), "");
+    EXPECT_GT(ticks, 5);
 }
 
 } // namespace

@@ -46,7 +46,7 @@ void SetLimit(int resource, rlim_t value)
 // Nothing but standard input and output and the error stream stays open,
 // and the process can neither grow without bound nor run for ever, nor
 // write files.
-void Confine()
+void Confine(unsigned cpuSeconds)
 {
     syscall(SYS_close_range, 3u, ~0u, 0u);
     // AddressSanitizer reserves terabytes of address space for its own
@@ -56,19 +56,19 @@ void Confine()
         SetLimit(RLIMIT_AS, protocol::AddressSpaceBytes);
     // The soft limit sends SIGXCPU, which Mandoro tells from a crash and
     // reports as taking too long; the hard one, a second later, kills.
-    SetLimit(RLIMIT_CPU, protocol::CpuSeconds, protocol::CpuSeconds + 1);
+    SetLimit(RLIMIT_CPU, cpuSeconds, cpuSeconds + 1);
     SetLimit(RLIMIT_FSIZE, 0);
     SetLimit(RLIMIT_CORE, 0);
 }
 
-bool ParseSide(const char* text, uint32_t& side)
+bool ParseNumber(const char* text, uint32_t largest, uint32_t& number)
 {
     char* end = nullptr;
     errno = 0;
     const unsigned long value = std::strtoul(text, &end, 10);
-    if (errno || end == text || *end || value == 0 || value > protocol::MaxFitSide)
+    if (errno || end == text || *end || value == 0 || value > largest)
         return false;
-    side = uint32_t(value);
+    number = uint32_t(value);
     return true;
 }
 
@@ -135,9 +135,15 @@ int ExitCodeFor(PictureDecoder::Status status)
 
 int main(int argc, char** argv)
 {
-    Confine();
+    // A lower CPU limit may be asked for; the limit is in force before the
+    // request is even looked at.
+    uint32_t cpuSeconds = protocol::CpuSeconds;
+    if (argc == 4 && !ParseNumber(argv[3], protocol::CpuSeconds, cpuSeconds))
+        cpuSeconds = protocol::CpuSeconds;
+    Confine(cpuSeconds);
     uint32_t fitWidth = 0, fitHeight = 0;
-    if (argc != 3 || !ParseSide(argv[1], fitWidth) || !ParseSide(argv[2], fitHeight))
+    if ((argc != 3 && argc != 4) || !ParseNumber(argv[1], protocol::MaxFitSide, fitWidth) ||
+        !ParseNumber(argv[2], protocol::MaxFitSide, fitHeight))
         return protocol::BadRequest;
 
     std::vector<uint8_t> bytes;
@@ -148,8 +154,6 @@ int main(int argc, char** argv)
     PictureHeader header;
     const PictureDecoder::Status status =
         PictureDecoder::Decode(bytes.data(), bytes.size(), fitWidth, fitHeight, picture, header);
-    if (status != PictureDecoder::Decoded)
-        return ExitCodeFor(status);
 
     uint8_t answer[protocol::AnswerHeaderSize];
     std::memcpy(answer, protocol::Magic, sizeof protocol::Magic);
@@ -158,6 +162,11 @@ int main(int argc, char** argv)
     PutLittle32(answer + 12, picture.width);
     PutLittle32(answer + 16, picture.height);
     answer[20] = picture.hasAlpha ? 1 : 0;
+    // A picture too large is refused with its size, for the user to be told.
+    if (status == PictureDecoder::TooLarge)
+        WriteAll(STDOUT_FILENO, answer, sizeof answer);
+    if (status != PictureDecoder::Decoded)
+        return ExitCodeFor(status);
     if (!WriteAll(STDOUT_FILENO, answer, sizeof answer) ||
         !WriteAll(STDOUT_FILENO, picture.pixels.data(), picture.pixels.size()))
         return protocol::BadRequest;
