@@ -3,6 +3,7 @@
 #include "decoding/DecoderProtocol.h"
 #include "decoding/PictureHeader.h"
 #include "output/DecodeProgress.h"
+#include "output/PlainWords.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -428,13 +429,13 @@ DecoderProcess::Outcome DecoderProcess::DecodeFile(const wxString& path, const w
     if (file.Value() < 0)
     {
         outcome.result = Unreadable;
-        outcome.reason = ReadFailure(errno);
+        outcome.reason = PlainWords(errno, false);
         return outcome;
     }
     if (fstat(file.Value(), &status) != 0)
     {
         outcome.result = Unreadable;
-        outcome.reason = ReadFailure(errno);
+        outcome.reason = PlainWords(errno, false);
         return outcome;
     }
     outcome.reason = RefusalOf(status);
@@ -456,30 +457,6 @@ DecoderProcess::Outcome DecoderProcess::DecodeFile(const wxString& path, const w
     request.timeoutMs = timeoutMs;
     Run(request, outcome);
     return outcome;
-}
-
-wxString DecoderProcess::ReadFailure(int error)
-{
-    switch (error)
-    {
-    case EACCES:
-    case EPERM:
-        return "you do not have permission to read it";
-    case ENOENT:
-        return "the file does not exist";
-    case ENOTDIR:
-        return "part of the path is not a folder";
-    case EISDIR:
-        return "that name belongs to a folder";
-    case ENAMETOOLONG:
-        return "the name is too long";
-    case ELOOP:
-        return "the name leads through too many symbolic links";
-    case EIO:
-        return "the disk reported an error";
-    default:
-        return wxString(std::strerror(error)).Lower();
-    }
 }
 
 void DecoderProcess::Run(const Request& request, Outcome& outcome)

@@ -63,9 +63,6 @@ public:
     static Outcome DecodeFile(const wxString& path, const wxSize& fit, const wxString& decoder,
                               int timeoutMs);
 
-    // Why a file could not be opened or read, from errno, in plain words.
-    static wxString ReadFailure(int error);
-
     // Why there is no picture, in plain words for the user, without a full
     // stop (for example "it is not a BMP, GIF, JPEG or PNG picture"); empty
     // for a cancelled decoding.
