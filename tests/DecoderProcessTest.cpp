@@ -18,6 +18,7 @@
 #include <wx/timer.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -127,16 +128,25 @@ TEST(DecoderProcess, OnlyRegularFilesAreRead)
     EXPECT_EQ(picture.image.GetSize(), Canvas);
 }
 
+// A valid picture that takes the decoder seconds of CPU, made once.
+const std::string& SlowPicture()
+{
+    static test::TempDir dir;
+    static const std::string path = [] {
+        const std::string slow = dir.File("slow.png");
+        const std::string command =
+            "python3 " MANDORO_SOURCE_DIR "/scripts/make-test-pictures.py --slow " + slow;
+        return std::system(command.c_str()) == 0 ? slow : std::string();
+    }();
+    return path;
+}
+
 // A picture that uses up the CPU limit is ended by SIGXCPU, the soft limit,
 // and reported as too slow rather than as damaged.
 TEST(DecoderProcess, PictureThatUsesUpTheCpuLimitTookTooLong)
 {
-    test::TempDir dir;
-    const std::string slow = dir.File("slow.png");
-    ASSERT_EQ(
-        std::system(("python3 " MANDORO_SOURCE_DIR "/scripts/make-test-pictures.py --slow " + slow)
-                        .c_str()),
-        0);
+    const std::string& slow = SlowPicture();
+    ASSERT_FALSE(slow.empty());
     setenv("MANDORO_DECODE_CPU_SECONDS", "1", 1);
     // The progress window, if it comes up meanwhile, is left to close by
     // itself.
@@ -217,6 +227,88 @@ TEST(DecoderProcess, MisbehavingDecoderCostsOnlyThePicture)
     const DecoderProcess::Outcome missing = DecoderProcess::Decode(
         picture.data(), picture.size(), Canvas, wxString(dir.File("nowhere")), 10000);
     EXPECT_EQ(missing.result, DecoderProcess::NoDecoder);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
+// The lines of /proc/<pid>/status of this process's decoding processes
+// that say how they are confined, as "Seccomp:\t2" and so on.
+std::vector<std::string> ConfinementOfDecoders()
+{
+    std::vector<std::string> lines;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+    {
+        std::ifstream status(entry.path() / "status");
+        std::string line, name;
+        std::vector<std::string> found;
+        bool child = false;
+        while (std::getline(status, line))
+        {
+            if (line.rfind("Name:", 0) == 0)
+                name = line;
+            else if (line == "PPid:\t" + std::to_string(getpid()))
+                child = true;
+            else if (line.rfind("Seccomp:", 0) == 0 || line.rfind("NoNewPrivs:", 0) == 0)
+                found.push_back(line);
+        }
+        if (child && name == "Name:\tmandoro-decode")
+            lines.insert(lines.end(), found.begin(), found.end());
+    }
+    return lines;
+}
+
+// While a picture is decoded, its process has no new privileges and runs
+// under a seccomp filter.
+TEST(DecoderProcess, DecoderRunsUnderTheSystemCallFilter)
+{
+    if (AddressSanitizer)
+        GTEST_SKIP() << "the decoder runs without its filter under AddressSanitizer";
+    const std::string& slow = SlowPicture();
+    ASSERT_FALSE(slow.empty());
+    std::vector<std::string> seen;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (seen.empty())
+            seen = ConfinementOfDecoders();
+    });
+    timer.Start(10);
+    DecoderProcess::Outcome outcome;
+    wxTEST_DIALOG(outcome = DecoderProcess::DecodeFile(slow, Canvas),
+                  wxExpectDismissableModal<DecodeProgress>(wxID_CANCEL).Optional());
+    timer.Stop();
+    EXPECT_EQ(seen, (std::vector<std::string>{"NoNewPrivs:\t1", "Seccomp:\t2"}));
+}
+
+// A decoder taken over by a picture (a stand-in built with the same filter)
+// that opens a file, connects a socket, starts a program or asks for
+// executable memory is killed, and the picture reported as failed.
+TEST(DecoderProcess, DecoderDoingWhatItMustNotIsKilled)
+{
+    if (AddressSanitizer)
+        GTEST_SKIP() << "the decoder runs without its filter under AddressSanitizer";
+    const wxString decoder = DecoderProcess::FindDecoder() + "-misbehaving";
+    const std::string picture = test::Encoded(wxImage(8, 8), wxBITMAP_TYPE_PNG);
+    const char* const tries[] = {"opens a file", "connects a socket", "starts a program",
+                                 "asks for executable memory"};
+    for (int what = 1; what <= 4; ++what)
+    {
+        SCOPED_TRACE(tries[what - 1]);
+        const DecoderProcess::Outcome outcome = DecoderProcess::Decode(
+            picture.data(), picture.size(), wxSize(what, what), decoder, 10000);
+        EXPECT_EQ(outcome.result, DecoderProcess::Forbidden) << DecoderProcess::Explain(outcome);
+        EXPECT_EQ(DecoderProcess::Explain(outcome),
+                  "the picture made the decoder try something a decoder must not do, and it was "
+                  "stopped");
+        EXPECT_FALSE(outcome.image.IsOk());
+    }
+    // Asked for nothing it must not do, the same stand-in decodes.
+    const DecoderProcess::Outcome outcome =
+        DecoderProcess::Decode(picture.data(), picture.size(), wxSize(5, 5), decoder, 10000);
+    EXPECT_EQ(outcome.result, DecoderProcess::Decoded) << DecoderProcess::Explain(outcome);
 }
 
 // While the process works the window goes on: its timers fire (and so it

@@ -4,6 +4,7 @@
 // DecoderProtocol.h for what goes in and out.
 
 #include "decoding/DecoderProtocol.h"
+#include "decoding/DecoderSandbox.h"
 #include "decoding/PictureDecoder.h"
 
 #include <cerrno>
@@ -12,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -114,6 +119,59 @@ void PutLittle32(uint8_t* at, uint32_t value)
         at[i] = uint8_t(value >> (8 * i));
 }
 
+// The system-call filter, unless this is a build with AddressSanitizer,
+// whose runtime needs far more (and which runs only in tests). Without the
+// filter the process refuses to decode, unless allowed to.
+bool ConfineSystemCalls()
+{
+    if (AddressSanitizer || decoder_sandbox::Install())
+        return true;
+    const char* allowed = std::getenv(protocol::UnconfinedVariable);
+    if (allowed && std::strcmp(allowed, "1") == 0)
+        return true;
+    static const char message[] = "mandoro-decode: cannot install its system-call filter; set "
+                                  "MANDORO_DECODE_UNCONFINED=1 to decode without it\n";
+    WriteAll(STDERR_FILENO, reinterpret_cast<const uint8_t*>(message), sizeof message - 1);
+    return false;
+}
+
+#ifdef MANDORO_DECODER_MISBEHAVES
+// A stand-in for a decoder taken over by a picture, built for the tests
+// only: once the filter is in place it tries what the filter forbids, by the
+// width it is asked for (1 opens a file, 2 connects a socket, 3 starts a
+// program, 4 asks for executable memory), and decodes as usual if it
+// survives.
+void Misbehave(uint32_t what)
+{
+    switch (what)
+    {
+    case 1:
+        open("/etc/passwd", O_RDONLY);
+        break;
+    case 2:
+    {
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(9);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        break;
+    }
+    case 3:
+    {
+        char program[] = "/bin/true";
+        char* argv[] = {program, nullptr};
+        execv(program, argv);
+        break;
+    }
+    case 4:
+        mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        break;
+    }
+}
+#endif
+
 int ExitCodeFor(PictureDecoder::Status status)
 {
     switch (status)
@@ -145,6 +203,11 @@ int main(int argc, char** argv)
     if ((argc != 3 && argc != 4) || !ParseNumber(argv[1], protocol::MaxFitSide, fitWidth) ||
         !ParseNumber(argv[2], protocol::MaxFitSide, fitHeight))
         return protocol::BadRequest;
+    if (!ConfineSystemCalls())
+        return protocol::Unconfined;
+#ifdef MANDORO_DECODER_MISBEHAVES
+    Misbehave(fitWidth);
+#endif
 
     std::vector<uint8_t> bytes;
     if (!ReadAll(STDIN_FILENO, bytes))

@@ -34,8 +34,15 @@ enum ExitCode
     TooLarge = 11,
     Damaged = 12,
     OutOfMemory = 13,
-    BadRequest = 14
+    BadRequest = 14,
+    // The system-call filter could not be installed, and decoding without
+    // it was not allowed.
+    Unconfined = 15
 };
+
+// Set to 1 in Mandoro's environment, lets the process decode without its
+// system-call filter where it cannot be installed (for debugging).
+constexpr char UnconfinedVariable[] = "MANDORO_DECODE_UNCONFINED";
 
 // Limits the process puts on itself before it reads a byte.
 constexpr uint64_t AddressSpaceBytes = uint64_t(2048) << 20;

@@ -48,6 +48,13 @@ void ReadPngBytes(png_structp png, png_bytep out, size_t wanted)
 
 void QuietPngWarning(png_structp, png_const_charp) {}
 
+// Errors end the decoding (back at setjmp) without a word on the error
+// stream.
+[[noreturn]] void QuietPngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
 // Chunks that cost time to inflate and that nothing here looks at: text,
 // colour profiles (pixels are taken as sRGB, as the toolkit shows them),
 // and every chunk libpng does not know. A file may hold hundreds of
@@ -77,7 +84,7 @@ struct PngState
 // 8 bits.
 Status DecodePng(const uint8_t* data, size_t size, RgbaPicture& picture, PngState& state)
 {
-    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, QuietPngWarning);
+    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, QuietPngWarning);
     if (!state.png)
         return PictureDecoder::OutOfMemory;
     state.info = png_create_info_struct(state.png);

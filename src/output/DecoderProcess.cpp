@@ -202,7 +202,17 @@ void Converse(pid_t pid, Fd& toChild, Fd& fromChild, const uint8_t* data, size_t
 DecoderProcess::Result ResultOfExit(int status)
 {
     if (WIFSIGNALED(status))
-        return WTERMSIG(status) == SIGXCPU ? DecoderProcess::TooSlow : DecoderProcess::Damaged;
+    {
+        switch (WTERMSIG(status))
+        {
+        case SIGXCPU:
+            return DecoderProcess::TooSlow;
+        case SIGSYS: // the system-call filter
+            return DecoderProcess::Forbidden;
+        default:
+            return DecoderProcess::Damaged;
+        }
+    }
     if (!WIFEXITED(status))
         return DecoderProcess::Damaged;
     switch (WEXITSTATUS(status))
@@ -215,6 +225,8 @@ DecoderProcess::Result ResultOfExit(int status)
         return DecoderProcess::TooLarge;
     case protocol::OutOfMemory:
         return DecoderProcess::TooMuchMemory;
+    case protocol::Unconfined:
+        return DecoderProcess::Unconfined;
     default:
         return DecoderProcess::Damaged;
     }
@@ -521,13 +533,14 @@ void DecoderProcess::Run(const Request& request, Outcome& outcome)
     argv.push_back(nullptr);
     // The decoder is given no environment: no display to connect to, no
     // session bus, nothing but a sanitizer's settings in a build that has
-    // one.
+    // one, and the permission to decode without the system-call filter.
     std::vector<char*> environment;
     for (char** variable = environ; *variable; ++variable)
     {
         const std::string entry(*variable);
         if (entry.rfind("ASAN_OPTIONS=", 0) == 0 || entry.rfind("LSAN_OPTIONS=", 0) == 0 ||
-            entry.rfind("UBSAN_OPTIONS=", 0) == 0)
+            entry.rfind("UBSAN_OPTIONS=", 0) == 0 ||
+            entry.rfind(std::string(protocol::UnconfinedVariable) + "=", 0) == 0)
             environment.push_back(*variable);
     }
     environment.push_back(nullptr);
@@ -619,6 +632,13 @@ wxString DecoderProcess::Explain(const Outcome& outcome)
     case NoDecoder:
         return wxString::Format("the picture decoder %s is missing or cannot be started",
                                 protocol::ProgramName);
+    case Forbidden:
+        return "the picture made the decoder try something a decoder must not do, and it was "
+               "stopped";
+    case Unconfined:
+        return wxString::Format("the picture decoder cannot shut itself off from the system "
+                                "here (no seccomp); set %s=1 to decode without that protection",
+                                protocol::UnconfinedVariable);
     }
     return wxString();
 }

@@ -30,7 +30,11 @@ public:
         // The file cannot be read, or is no regular file: reason says why.
         Unreadable,
         // The user cancelled: nothing to report.
-        Cancelled
+        Cancelled,
+        // The decoder was killed by its system-call filter.
+        Forbidden,
+        // The decoder cannot install its filter, and may not decode without.
+        Unconfined
     };
 
     struct Outcome
