@@ -85,14 +85,15 @@ case_paste_text() {
     drawing_kept "Paste with only text on the clipboard"
 }
 
-case_paste_jpeg_only() {
-    local jpeg="$E2E_TMP/photo.jpg"
-    convert -size 40x30 xc:#0000ff "$jpeg"
-    offer "$jpeg" image/jpeg
+# A picture, but of a type Mandoro does not read.
+case_paste_tiff_only() {
+    local tiff="$E2E_TMP/photo.tiff"
+    convert -size 40x30 xc:#0000ff "$tiff"
+    offer "$tiff" image/tiff
     key ctrl+v
     answer_box Paste
     end_offer
-    drawing_kept "Paste with only image/jpeg on the clipboard"
+    drawing_kept "Paste with only image/tiff on the clipboard"
 }
 
 # Only files are read: a named pipe with no writer (which once froze the
@@ -126,7 +127,7 @@ case_cancel_slow_picture() {
     drawing_kept "Open cancelled while decoding"
 }
 
-CASES=(open_crasher open_blower paste_crasher paste_text paste_jpeg_only open_named_pipe
+CASES=(open_crasher open_blower paste_crasher paste_text paste_tiff_only open_named_pipe
     open_dev_zero cancel_slow_picture)
 if (($#)); then CASES=("$@"); fi
 run_cases "${CASES[@]}"
