@@ -219,7 +219,10 @@ TEST_F(Clipboard, ValidPicturesShowTheirReferencePixels)
         ASSERT_TRUE(owner->Started());
         ASSERT_TRUE(test::WaitFor(ClipboardOffersBitmap, ProgramTimeoutMs));
         test::LogCapture log;
-        SendCommand(wxID_PASTE);
+        if (Frame()->GetCanvas()->IsModified())
+            PasteAnsweringYes();
+        else
+            SendCommand(wxID_PASTE);
         EXPECT_EQ(log.AllErrors(), "");
         EXPECT_TRUE(test::ImagesMatch(CanvasImage(), reference.Scale(300, 300), v.tolerance));
         PutText("between pictures");
