@@ -68,6 +68,15 @@ for f in "$prefix/usr/bin/mandoro" "$desktop" "$metainfo" "$prefix/usr/share/man
     [ -f "$f" ] || fail "missing ${f#"$prefix"}"
 done
 [ -x "$prefix/usr/bin/mandoro" ] || fail "/usr/bin/mandoro is not executable"
+# The catalogues, where the toolkit looks for them, each a whole translation.
+for language in de es fr; do
+    catalogue="$prefix/usr/share/locale/$language/LC_MESSAGES/mandoro.mo"
+    if [ ! -f "$catalogue" ]; then
+        fail "missing catalogue ${catalogue#"$prefix"}"
+    elif ! msgunfmt "$catalogue" | grep -q '^msgid "&File"$'; then
+        fail "catalogue ${catalogue#"$prefix"} does not translate the menus"
+    fi
+done
 for size in 16 22 24 32 48 64 128 256; do
     icon="$prefix/usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
     if [ ! -f "$icon" ]; then

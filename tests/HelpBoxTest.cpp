@@ -46,7 +46,7 @@ void CloseAll(const std::vector<HelpBox*>& boxes)
 
 TEST(HelpPage, CarriesTheDocumentedTexts)
 {
-    const std::string page = HELP_PAGE;
+    const std::string page(HelpPage().utf8_str());
     SCOPED_TRACE(page);
     EXPECT_EQ(page.rfind("<html><body><font size='5'><b>Mandoro Help</b></font><br><br>", 0), 0u);
     EXPECT_EQ(page.size() - page.rfind("</ul><br><br></body></html>"),

@@ -7,10 +7,6 @@
 
 #include <wx/strconv.h>
 
-#include <utility>
-
-MainApp::MainApp(std::string pictureFile) : m_pictureFile(std::move(pictureFile)) {}
-
 bool MainApp::OnInit()
 {
     // The command line has been read by main(), before the toolkit started,

@@ -5,15 +5,16 @@
 #include <wx/app.h>
 
 #include <string>
+#include <utility>
 
 class MainWindow;
 
 class MainApp : public wxApp
 {
 public:
-    // pictureFile, if not empty, is opened once the main window is built, as
-    // File > Open opens a file (bytes of the system's file name encoding).
-    explicit MainApp(std::string pictureFile = {});
+    // file, if not empty, is opened once the main window is built, as File >
+    // Open opens a file (bytes of the system's file name encoding).
+    void SetPictureFile(std::string file) { m_pictureFile = std::move(file); }
 
     bool OnInit() override;
     int OnExit() override;

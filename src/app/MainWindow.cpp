@@ -32,6 +32,7 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/stopwatch.h>
+#include <wx/translation.h>
 
 #include <gtk/gtk.h>
 
@@ -50,15 +51,18 @@ constexpr int ValuePointSize = 12;
 // size it tells the window manager only for a frame created without a
 // resize border, not for one whose style loses it later.
 constexpr long FixedFrameStyle = wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX);
-const wxString DiscardQuestion = "This will clear the current image.\r\nContinue?";
-const wxString DiscardCaption = "Clear";
-const wxString NoPictureToPaste = "The clipboard holds no picture to paste.";
-const wxString PasteCaption = "Paste";
-const wxString ChangeColorCaption = "Change color";
-const wxString OnlyFirstDropped =
-    "Mandoro opens one picture at a time: of the %u files dropped, it opens the first, \"%s\".";
-const wxString AnimationProgressTitle = "Save Animation";
-const wxString AnimationProgressMessage = "Rendering one full turn of the kaleidoscope...";
+// Texts are marked here and translated where they are shown: the catalogue
+// is loaded after these are made.
+const char* const DiscardQuestion = wxTRANSLATE("This will clear the current image.\r\nContinue?");
+const char* const DiscardCaption = wxTRANSLATE("Clear");
+const char* const NoPictureToPaste = wxTRANSLATE("The clipboard holds no picture to paste.");
+const char* const PasteCaption = wxTRANSLATE("Paste");
+const char* const ChangeColorCaption = wxTRANSLATE("Change color");
+const char* const OnlyFirstDropped = wxTRANSLATE(
+    "Mandoro opens one picture at a time: of the %u files dropped, it opens the first, \"%s\".");
+const char* const AnimationProgressTitle = wxTRANSLATE("Save Animation");
+const char* const AnimationProgressMessage =
+    wxTRANSLATE("Rendering one full turn of the kaleidoscope...");
 // The progress dialog is brought up to date every so many milliseconds:
 // often enough to answer Cancel at once, seldom enough to cost nothing.
 constexpr long AnimationProgressInterval = 25;
@@ -220,38 +224,38 @@ void MainWindow::BuildMenus()
     // is inside the window, even when no control has it, and shows it in the
     // menu. A table of our own would be asked only by a focused control.
     auto* fileMenu = new wxMenu;
-    fileMenu->Append(wxID_NEW, "&New\tCtrl+N");
-    fileMenu->Append(wxID_OPEN, "&Open\tCtrl+O");
-    fileMenu->Append(ID_SAVE_CANVAS, "Save &Canvas\tCtrl+S");
-    fileMenu->Append(ID_SAVE_SCOPE, "Save &Scope\tCtrl+K");
-    fileMenu->Append(ID_SAVE_ANIMATION, "Save &Animation\tCtrl+M");
+    fileMenu->Append(wxID_NEW, _("&New") + "\tCtrl+N");
+    fileMenu->Append(wxID_OPEN, _("&Open") + "\tCtrl+O");
+    fileMenu->Append(ID_SAVE_CANVAS, _("Save &Canvas") + "\tCtrl+S");
+    fileMenu->Append(ID_SAVE_SCOPE, _("Save &Scope") + "\tCtrl+K");
+    fileMenu->Append(ID_SAVE_ANIMATION, _("Save &Animation") + "\tCtrl+M");
     fileMenu->AppendSeparator();
-    fileMenu->Append(wxID_PRINT, "&Print\tCtrl+P");
+    fileMenu->Append(wxID_PRINT, _("&Print") + "\tCtrl+P");
     fileMenu->AppendSeparator();
-    fileMenu->Append(wxID_EXIT, "E&xit\tCtrl+Q");
+    fileMenu->Append(wxID_EXIT, _("E&xit") + "\tCtrl+Q");
 
     auto* editMenu = new wxMenu;
-    editMenu->Append(wxID_UNDO, "&Undo\tCtrl+Z");
+    editMenu->Append(wxID_UNDO, _("&Undo") + "\tCtrl+Z");
     editMenu->AppendSeparator();
-    editMenu->Append(wxID_COPY, "&Copy\tCtrl+C");
-    editMenu->Append(wxID_PASTE, "&Paste\tCtrl+V");
+    editMenu->Append(wxID_COPY, _("&Copy") + "\tCtrl+C");
+    editMenu->Append(wxID_PASTE, _("&Paste") + "\tCtrl+V");
 
     auto* colorMenu = new wxMenu;
-    colorMenu->Append(ID_DRAW_COLOR, "&Draw Color");
-    colorMenu->Append(ID_BORDER_COLOR, "&Border Color");
-    colorMenu->Append(ID_BACKGROUND_COLOR, "Back&ground Color");
+    colorMenu->Append(ID_DRAW_COLOR, _("&Draw Color"));
+    colorMenu->Append(ID_BORDER_COLOR, _("&Border Color"));
+    colorMenu->Append(ID_BACKGROUND_COLOR, _("Back&ground Color"));
 
     auto* animateMenu = new wxMenu;
-    animateMenu->Append(ID_AUTO_ROTATE, "&Auto Rotate\tCtrl+A");
+    animateMenu->Append(ID_AUTO_ROTATE, _("&Auto Rotate") + "\tCtrl+A");
 
     auto* helpMenu = new wxMenu;
-    wxMenuItem* help = helpMenu->Append(wxID_HELP, "&Help\tF1");
+    wxMenuItem* help = helpMenu->Append(wxID_HELP, _("&Help") + "\tF1");
     // A menu item shows one shortcut; the help page names both.
     help->AddExtraAccel(wxAcceleratorEntry(wxACCEL_CTRL, 'H', wxID_HELP));
-    helpMenu->Append(wxID_ABOUT, "&About");
+    helpMenu->Append(wxID_ABOUT, _("&About"));
 
     wxMenu* menus[] = {fileMenu, editMenu, colorMenu, animateMenu, helpMenu};
-    const wxString titles[] = {"&File", "&Edit", "&Color", "&Animate", "&Help"};
+    const wxString titles[] = {_("&File"), _("&Edit"), _("&Color"), _("&Animate"), _("&Help")};
     SetMenuBar(new wxMenuBar(5, menus, titles, 0));
 
     const struct
@@ -329,16 +333,16 @@ MainWindow::Captions MainWindow::BuildSliders(const wxFont& captionFont, const w
 
     // The value labels are sized for the widest value of any of them and keep
     // that size; the end of the constructor sets the real texts.
-    captions[0] = label("Rotation:", captionFont);
+    captions[0] = label(_("Rotation:"), captionFont);
     m_rotationSlider = slider(0, 0, 360, 15, &MainWindow::OnRotationScroll);
     m_rotationLabel = new ValueLabel(m_panel, "360", valueFont, m_rotationSlider->GetMin(),
                                      m_rotationSlider->GetMax());
-    captions[1] = label("Slices:", captionFont);
+    captions[1] = label(_("Slices:"), captionFont);
     m_slicesSlider = slider(6, 1, 11, 1, &MainWindow::OnSlicesScroll);
     m_slicesLabel =
         new ValueLabel(m_panel, "360", valueFont, SliceCountFor(m_slicesSlider->GetMin()),
                        SliceCountFor(m_slicesSlider->GetMax()));
-    captions[2] = label("Pen Width:", captionFont);
+    captions[2] = label(_("Pen Width:"), captionFont);
     m_penWidthSlider = slider(4, 1, 10, 1, &MainWindow::OnPenWidthScroll);
     m_penWidthLabel = new ValueLabel(m_panel, "360", valueFont, m_penWidthSlider->GetMin(),
                                      m_penWidthSlider->GetMax());
@@ -390,7 +394,7 @@ void MainWindow::StopAutoRotation()
 
 bool MainWindow::ConfirmDiscard(const wxString& caption)
 {
-    return wxMessageBox(DiscardQuestion, caption, wxYES_NO | wxICON_QUESTION, this) == wxYES;
+    return wxMessageBox(_(DiscardQuestion), caption, wxYES_NO | wxICON_QUESTION, this) == wxYES;
 }
 
 void MainWindow::ApplyRotation()
@@ -400,7 +404,7 @@ void MainWindow::ApplyRotation()
 
 void MainWindow::OnCloseWindow(wxCloseEvent& event)
 {
-    if (m_canvas->IsModified() && !ConfirmDiscard(DiscardCaption))
+    if (m_canvas->IsModified() && !ConfirmDiscard(_(DiscardCaption)))
     {
         if (event.CanVeto())
             event.Veto();
@@ -413,7 +417,7 @@ void MainWindow::OnCloseWindow(wxCloseEvent& event)
 void MainWindow::OnNew(wxCommandEvent&)
 {
     StopAutoRotation();
-    if (m_canvas->IsModified() && !ConfirmDiscard(DiscardCaption))
+    if (m_canvas->IsModified() && !ConfirmDiscard(_(DiscardCaption)))
         return;
     m_canvas->ClearImage();
     ApplyRotation();
@@ -435,7 +439,7 @@ void MainWindow::OnUndo(wxCommandEvent&)
 void MainWindow::OnOpen(wxCommandEvent&)
 {
     StopAutoRotation();
-    if (m_canvas->IsModified() && !ConfirmDiscard(DiscardCaption))
+    if (m_canvas->IsModified() && !ConfirmDiscard(_(DiscardCaption)))
         return;
     PictureFileDialog dialog(this, PictureFileDialog::ForOpen);
     if (dialog.ShowModal() == wxID_OK)
@@ -445,10 +449,10 @@ void MainWindow::OnOpen(wxCommandEvent&)
 void MainWindow::OpenDroppedFiles(const wxArrayString& files)
 {
     StopAutoRotation();
-    if (files.empty() || (m_canvas->IsModified() && !ConfirmDiscard(DiscardCaption)))
+    if (files.empty() || (m_canvas->IsModified() && !ConfirmDiscard(_(DiscardCaption))))
         return;
     if (files.size() > 1)
-        wxLogMessage(OnlyFirstDropped, unsigned(files.size()), files[0]);
+        wxLogMessage(_(OnlyFirstDropped), unsigned(files.size()), files[0]);
     OpenPicture(files[0]);
 }
 
@@ -515,7 +519,7 @@ void MainWindow::OnSaveAnimation(wxCommandEvent&)
         return view.ConvertToImage();
     };
 
-    wxProgressDialog progress(AnimationProgressTitle, AnimationProgressMessage,
+    wxProgressDialog progress(_(AnimationProgressTitle), _(AnimationProgressMessage),
                               AnimationFile::FrameCount, this,
                               wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
     wxStopWatch sinceUpdate;
@@ -548,13 +552,13 @@ void MainWindow::OnPaste(wxCommandEvent&)
     // picture is in hand before the discard question is asked.
     if (!PictureClipboard::HasPicture())
     {
-        wxMessageBox(NoPictureToPaste, PasteCaption, wxOK | wxICON_INFORMATION, this);
+        wxMessageBox(_(NoPictureToPaste), _(PasteCaption), wxOK | wxICON_INFORMATION, this);
         return;
     }
     const wxBitmap picture = PictureClipboard::Paste(wxSize(ImageSize, ImageSize));
     if (!picture.IsOk())
         return;
-    if (m_canvas->IsModified() && !ConfirmDiscard(DiscardCaption))
+    if (m_canvas->IsModified() && !ConfirmDiscard(_(DiscardCaption)))
         return;
     // A running rotation goes on over the new picture. The picture may
     // exist nowhere else once the other program has ended, so it counts as
@@ -595,7 +599,7 @@ void MainWindow::OnBackgroundColor(wxCommandEvent&)
     if (!ChooseColor(graphics::ToColour(m_canvas->GetImageBackground()), chosen))
         return;
     // Always asked: a new background means a cleared drawing.
-    if (!ConfirmDiscard(ChangeColorCaption))
+    if (!ConfirmDiscard(_(ChangeColorCaption)))
         return;
     m_canvas->SetImageBackground(graphics::ToArgb(chosen));
     m_canvas->ClearImage();
@@ -643,12 +647,12 @@ void MainWindow::OnColorSwatchKey(wxCommandEvent& event)
 
 void MainWindow::OnHelp(wxCommandEvent&)
 {
-    (new HelpBox(this, "Mandoro Help"))->Show(true);
+    (new HelpBox(this, _("Mandoro Help")))->Show(true);
 }
 
 void MainWindow::OnAbout(wxCommandEvent&)
 {
-    (new AboutBox(this, "About Mandoro"))->Show(true);
+    (new AboutBox(this, _("About Mandoro")))->Show(true);
 }
 
 void MainWindow::OnRotationScroll(wxScrollEvent&)

@@ -14,12 +14,12 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/translation.h>
 
 namespace
 {
 const wxSize BoxSize(200, 185);
 const wxString ProductName = "Mandoro";
-const wxString VersionText = wxString("Version ") + info::Version;
 const wxString NoticeText = info::Copyright;
 constexpr int NamePointSize = 14;
 constexpr int SmallPointSize = 8;
@@ -51,8 +51,9 @@ AboutBox::AboutBox(wxWindow* parent, const wxString& title)
                                        wxSize(32, 32), 0, "staticBitmap");
 
     font.SetPointSize(SmallPointSize);
-    auto* version = new wxStaticText(this, wxID_ANY, VersionText, wxDefaultPosition, wxDefaultSize,
-                                     wxALIGN_CENTRE | wxST_NO_AUTORESIZE, "staticText");
+    auto* version = new wxStaticText(
+        this, wxID_ANY, wxString::Format(_("Version %s"), info::Version), wxDefaultPosition,
+        wxDefaultSize, wxALIGN_CENTRE | wxST_NO_AUTORESIZE, "staticText");
     version->SetFont(font);
     auto* notice = new wxStaticText(this, wxID_ANY, NoticeText, wxDefaultPosition, wxDefaultSize,
                                     wxALIGN_CENTRE | wxST_NO_AUTORESIZE, "staticText");

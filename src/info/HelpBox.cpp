@@ -29,7 +29,7 @@ HelpBox::HelpBox(wxWindow*, const wxString& title)
     // The only child, so the dialog sizes it to its whole client area.
     auto* view = new wxHtmlWindow(this, wxID_ANY, wxPoint(0, 0), ViewSize, wxHW_SCROLLBAR_AUTO,
                                   "htmlWindow");
-    view->SetPage(HELP_PAGE);
+    view->SetPage(HelpPage());
     view->SetFocus();
     Bind(wxEVT_CHAR_HOOK, &HelpBox::OnCharHook, this);
 }

@@ -10,6 +10,7 @@
 #include <wx/dcclient.h>
 #include <wx/font.h>
 #include <wx/stattext.h>
+#include <wx/translation.h>
 #include <wx/weakref.h>
 
 namespace
@@ -27,6 +28,9 @@ constexpr int FontPointSize = 14;
 const wxSize NameFontPixels(11, 27);
 const wxSize LinkFontPixels(6, 16);
 const wxSize CloseFontPixels(7, 18);
+const wxRect CloseRect(144, 168, 56, 24);
+// Room either side of the Close button's label, at least.
+constexpr int CloseLabelMargin = 12;
 } // namespace
 
 Splash::Splash(wxWindow* parent, const wxString& title)
@@ -66,8 +70,8 @@ Splash::Splash(wxWindow* parent, const wxString& title)
     m_link->SetFont(font);
     m_link->Bind(wxEVT_BUTTON, &Splash::OnLink, this);
 
-    m_close = new ColorButton(this, wxID_ANY, "Close", wxColour(), wxPoint(144, 168),
-                              wxSize(56, 24), wxNO_BORDER | wxALIGN_CENTRE);
+    m_close = new ColorButton(this, wxID_ANY, _("Close"), wxColour(), CloseRect.GetPosition(),
+                              CloseRect.GetSize(), wxNO_BORDER | wxALIGN_CENTRE);
     m_close->SetBackgroundColour(BarColor);
     m_close->SetNormalColor(CloseFrame);
     m_close->SetHoverColor(HoverFrame);
@@ -76,6 +80,14 @@ Splash::Splash(wxWindow* parent, const wxString& title)
     font.SetPixelSize(CloseFontPixels);
     font.SetUnderlined(false);
     m_close->SetFont(font);
+    // A translated label longer than the button's width widens it about the
+    // same centre.
+    const int labelWidth = m_close->GetTextExtent(m_close->GetLabel()).x + CloseLabelMargin;
+    if (labelWidth > CloseRect.width)
+    {
+        m_close->SetSize(CloseRect.x + (CloseRect.width - labelWidth) / 2, CloseRect.y, labelWidth,
+                         CloseRect.height);
+    }
     m_close->Bind(wxEVT_BUTTON, &Splash::OnCloseButton, this);
     m_close->SetFocus();
     Bind(wxEVT_CHAR_HOOK, &Splash::OnCharHook, this);

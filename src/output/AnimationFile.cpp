@@ -8,6 +8,7 @@
 
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 #include <chrono>
@@ -281,7 +282,7 @@ AnimationFile::Result AnimationFile::Save(const wxString& path, const FrameMaker
     const int type = FindFileType(Types(), path);
     if (type < 0)
     {
-        wxLogError("Could not save \"%s\": animations are saved as %s files.", path,
+        wxLogError(_("Could not save \"%s\": animations are saved as %s files."), path,
                    DescribeFileTypes(Types()));
         return Result::Failed;
     }
@@ -289,7 +290,7 @@ AnimationFile::Result AnimationFile::Save(const wxString& path, const FrameMaker
     const Result result = Encode(static_cast<Format>(type), makeFrame, progress, bytes);
     if (result == Result::Failed)
     {
-        wxLogError("Cannot encode the animation for \"%s\".", path);
+        wxLogError(_("Cannot encode the animation for \"%s\"."), path);
         return result;
     }
     if (result == Result::Cancelled)

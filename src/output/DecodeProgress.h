@@ -17,6 +17,7 @@ class wxGauge;
 class DecodeProgress : public wxDialog
 {
 public:
+    // The window's title, untranslated (it is shown translated).
     static const char* const Title;
 
     // finished turns true, from any thread, when the decoding is over.

@@ -10,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/thread.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include <atomic>
@@ -327,14 +328,14 @@ wxString RefusalOf(const struct stat& status)
     if (S_ISREG(status.st_mode))
         return wxString();
     if (S_ISDIR(status.st_mode))
-        return "that name belongs to a folder";
+        return _("that name belongs to a folder");
     if (S_ISFIFO(status.st_mode))
-        return "it is a named pipe, not a file; Mandoro reads pictures only from files";
+        return _("it is a named pipe, not a file; Mandoro reads pictures only from files");
     if (S_ISSOCK(status.st_mode))
-        return "it is a socket, not a file; Mandoro reads pictures only from files";
+        return _("it is a socket, not a file; Mandoro reads pictures only from files");
     if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-        return "it is a device, not a file; Mandoro reads pictures only from files";
-    return "it is not a file; Mandoro reads pictures only from files";
+        return _("it is a device, not a file; Mandoro reads pictures only from files");
+    return _("it is not a file; Mandoro reads pictures only from files");
 }
 } // namespace
 
@@ -611,35 +612,35 @@ wxString DecoderProcess::Explain(const Outcome& outcome)
     case Unreadable:
         return outcome.reason;
     case NotAPicture:
-        return "it is not a BMP, GIF, JPEG or PNG picture";
+        return _("it is not a BMP, GIF, JPEG or PNG picture");
     case TooLarge:
         if (outcome.width == 0 || outcome.height == 0)
-            return wxString::Format("the picture is larger than Mandoro opens (at most %u pixels "
-                                    "on a side and %u megapixels)",
+            return wxString::Format(_("the picture is larger than Mandoro opens (at most %u pixels "
+                                      "on a side and %u megapixels)"),
                                     unsigned(PictureHeader::MaxSide),
                                     unsigned(PictureHeader::MaxPixels / 1000000));
-        return wxString::Format("the picture is %u by %u pixels, larger than Mandoro opens (at "
-                                "most %u pixels on a side and %u megapixels)",
+        return wxString::Format(_("the picture is %u by %u pixels, larger than Mandoro opens (at "
+                                  "most %u pixels on a side and %u megapixels)"),
                                 outcome.width, outcome.height, unsigned(PictureHeader::MaxSide),
                                 unsigned(PictureHeader::MaxPixels / 1000000));
     case FileTooLarge:
-        return wxString::Format("it is larger than the %u megabytes Mandoro reads",
+        return wxString::Format(_("it is larger than the %u megabytes Mandoro reads"),
                                 unsigned(protocol::MaxInputBytes >> 20));
     case Damaged:
-        return "the picture is damaged or incomplete";
+        return _("the picture is damaged or incomplete");
     case TooSlow:
-        return "reading the picture took too long";
+        return _("reading the picture took too long");
     case TooMuchMemory:
-        return "reading the picture needed more memory than Mandoro allows it";
+        return _("reading the picture needed more memory than Mandoro allows it");
     case NoDecoder:
-        return wxString::Format("the picture decoder %s is missing or cannot be started",
+        return wxString::Format(_("the picture decoder %s is missing or cannot be started"),
                                 protocol::ProgramName);
     case Forbidden:
-        return "the picture made the decoder try something a decoder must not do, and it was "
-               "stopped";
+        return _("the picture made the decoder try something a decoder must not do, and it was "
+                 "stopped");
     case Unconfined:
-        return wxString::Format("the picture decoder cannot shut itself off from the system "
-                                "here (no seccomp); set %s=1 to decode without that protection",
+        return wxString::Format(_("the picture decoder cannot shut itself off from the system "
+                                  "here (no seccomp); set %s=1 to decode without that protection"),
                                 protocol::UnconfinedVariable);
     }
     return wxString();

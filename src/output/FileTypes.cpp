@@ -3,6 +3,7 @@
 #include "output/FileTypes.h"
 
 #include <wx/filename.h>
+#include <wx/translation.h>
 
 int FindFileType(const FileTypes& types, const wxString& path)
 {
@@ -30,8 +31,8 @@ wxString WildcardOf(const FileTypes& types)
         }
         for (const wxString& extension : type.extensions)
             patterns += ";*." + extension.Upper();
-        wildcard +=
-            (wildcard.empty() ? "" : "|") + type.name + " files (" + shown + ")|" + patterns;
+        wildcard += (wildcard.empty() ? "" : "|") +
+                    wxString::Format(_("%s files (%s)"), type.name, shown) + "|" + patterns;
     }
     return wildcard;
 }
@@ -41,12 +42,16 @@ wxString DescribeFileTypes(const FileTypes& types)
     wxString described;
     for (size_t i = 0; i < types.size(); ++i)
     {
-        if (i > 0)
-            described += i + 1 == types.size() ? " or " : ", ";
         wxString extensions;
         for (const wxString& extension : types[i].extensions)
             extensions += (extensions.empty() ? "." : ", .") + extension;
-        described += types[i].name + " (" + extensions + ")";
+        const wxString type = types[i].name + " (" + extensions + ")";
+        if (i == 0)
+            described = type;
+        else if (i + 1 == types.size())
+            described = wxString::Format(_("%s or %s"), described, type);
+        else
+            described += ", " + type;
     }
     return described;
 }

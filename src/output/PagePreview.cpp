@@ -9,14 +9,15 @@
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/prntbase.h>
+#include <wx/translation.h>
 
 namespace
 {
-const wxString PreviewTitle = "Print Preview";
+const char* const PreviewTitle = wxTRANSLATE("Print Preview");
 const wxSize PreviewSize(600, 600);
-const wxString FailureText =
-    "There was a problem previewing.\nPerhaps your current printer is not set correctly?";
-const wxString FailureCaption = "Previewing";
+const char* const FailureText = wxTRANSLATE(
+    "There was a problem previewing.\nPerhaps your current printer is not set correctly?");
+const char* const FailureCaption = wxTRANSLATE("Previewing");
 } // namespace
 
 void PagePreview::Show(wxWindow* parent, const wxBitmap* image)
@@ -34,8 +35,8 @@ void PagePreview::Show(wxWindow* parent, const wxBitmap* image)
     if (!preview->IsOk())
     {
         delete preview;
-        wxMessageBox(FailureText, FailureCaption, wxOK);
+        wxMessageBox(_(FailureText), _(FailureCaption), wxOK);
         return;
     }
-    (new PreviewFrame(preview, parent, PreviewTitle, PreviewSize))->Open();
+    (new PreviewFrame(preview, parent, _(PreviewTitle), PreviewSize))->Open();
 }

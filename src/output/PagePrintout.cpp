@@ -9,13 +9,15 @@
 #include <wx/brush.h>
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-const wxString PrintoutTitle = "Printout";
+// The print job's name, as the printing system lists it.
+const char* const PrintoutTitle = wxTRANSLATE("Printout");
 constexpr graphics::Argb PaperWhite = 0xFFFFFFFF;
 } // namespace
 
@@ -34,7 +36,7 @@ void ResizeBitmap(wxBitmap& bitmap, int width, int height)
     bitmap = resized;
 }
 
-PagePrintout::PagePrintout() : wxPrintout(PrintoutTitle) {}
+PagePrintout::PagePrintout() : wxPrintout(_(PrintoutTitle)) {}
 
 PagePrintout::~PagePrintout() = default;
 

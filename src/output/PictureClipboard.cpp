@@ -9,6 +9,7 @@
 #include <wx/dataobj.h>
 #include <wx/debug.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 bool PictureClipboard::Copy(const wxBitmap& picture)
 {
@@ -76,7 +77,7 @@ wxBitmap PictureClipboard::Paste(const wxSize& fit)
         return wxNullBitmap;
     if (!delivered || data.GetSize() == 0)
     {
-        wxLogError("Cannot paste: the clipboard offered a picture but delivered none.");
+        wxLogError(_("Cannot paste: the clipboard offered a picture but delivered none."));
         return wxNullBitmap;
     }
     const DecoderProcess::Outcome outcome =
@@ -85,7 +86,7 @@ wxBitmap PictureClipboard::Paste(const wxSize& fit)
         return wxNullBitmap;
     if (outcome.result != DecoderProcess::Decoded)
     {
-        wxLogError("Cannot paste the picture on the clipboard: %s.",
+        wxLogError(_("Cannot paste the picture on the clipboard: %s."),
                    DecoderProcess::Explain(outcome));
         return wxNullBitmap;
     }

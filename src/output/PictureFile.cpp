@@ -10,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/translation.h>
 
 #include <cerrno>
 #include <cstring>
@@ -59,7 +60,7 @@ fs::path NativePath(const wxString& path)
 
 void ReportSaveFailure(const wxString& path, int error)
 {
-    wxLogError("Could not save \"%s\": %s.", path, PlainWords(error, true));
+    wxLogError(_("Could not save \"%s\": %s."), path, PlainWords(error, true));
 }
 
 // The file a path names once every symbolic link on its last part has been
@@ -120,7 +121,7 @@ wxBitmap PictureFile::Load(const wxString& path, const wxSize& fit)
         return wxNullBitmap;
     if (outcome.result != DecoderProcess::Decoded)
     {
-        wxLogError("Cannot open \"%s\": %s.", path, DecoderProcess::Explain(outcome));
+        wxLogError(_("Cannot open \"%s\": %s."), path, DecoderProcess::Explain(outcome));
         return wxNullBitmap;
     }
     return wxBitmap(outcome.image);
@@ -142,7 +143,7 @@ bool PictureFile::Save(const wxBitmap& picture, const wxString& path)
     const int index = FindFileType(SaveTypes(), path);
     if (index < 0)
     {
-        wxLogError("Could not save \"%s\": pictures are saved as %s files.", path,
+        wxLogError(_("Could not save \"%s\": pictures are saved as %s files."), path,
                    DescribeFileTypes(SaveTypes()));
         return false;
     }
@@ -160,7 +161,7 @@ bool PictureFile::Save(const wxBitmap& picture, const wxString& path)
         image.SetOption(wxIMAGE_OPTION_QUALITY, JpegQuality);
     if (!image.IsOk() || !image.SaveFile(encoded, writer.encoder) || !encoded.IsOk())
     {
-        wxLogError("Could not save \"%s\": the picture could not be encoded as %s.", path,
+        wxLogError(_("Could not save \"%s\": the picture could not be encoded as %s."), path,
                    writer.type.name);
         return false;
     }

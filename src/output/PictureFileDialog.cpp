@@ -7,26 +7,36 @@
 
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/translation.h>
 
 namespace
 {
-const wxString OpenTitle = "Open...";
-const wxString SaveTitle = "Save...";
-// GTK's file filters tell upper from lower case, so each pattern comes in
-// both; photos from cameras often end in .JPG or .jpeg.
-const wxString OpenWildcard =
-    "Image files (*.bmp;*.gif;*.jpg;*.jpeg;*.png)|"
-    "*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.BMP;*.GIF;*.JPG;*.JPEG;*.PNG|"
-    "BMP files (*.bmp)|*.bmp;*.BMP|GIF files (*.gif)|*.gif;*.GIF|"
-    "JPEG files (*.jpg;*.jpeg)|*.jpg;*.jpeg;*.JPG;*.JPEG|PNG files (*.png)|*.png;*.PNG";
-const wxString ReplaceQuestion = "A file named \"%s\" already exists. Do you want to replace it?";
-const wxString ReplaceDetail =
-    "The file already exists in \"%s\". Replacing it will overwrite its contents.";
-const wxString ReplaceLabel = "&Replace";
-const wxString KeepLabel = "&Cancel";
-const wxString RefusedMessage = "Mandoro cannot save a file named \"%s\".";
-const wxString RefusedDetail = "It saves %s files here: end the name with one of these "
-                               "extensions, or leave the extension out to save as %s.";
+// Texts are marked here and translated where they are shown: the catalogue
+// is loaded after these are made.
+const char* const OpenTitle = wxTRANSLATE("Open...");
+const char* const SaveTitle = wxTRANSLATE("Save...");
+const char* const ReplaceQuestion =
+    wxTRANSLATE("A file named \"%s\" already exists. Do you want to replace it?");
+const char* const ReplaceDetail =
+    wxTRANSLATE("The file already exists in \"%s\". Replacing it will overwrite its contents.");
+const char* const ReplaceLabel = wxTRANSLATE("&Replace");
+const char* const KeepLabel = wxTRANSLATE("&Cancel");
+const char* const RefusedMessage = wxTRANSLATE("Mandoro cannot save a file named \"%s\".");
+const char* const RefusedDetail = wxTRANSLATE("It saves %s files here: end the name with one of "
+                                              "these extensions, or leave the extension out to "
+                                              "save as %s.");
+
+// Only the descriptions are translated, never the patterns. GTK's file
+// filters tell upper from lower case, so each pattern comes in both; photos
+// from cameras often end in .JPG or .jpeg.
+wxString OpenWildcard()
+{
+    return _("Image files (*.bmp;*.gif;*.jpg;*.jpeg;*.png)") +
+           "|*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.BMP;*.GIF;*.JPG;*.JPEG;*.PNG|" +
+           _("BMP files (*.bmp)") + "|*.bmp;*.BMP|" + _("GIF files (*.gif)") + "|*.gif;*.GIF|" +
+           _("JPEG files (*.jpg;*.jpeg)") + "|*.jpg;*.jpeg;*.JPG;*.JPEG|" + _("PNG files (*.png)") +
+           "|*.png;*.PNG";
+}
 constexpr long OpenStyle = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR;
 constexpr long SaveStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR;
 
@@ -45,8 +55,9 @@ const FileTypes* TypesFor(PictureFileDialog::Purpose purpose)
 } // namespace
 
 PictureFileDialog::PictureFileDialog(wxWindow* parent, Purpose purpose)
-    : wxFileDialog(parent, purpose == ForOpen ? OpenTitle : SaveTitle, wxEmptyString, wxEmptyString,
-                   purpose == ForOpen ? OpenWildcard : WildcardOf(*TypesFor(purpose)),
+    : wxFileDialog(parent, purpose == ForOpen ? _(OpenTitle) : _(SaveTitle), wxEmptyString,
+                   wxEmptyString,
+                   purpose == ForOpen ? OpenWildcard() : WildcardOf(*TypesFor(purpose)),
                    purpose == ForOpen ? OpenStyle : SaveStyle, wxDefaultPosition),
       m_types(TypesFor(purpose))
 {
@@ -68,20 +79,21 @@ wxString PictureFileDialog::ChooseSavePath()
             if (FindFileType(*m_types, name.GetFullPath()) >= 0)
                 return name.GetFullPath();
             wxMessageDialog refusal(GetParent(),
-                                    wxString::Format(RefusedMessage, name.GetFullName()),
+                                    wxString::Format(_(RefusedMessage), name.GetFullName()),
                                     GetMessage(), wxOK | wxICON_WARNING);
             refusal.SetExtendedMessage(
-                wxString::Format(RefusedDetail, DescribeFileTypes(*m_types), chosen.name));
+                wxString::Format(_(RefusedDetail), DescribeFileTypes(*m_types), chosen.name));
             refusal.ShowModal();
             continue;
         }
         name.SetExt(chosen.extensions.front());
         if (!name.Exists())
             return name.GetFullPath();
-        wxMessageDialog question(GetParent(), wxString::Format(ReplaceQuestion, name.GetFullName()),
+        wxMessageDialog question(GetParent(),
+                                 wxString::Format(_(ReplaceQuestion), name.GetFullName()),
                                  GetMessage(), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
-        question.SetExtendedMessage(wxString::Format(ReplaceDetail, name.GetPath()));
-        question.SetYesNoLabels(ReplaceLabel, KeepLabel);
+        question.SetExtendedMessage(wxString::Format(_(ReplaceDetail), name.GetPath()));
+        question.SetYesNoLabels(_(ReplaceLabel), _(KeepLabel));
         if (question.ShowModal() == wxID_YES)
             return name.GetFullPath();
     }

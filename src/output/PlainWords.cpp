@@ -2,6 +2,8 @@
 
 #include "output/PlainWords.h"
 
+#include <wx/translation.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -11,26 +13,26 @@ wxString PlainWords(int error, bool writing)
     {
     case EACCES:
     case EPERM:
-        return writing ? "you do not have permission to write in that folder"
-                       : "you do not have permission to read it";
+        return writing ? _("you do not have permission to write in that folder")
+                       : _("you do not have permission to read it");
     case EROFS:
-        return "the disk is read-only";
+        return _("the disk is read-only");
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        return "there is not enough room on the disk";
+        return _("there is not enough room on the disk");
     case ENOENT:
-        return writing ? "the folder does not exist" : "the file does not exist";
+        return writing ? _("the folder does not exist") : _("the file does not exist");
     case ENOTDIR:
-        return "part of the path is not a folder";
+        return _("part of the path is not a folder");
     case EISDIR:
-        return "that name belongs to a folder";
+        return _("that name belongs to a folder");
     case ENAMETOOLONG:
-        return "the name is too long";
+        return _("the name is too long");
     case ELOOP:
-        return "the name leads through too many symbolic links";
+        return _("the name leads through too many symbolic links");
     case EIO:
-        return "the disk reported an error";
+        return _("the disk reported an error");
     default:
         return wxString(std::strerror(error)).Lower();
     }

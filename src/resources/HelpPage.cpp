@@ -2,78 +2,119 @@
 
 #include "resources/HelpPage.h"
 
-// Plain ASCII on one line; the tabs between list items are ignored by the
-// renderer.
-const char HELP_PAGE[] =
-    "<html><body><font size='5'><b>Mandoro Help</b></font><br><br><b>"
-    "<font color='#800000' size='5'>Program Use:</font></b><ul>"
-    "<li>Draw within the pie wedge and see the results reflected in the kaleidoscope. Change the "
-    "<b>Pen Width</b> and <b>color</b> and change the number of <b>Slices</b> in the kaleidoscope. "
-    "Use the <b>Rotation</b> slider to rotate the pie wedge and change the kaleidoscope image or "
-    "turn on <b>Auto Rotate</b> to watch it rotate on its own. <b>Undo</b> a previous drawing "
-    "mistake. <b>Copy</b> the kaleidoscope image for pasting into another application or "
-    "<b>Paste</b> an image into the canvas portion to see it reflected in the kaleidoscope. "
-    "<b>Open</b> an existing image to see reflected in the kaleidoscope and <b>Save</b> both the "
-    "canvas image and the kaleidoscope image.</li>"
-    "</ul><br><br><b><font color='#800000' size='5'>Controls:</font></b><ul><li>"
-    "<font color='#800000' size='4'><b>Rotation:</b>"
-    "</font> Rotate the pie wedge to change to kaleidoscope image.</li>\t<li>"
-    "<font color='#800000' size='4'><b>Slices:</b>"
-    "</font> Set the number of slices for the kaleidoscope image.</li>\t<li>"
-    "<font color='#800000' size='4'><b>Pen Width:</b>"
-    "</font> Set the width of the drawing pen.</li>\t<li><font color='#800000' size='4'>"
-    "<b>Color Selection Grid:</b>"
-    "</font> Change the color of the drawing pen by clicking one of the colors. A custom color can "
-    "be selected from the Color menu or by clicking the &quot;current color indicator&quot; "
-    "located above the color grid.</li>"
-    "</ul><br><br><b><font color='#800000' size='5'>File Menu:</font></b><ul><li>"
-    "<font color='#800000' size='4'><b>New:</b>"
-    "</font> (Ctrl+N) Create an empty drawing canvas.</li>\t<li>"
-    "<font color='#800000' size='4'><b>Open:</b>"
-    "</font> (Ctrl+O) Open an existing image. If the image is not the exact size of the canvas, it "
-    "will be resized to fit. A photo that its camera marked as taken on its side or upside down "
-    "is turned upright first. A file that ends before its picture does (an incomplete download, "
-    "for one) is not opened: Mandoro says that it is damaged or incomplete and your drawing "
-    "stays. If a picture takes a while to read, a small window offers Cancel, which also leaves "
-    "your drawing as it was.</li>\t<li>"
-    "<font color='#800000' size='4'><b>Save Canvas:</b>"
-    "</font> (Ctrl+S) Save the drawing surface as a file.</li>\t<li>"
-    "<font color='#800000' size='4'><b>Save Scope:</b>"
-    "</font> (Ctrl+K) Save the kaleidoscope image as a file. Both saves write the type the "
-    "file name ends in: .png, .jpg or .jpeg, or .bmp; a name without an ending is saved as "
-    "PNG.</li>\t<li>"
-    "<font color='#800000' size='4'><b>Save Animation:</b>"
-    "</font> (Ctrl+M) Save one full turn of the kaleidoscope as an animated GIF, or as a smaller "
-    "animated WebP when the file name ends in .webp.</li>\t<li>"
-    "<font color='#800000' size='4'><b>Exit:</b></font> (Ctrl+Q) Close the "
-    "program.</li></ul><br><br>"
-    "<b><font color='#800000' size='5'>Edit Menu:</font></b><ul><li>"
-    "<font color='#800000' size='4'><b>Undo:</b>"
-    "</font> (Ctrl+Z) Undo the previous drawing stroke. Click again to undo the previous "
-    "undo.</li>\t<li>"
-    "<font color='#800000' size='4'><b>Copy:</b>"
-    "</font> (Ctrl+C) Copy the current kaleidoscope image onto the clipboard for pasting into "
-    "another program.</li>\t<li>"
-    "<font color='#800000' size='4'><b>Paste:</b>"
-    "</font> (Ctrl+V) Paste an image (PNG, BMP, JPEG or GIF) from another program onto the "
-    "drawing surface. This will replace the current drawing with the new image. Pasted images "
-    "are turned and checked the same way as opened ones.</li>"
-    "</ul><br><br><b><font color='#800000' size='5'>Color Menu:</font></b><ul><li>"
-    "<font color='#800000' size='4'><b>Draw Color:</b>"
-    "</font> Change the current pen color to a custom color. The draw color can also be selected "
-    "from the color selection grid.</li>\t<li>"
-    "<font color='#800000' size='4'><b>Border Color:</b>"
-    "</font> Change the color of the kaleidoscope's border.</li>\t<li>"
-    "<font color='#800000' size='4'><b>Background Color:</b>"
-    "</font> Set the color of the kaleidoscope's background. This needs to be set <b>before "
-    "drawing</b> on the canvas.</li>"
-    "</ul><br><br><b><font color='#800000' size='5'>Animate Menu:</font></b><ul><li>"
-    "<font color='#800000' size='4'><b>Auto Rotate:</b>"
-    "</font> (Ctrl+A) Automatically rotate the pie wedge so that it continuously updates the "
-    "kaleidoscope.</li>"
-    "</ul><br><br><b><font color='#800000' size='5'>Help Menu:</font></b><ul><li>"
-    "<font color='#800000' size='4'><b>Help:</b>"
-    "</font> (F1 or Ctrl+H) Show this page. Escape or Ctrl+W closes it.</li>\t<li>"
-    "<font color='#800000' size='4'><b>About:</b>"
-    "</font> Show the version and a link to the web site.</li>"
-    "</ul><br><br></body></html>";
+#include <wx/translation.h>
+
+namespace
+{
+// One item of a section: its label (none for a plain paragraph) and its text,
+// each translated as a whole, HTML included.
+struct Item
+{
+    const char* label;
+    const char* text;
+};
+
+struct Section
+{
+    const char* heading;
+    std::initializer_list<Item> items;
+};
+
+const char* const Title = wxTRANSLATE("Mandoro Help");
+
+// clang-format off
+const Section Sections[] = {
+    {wxTRANSLATE("Program Use:"), {
+        {nullptr, wxTRANSLATE("Draw within the pie wedge and see the results reflected in the "
+            "kaleidoscope. Change the <b>Pen Width</b> and <b>color</b> and change the number of "
+            "<b>Slices</b> in the kaleidoscope. Use the <b>Rotation</b> slider to rotate the pie "
+            "wedge and change the kaleidoscope image or turn on <b>Auto Rotate</b> to watch it "
+            "rotate on its own. <b>Undo</b> a previous drawing mistake. <b>Copy</b> the "
+            "kaleidoscope image for pasting into another application or <b>Paste</b> an image into "
+            "the canvas portion to see it reflected in the kaleidoscope. <b>Open</b> an existing "
+            "image to see reflected in the kaleidoscope and <b>Save</b> both the canvas image and "
+            "the kaleidoscope image.")}}},
+    {wxTRANSLATE("Controls:"), {
+        {wxTRANSLATE("Rotation:"),
+         wxTRANSLATE("Rotate the pie wedge to change to kaleidoscope image.")},
+        {wxTRANSLATE("Slices:"),
+         wxTRANSLATE("Set the number of slices for the kaleidoscope image.")},
+        {wxTRANSLATE("Pen Width:"), wxTRANSLATE("Set the width of the drawing pen.")},
+        {wxTRANSLATE("Color Selection Grid:"),
+         wxTRANSLATE("Change the color of the drawing pen by clicking one of the colors. A custom "
+            "color can be selected from the Color menu or by clicking the &quot;current color "
+            "indicator&quot; located above the color grid.")}}},
+    {wxTRANSLATE("File Menu:"), {
+        {wxTRANSLATE("New:"), wxTRANSLATE("(Ctrl+N) Create an empty drawing canvas.")},
+        {wxTRANSLATE("Open:"),
+         wxTRANSLATE("(Ctrl+O) Open an existing image. If the image is not the exact size of the "
+            "canvas, it will be resized to fit. A photo that its camera marked as taken on its "
+            "side or upside down is turned upright first. A file that ends before its picture "
+            "does (an incomplete download, for one) is not opened: Mandoro says that it is damaged "
+            "or incomplete and your drawing stays. If a picture takes a while to read, a small "
+            "window offers Cancel, which also leaves your drawing as it was.")},
+        {wxTRANSLATE("Save Canvas:"), wxTRANSLATE("(Ctrl+S) Save the drawing surface as a file.")},
+        {wxTRANSLATE("Save Scope:"),
+         wxTRANSLATE("(Ctrl+K) Save the kaleidoscope image as a file. Both saves write the type "
+            "the file name ends in: .png, .jpg or .jpeg, or .bmp; a name without an ending is "
+            "saved as PNG.")},
+        {wxTRANSLATE("Save Animation:"),
+         wxTRANSLATE("(Ctrl+M) Save one full turn of the kaleidoscope as an animated GIF, or as a "
+            "smaller animated WebP when the file name ends in .webp.")},
+        {wxTRANSLATE("Exit:"), wxTRANSLATE("(Ctrl+Q) Close the program.")}}},
+    {wxTRANSLATE("Edit Menu:"), {
+        {wxTRANSLATE("Undo:"),
+         wxTRANSLATE("(Ctrl+Z) Undo the previous drawing stroke. Click again to undo the previous "
+            "undo.")},
+        {wxTRANSLATE("Copy:"),
+         wxTRANSLATE("(Ctrl+C) Copy the current kaleidoscope image onto the clipboard for pasting "
+            "into another program.")},
+        {wxTRANSLATE("Paste:"),
+         wxTRANSLATE("(Ctrl+V) Paste an image (PNG, BMP, JPEG or GIF) from another program onto "
+            "the drawing surface. This will replace the current drawing with the new image. "
+            "Pasted images are turned and checked the same way as opened ones.")}}},
+    {wxTRANSLATE("Color Menu:"), {
+        {wxTRANSLATE("Draw Color:"),
+         wxTRANSLATE("Change the current pen color to a custom color. The draw color can also be "
+            "selected from the color selection grid.")},
+        {wxTRANSLATE("Border Color:"), wxTRANSLATE("Change the color of the kaleidoscope's border.")},
+        {wxTRANSLATE("Background Color:"),
+         wxTRANSLATE("Set the color of the kaleidoscope's background. This needs to be set "
+            "<b>before drawing</b> on the canvas.")}}},
+    {wxTRANSLATE("Animate Menu:"), {
+        {wxTRANSLATE("Auto Rotate:"),
+         wxTRANSLATE("(Ctrl+A) Automatically rotate the pie wedge so that it continuously updates "
+            "the kaleidoscope.")}}},
+    {wxTRANSLATE("Help Menu:"), {
+        {wxTRANSLATE("Help:"),
+         wxTRANSLATE("(F1 or Ctrl+H) Show this page. Escape or Ctrl+W closes it.")},
+        {wxTRANSLATE("About:"), wxTRANSLATE("Show the version and a link to the web site.")}}},
+};
+// clang-format on
+} // namespace
+
+wxString HelpPage()
+{
+    // The tabs between list items are ignored by the renderer.
+    wxString page = "<html><body><font size='5'><b>" + wxGetTranslation(Title) + "</b></font>";
+    for (const Section& section : Sections)
+    {
+        page += "<br><br><b><font color='#800000' size='5'>" + wxGetTranslation(section.heading) +
+                "</font></b><ul>";
+        const char* separator = "";
+        for (const Item& item : section.items)
+        {
+            page += separator;
+            page += "<li>";
+            if (item.label)
+            {
+                page += "<font color='#800000' size='4'><b>" + wxGetTranslation(item.label) +
+                        "</b></font> ";
+            }
+            page += wxGetTranslation(item.text) + "</li>";
+            separator = "\t";
+        }
+        page += "</ul>";
+    }
+    return page + "<br><br></body></html>";
+}

@@ -2,5 +2,8 @@
 
 #pragma once
 
-// The help window's page: one HTML document built into the program.
-extern const char HELP_PAGE[];
+#include <wx/string.h>
+
+// The help window's page: one HTML document built into the program, in the
+// user's language.
+wxString HelpPage();

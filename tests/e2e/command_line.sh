@@ -10,18 +10,6 @@ source "$(dirname "$0")/lib.sh"
 WHITE=ffffff
 GREEN=00c000
 
-# run_plain <args...>: runs the program without a display; sets OUT, ERR and
-# STATUS.
-run_plain() {
-    local out="$E2E_OUT/plain.out" err="$E2E_OUT/plain.err"
-    STATUS=0
-    env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$MANDORO_BIN" "$@" >"$out" 2>"$err" || STATUS=$?
-    OUT=$(cat "$out")
-    ERR=$(cat "$err")
-}
-
-mkdir -p "$E2E_OUT"
-
 log "--help"
 run_plain --help
 ((STATUS == 0)) || fail "--help exited with $STATUS: $ERR"
@@ -51,14 +39,7 @@ app_kill
 log "a file that is not a picture"
 notes="$E2E_TMP/notes.png"
 echo "only words" >"$notes"
-app_start "$notes"
-splash=$(wait_window Mandoro DIALOG)
-click "$splash" 172 180
-error=$(wait_window "Mandoro Error" DIALOG)
-wait_active "$error"
-key Return
-wait_window_gone "Mandoro Error" DIALOG
-MAIN=$(wait_window Mandoro NORMAL)
+start_main_answering "Mandoro Error" "$notes"
 expect_canvas has $WHITE "the canvas after a file that could not be read"
 expect_canvas lacks $GREEN "the canvas after a file that could not be read"
 log "passed"

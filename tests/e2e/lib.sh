@@ -13,6 +13,11 @@
 
 set -euo pipefail
 
+# The program's own words, untranslated, whatever the machine's locale; a
+# scenario about translations sets its language itself.
+export LANG=C.UTF-8
+unset LANGUAGE LC_ALL LC_MESSAGES
+
 E2E_NAME=$(basename "$0" .sh)
 E2E_OUT=${E2E_OUT:-$PWD/e2e-out/$E2E_NAME}
 E2E_TMP=""
@@ -502,6 +507,34 @@ draw_stroke() {
     drag "$MAIN" $((CANVAS_X + STROKE[0])) $((CANVAS_Y + STROKE[1])) \
         $((CANVAS_X + STROKE[2])) $((CANVAS_Y + STROKE[3]))
     expect_canvas has "$colour" "a stroke drawn with the mouse"
+}
+
+# start_main_answering <box title> <args...>: starts the program with the
+# arguments, closes the splash and answers with Return the box with the
+# title that comes up over the main window (the error of a file named on the
+# command line); MAIN holds the main window's id.
+start_main_answering() {
+    local title=$1 splash box
+    shift
+    app_start "$@"
+    splash=$(wait_window Mandoro DIALOG)
+    click "$splash" 172 180
+    box=$(wait_window "$title" DIALOG)
+    activate "$box"
+    key Return
+    wait_window_gone "$title" DIALOG
+    MAIN=$(wait_window Mandoro NORMAL)
+}
+
+# run_plain <args...>: runs the program without a display, as from a
+# terminal; sets OUT, ERR and STATUS.
+run_plain() {
+    mkdir -p "$E2E_OUT"
+    STATUS=0
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$MANDORO_BIN" "$@" >"$E2E_OUT/plain.out" \
+        2>"$E2E_OUT/plain.err" || STATUS=$?
+    OUT=$(cat "$E2E_OUT/plain.out")
+    ERR=$(cat "$E2E_OUT/plain.err")
 }
 
 # Answers the question whether to discard the drawing with its default, Yes.
