@@ -73,7 +73,7 @@ for language in de es fr; do
     catalogue="$prefix/usr/share/locale/$language/LC_MESSAGES/mandoro.mo"
     if [ ! -f "$catalogue" ]; then
         fail "missing catalogue ${catalogue#"$prefix"}"
-    elif ! msgunfmt "$catalogue" | grep -q '^msgid "&File"$'; then
+    elif ! msgunfmt "$catalogue" 2>/dev/null | grep '^msgid "&File"$' >/dev/null; then
         fail "catalogue ${catalogue#"$prefix"} does not translate the menus"
     fi
 done
