@@ -311,6 +311,9 @@ TEST_F(SlidersTest, DraggingTheRotationSliderStopsAutoRotationAndTurnsTheWedge)
     }));
 }
 
+namespace
+{
+
 // The real mouse drags the Rotation slider's knob 2 pixels at a time with the
 // button held all the way: the knob stays under the pointer and the value
 // never goes against it. GTK would hold the knob on the marks, 15 degrees
@@ -390,6 +393,8 @@ private:
     int m_offset = 0;
     int m_last = 0;
 };
+
+} // namespace
 
 // Grabbed by its knob and dragged to past the right end of the trough and
 // back to past its left end: the ends give 360 and 0, which the views then
