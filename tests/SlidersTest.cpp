@@ -348,13 +348,13 @@ public:
         return KnobFollows(x, 0);
     }
 
-    // Moves the held pointer to x, Step pixels at a time, as long as the
+    // Moves the held pointer to x, step pixels at a time, as long as the
     // knob follows.
-    bool DragTo(int from, int to)
+    bool DragTo(int from, int to, int step = Step)
     {
         const int direction = to > from ? 1 : -1;
-        for (int x = from + direction * Step; x * direction <= to * direction;
-             x += direction * Step)
+        for (int x = from + direction * step; x * direction <= to * direction;
+             x += direction * step)
         {
             test::MouseMove(m_slider, wxPoint(x, Row()));
             if (!KnobFollows(x, direction))
@@ -410,7 +410,12 @@ TEST_F(SlidersTest, DraggedRotationKnobFollowsThePointerToBothEnds)
     const int right = drag.Highest() + grab - knob.left + PastEnd;
     const int left = grab - PastEnd;
 
-    const bool following = drag.Press(grab, grab - knob.left) && drag.DragTo(grab, right);
+    // A press held still on the knob for a second turns GTK's fine adjustment
+    // on: the first move goes past its drag threshold (8 pixels) at once.
+    const int started = grab + 5 * RotationDrag::Step;
+    const bool following = drag.Press(grab, grab - knob.left) &&
+                           drag.DragTo(grab, started, started - grab) &&
+                           drag.DragTo(started, right);
     EXPECT_EQ(slider->GetValue(), 360);
     EXPECT_TRUE(test::WaitFor([&] {
         return frame->GetRotationLabel()->GetLabel() == "360" &&
@@ -436,8 +441,8 @@ TEST_F(SlidersTest, PressOnTheRotationTroughPutsTheKnobUnderThePointer)
     RotationDrag drag(slider);
     const int width = KnobOf(slider).width;
     const int press = drag.Lowest() + (drag.Highest() - drag.Lowest()) / 3 + width / 2;
-    if (drag.Press(press, width / 2))
-        drag.DragTo(press, press + 10 * RotationDrag::Step);
+    if (drag.Press(press, width / 2) && drag.DragTo(press, press + 10, 10))
+        drag.DragTo(press + 10, press + 10 * RotationDrag::Step);
     test::MouseUp(slider, wxPoint(press + 10 * RotationDrag::Step, drag.Row()));
     const int value = slider->GetValue();
     EXPECT_GT(value, 120);
