@@ -38,6 +38,10 @@ knob_near() {
     ((d >= -1 && d <= 1))
 }
 
+knob_left() {
+    ! knob_near "$1"
+}
+
 # drag_knob_to <from> <to> <step>: moves the held pointer along the trough;
 # after each move the knob's middle must come under the pointer, as far as
 # the trough lets it.
@@ -64,7 +68,7 @@ LOWEST=$(knob_x) || fail "no knob on the rotation slider"
 key End
 wait_until "$E2E_TIMEOUT" region_changes_from "$label0" "$MAIN" "${ROTATION_LABEL[@]}" ||
     fail "End on the rotation slider: the label did not change"
-wait_until "$E2E_TIMEOUT" eval '! knob_near $LOWEST' || fail "End: the knob did not move"
+wait_until "$E2E_TIMEOUT" knob_left "$LOWEST" || fail "End: the knob did not move"
 HIGHEST=$(knob_x)
 grab "$MAIN" "${ROTATION_LABEL[@]}" "$label360"
 key Home
