@@ -15,9 +15,10 @@
 // Its knob also stays under the pointer while dragged. GTK holds a dragged
 // knob on any mark up to 12 pixels from the pointer, and marks 15 degrees
 // apart on the Rotation slider are 5 pixels apart: the knob would stick to
-// them, lag and jump back. So a drag gets the value under the pointer as GTK
-// works it out before it looks for marks; the marks are still drawn, and the
-// keyboard still stops on them.
+// them, lag and jump back. So a drag gets the value that puts the knob under
+// the pointer, worked out from the same map; the marks are still drawn, the
+// keyboard still stops on them, and GTK's fine adjustment (Shift or a long
+// press on the knob) is left as GTK makes it.
 class QuietSlider : public wxSlider
 {
 public:
