@@ -26,8 +26,7 @@ class Canvas : public wxControl
 public:
     enum
     {
-        ID_REFRESH_TIMER = 1001,
-        ID_SCOPE_TIMER = 1002
+        ID_FRAME_TIMER = 1001
     };
 
     // image: the starting background layer, W x H (square); its size is the
@@ -43,10 +42,11 @@ public:
     // The kaleidoscope view to feed; set before the first stroke or rotation.
     void SetScope(Scope* scope);
 
-    // Records the slice count; nothing is redrawn until the next SetRotation.
+    // Records the slice count and repaints; the kaleidoscope follows at the
+    // next SetRotation.
     void SetSlices(int count);
     // Turns the wedge to a Rotation slider value (0 to 360), repaints and has
-    // the Scope rebuild and repaint at once.
+    // the Scope rebuild and repaint at once, with every segment drawn so far.
     void SetRotation(int degrees);
 
     void SetPenWidth(float width);
@@ -60,11 +60,11 @@ public:
     void SetModified(bool modified) { m_modified = modified; }
 
     // Empties the drawing: no stroke, the background layer in the background
-    // colour. Neither repaints nor rebuilds.
+    // colour. Repaints; the kaleidoscope follows at the next SetRotation.
     void ClearImage();
     // Replaces the drawing by the picture stretched to the canvas size. A
-    // picture that is not valid leaves the cleared canvas. Neither repaints
-    // nor rebuilds.
+    // picture that is not valid leaves the cleared canvas. Repaints; the
+    // kaleidoscope follows at the next SetRotation.
     void SetImage(const wxBitmap& picture);
     // Hides the last stroke, or brings it back if hidden.
     void Undo();
@@ -78,15 +78,21 @@ public:
     float GetPenWidth() const { return m_pen.GetWidth(); }
     bool IsUndone() const { return m_undone; }
     bool IsDrawing() const { return m_drawing; }
-    // Whether a stroke's segments still wait for the screen or the
-    // kaleidoscope; the timers run only while they do.
-    bool IsUpdatePending() const { return m_refreshTimer.IsRunning() || m_scopeTimer.IsRunning(); }
+    // Whether the frame timer runs: while a stroke's segments wait for the
+    // kaleidoscope, and for one frame after it last caught up.
+    bool IsUpdatePending() const { return m_frameTimer.IsRunning(); }
 
 protected:
     wxSize DoGetBestSize() const override;
 
 private:
     void DrawTo(int x, int y);
+    // Every change of the layers goes through here: it counts up m_generation
+    // and has the whole canvas repainted.
+    void LayersChanged();
+    // Rebuilds and repaints the kaleidoscope for the segments drawn since it
+    // last did, if any.
+    void ShowPendingSegments();
     void CommitStroke();
     void ResetStrokeLayer();
     void ComposeImage();
@@ -112,10 +118,8 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
-    void OnRefreshTimer(wxTimerEvent& event);
-    void OnScopeTimer(wxTimerEvent& event);
+    void OnFrameTimer(wxTimerEvent& event);
 
-    bool m_needsRefresh = false;
     bool m_needsScopeUpdate = false;
     bool m_captured = false;
     bool m_drawing = false;
@@ -145,7 +149,6 @@ private:
     unsigned m_scopeGeneration = ~0u;
     float m_viewStartAngle = 0.0f;
     float m_viewSweepAngle = 0.0f;
-    wxTimer m_scopeTimer;
-    wxTimer m_refreshTimer;
+    wxTimer m_frameTimer;
     Scope* m_scope = nullptr;
 };
