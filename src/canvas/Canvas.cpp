@@ -8,6 +8,8 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,10 +18,6 @@ namespace
 constexpr float StartPenWidth = 2.0f;
 constexpr graphics::Argb VeilColor = 0xE6C8C8C8;
 constexpr graphics::Argb Transparent = 0x00000000;
-// One frame of a 60 Hz screen: while the user draws, the kaleidoscope is
-// rebuilt at most this often, so it keeps up with the screen however fast the
-// pointer moves.
-constexpr int FrameInterval = 16;
 
 // A 32-bit copy of the bitmap with an alpha channel, whatever it was before.
 wxBitmap WithAlpha(const wxBitmap& bitmap)
@@ -96,16 +94,12 @@ Canvas::Canvas(wxWindow* parent, wxWindowID id, const wxBitmap& image, const wxP
     // Another window or a dialog can take the mouse mid-stroke; the toolkit
     // insists that a window holding the capture handles this.
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &Canvas::OnCaptureLost, this);
-
-    // Started by a stroke segment and run once: an idle canvas never wakes
-    // the program.
-    m_frameTimer.SetOwner(this, ID_FRAME_TIMER);
-    Bind(wxEVT_TIMER, &Canvas::OnFrameTimer, this, ID_FRAME_TIMER);
 }
 
 Canvas::~Canvas()
 {
-    m_frameTimer.Stop();
+    if (m_frameCallback)
+        gtk_widget_remove_tick_callback(GetHandle(), m_frameCallback);
     if (HasCapture())
         ReleaseMouse();
 }
@@ -181,14 +175,9 @@ void Canvas::DrawTo(int x, int y)
     // The ink shows at the toolkit's next frame.
     LayersChanged();
     m_needsScopeUpdate = true;
-    // The first segment after a quiet frame reaches the kaleidoscope at once;
-    // those that follow within the frame wait for the timer, which takes them
-    // all along and waits another frame.
-    if (!m_frameTimer.IsRunning())
-    {
-        ShowPendingSegments();
-        m_frameTimer.StartOnce(FrameInterval);
-    }
+    // The kaleidoscope follows in the same frame as the ink, once for all
+    // the segments that came since the last one.
+    RequestFrame();
 }
 
 void Canvas::LayersChanged()
@@ -209,14 +198,27 @@ void Canvas::ShowPendingSegments()
     m_scope->Refresh();
 }
 
-void Canvas::OnFrameTimer(wxTimerEvent&)
+void Canvas::RequestFrame()
 {
-    // Nothing drawn during the frame: the timer stays stopped until the
-    // next segment.
+    if (!m_frameCallback)
+        m_frameCallback = gtk_widget_add_tick_callback(GetHandle(), FrameTick, this, nullptr);
+}
+
+bool Canvas::OnFrame()
+{
     if (!m_needsScopeUpdate)
-        return;
+    {
+        // A frame without a segment: the clock may rest until the next one.
+        m_frameCallback = 0;
+        return false;
+    }
     ShowPendingSegments();
-    m_frameTimer.StartOnce(FrameInterval);
+    return true;
+}
+
+int Canvas::FrameTick(GtkWidget*, GdkFrameClock*, void* canvas)
+{
+    return static_cast<Canvas*>(canvas)->OnFrame() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
 void Canvas::OnLeftDown(wxMouseEvent& event)

@@ -6,7 +6,6 @@
 
 #include <wx/bitmap.h>
 #include <wx/control.h>
-#include <wx/timer.h>
 
 class Scope;
 class wxDC;
@@ -15,7 +14,6 @@ class wxMouseCaptureLostEvent;
 class wxMouseEvent;
 class wxPaintEvent;
 class wxRect;
-class wxTimerEvent;
 
 // The round picture the user draws on. A pie-shaped wedge of it shows
 // plainly; the rest of the circle lies under a light veil and the outside is
@@ -24,11 +22,6 @@ class wxTimerEvent;
 class Canvas : public wxControl
 {
 public:
-    enum
-    {
-        ID_FRAME_TIMER = 1001
-    };
-
     // image: the starting background layer, W x H (square); its size is the
     // size of every layer.
     Canvas(wxWindow* parent, wxWindowID id, const wxBitmap& image, const wxPoint& pos,
@@ -78,9 +71,9 @@ public:
     float GetPenWidth() const { return m_pen.GetWidth(); }
     bool IsUndone() const { return m_undone; }
     bool IsDrawing() const { return m_drawing; }
-    // Whether the frame timer runs: while a stroke's segments wait for the
-    // kaleidoscope, and for one frame after it last caught up.
-    bool IsUpdatePending() const { return m_frameTimer.IsRunning(); }
+    // Whether the canvas waits for the screen's next frame: while a stroke's
+    // segments come, and for one frame after the last. Idle, it never does.
+    bool IsUpdatePending() const { return m_frameCallback != 0; }
 
 protected:
     wxSize DoGetBestSize() const override;
@@ -93,6 +86,13 @@ private:
     // Rebuilds and repaints the kaleidoscope for the segments drawn since it
     // last did, if any.
     void ShowPendingSegments();
+    // Has OnFrame run at the screen's next frame, unless it is due already.
+    void RequestFrame();
+    // Run by the toolkit's frame clock before it paints a frame: shows the
+    // segments drawn since the last frame; returns whether to run again at
+    // the next one.
+    bool OnFrame();
+    static int FrameTick(GtkWidget* widget, struct _GdkFrameClock* clock, void* canvas);
     void CommitStroke();
     void ResetStrokeLayer();
     void ComposeImage();
@@ -118,7 +118,6 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
-    void OnFrameTimer(wxTimerEvent& event);
 
     bool m_needsScopeUpdate = false;
     bool m_captured = false;
@@ -149,6 +148,7 @@ private:
     unsigned m_scopeGeneration = ~0u;
     float m_viewStartAngle = 0.0f;
     float m_viewSweepAngle = 0.0f;
-    wxTimer m_frameTimer;
+    // The frame clock's callback while one is registered, else 0.
+    unsigned m_frameCallback = 0;
     Scope* m_scope = nullptr;
 };
