@@ -20,6 +20,7 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,16 @@ std::unique_ptr<OutsideProgram> OfferAsPng(const std::string& path)
     return std::make_unique<OutsideProgram>(std::vector<std::string>{
         "sh", "-c",
         "exec xclip -quiet -selection clipboard -t image/png -i '" + path + "' >/dev/null 2>&1"});
+}
+
+// A picture of the given size, red in its left half and blue in its right.
+wxImage RedLeftBlueRight(const wxSize& size)
+{
+    wxImage picture(size);
+    const int half = size.x / 2;
+    picture.SetRGB(wxRect(0, 0, half, size.y), 255, 0, 0);
+    picture.SetRGB(wxRect(half, 0, size.x - half, size.y), 0, 0, 255);
+    return picture;
 }
 
 bool ClipboardOffersBitmap()
@@ -147,14 +158,12 @@ TEST_F(Clipboard, CopyThenPasteGivesTheCanvasTheViewUnscaled)
     ASSERT_FALSE(Frame()->GetCanvas()->IsModified());
     SendCommand(wxID_PASTE); // not modified: no question
     EXPECT_TRUE(test::ImagesMatch(CanvasImage(), test::ImageOf(view)));
-    EXPECT_FALSE(Frame()->GetCanvas()->IsModified());
+    EXPECT_TRUE(Frame()->GetCanvas()->IsModified()) << "a pasted picture is unsaved work";
 }
 
 TEST_F(Clipboard, PictureFromAnotherProgramIsPastedStretched)
 {
-    wxImage wide(1000, 500);
-    wide.SetRGB(wxRect(0, 0, 500, 500), 255, 0, 0);
-    wide.SetRGB(wxRect(500, 0, 500, 500), 0, 0, 255);
+    const wxImage wide = RedLeftBlueRight(wxSize(1000, 500));
     const std::string path = m_dir.File("wide.png");
     ASSERT_TRUE(wide.SaveFile(path, wxBITMAP_TYPE_PNG));
 
@@ -177,7 +186,7 @@ TEST_F(Clipboard, PictureFromAnotherProgramIsPastedStretched)
         SCOPED_TRACE("unmodified canvas: no question");
         SendCommand(wxID_PASTE);
         expectPicture();
-        EXPECT_FALSE(Frame()->GetCanvas()->IsModified());
+        EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
     }
     {
         SCOPED_TRACE("modified canvas, rotating: asked, still modified, still rotating");
@@ -225,8 +234,9 @@ TEST_F(Clipboard, NoUsablePictureLeavesTheDrawingAlone)
     std::ofstream(notPng, std::ios::binary) << "\x89PNG\r\n\x1a\n but nothing after the signature";
     const std::string empty = m_dir.File("empty.png");
     std::ofstream(empty, std::ios::binary).flush();
-    const std::string jpeg = m_dir.File("photo.jpg");
-    ASSERT_TRUE(wxImage(40, 30).SaveFile(jpeg, wxBITMAP_TYPE_JPEG));
+    // A picture, but of a type the decoding process does not read.
+    const std::string tiff = m_dir.File("photo.tiff");
+    std::ofstream(tiff, std::ios::binary) << std::string("II*\0\x08\0\0\0", 8);
 
     // With no picture offered, Paste says so and asks nothing; with one that
     // cannot be read, it reports why, and asks nothing either: the discard
@@ -254,7 +264,7 @@ TEST_F(Clipboard, NoUsablePictureLeavesTheDrawingAlone)
              return std::unique_ptr<OutsideProgram>();
          },
          "", NoPicture},
-        {"only image/jpeg", [&] { return Offer(jpeg, "image/jpeg"); }, "image/jpeg", NoPicture},
+        {"only image/tiff", [&] { return Offer(tiff, "image/tiff"); }, "image/tiff", NoPicture},
         {"image/png announced, undecodable data delivered", [&] { return OfferAsPng(notPng); },
          "image/png",
          "Cannot paste the picture on the clipboard: the picture is damaged or incomplete."},
@@ -304,6 +314,113 @@ TEST_F(Clipboard, NoUsablePictureLeavesTheDrawingAlone)
         EXPECT_TRUE(test::ImagesMatch(CanvasImage(), canvasBefore)) << "the drawing changed";
         EXPECT_TRUE(test::ImagesMatch(ScopeImage(), scopeBefore)) << "the kaleidoscope changed";
     }
+}
+
+// The picture a program offers as one type only: every type the decoding
+// process reads is pasted, PNG, BMP, JPEG and GIF; of several types offered
+// at once, PNG is taken.
+TEST_F(Clipboard, PictureOfEveryTypeTheDecoderReadsIsPasted)
+{
+    const wxImage wide = RedLeftBlueRight(wxSize(400, 200));
+    wxImage green(400, 200);
+    green.SetRGB(wxRect(0, 0, 400, 200), 0, 160, 0);
+
+    const auto write = [this](const std::string& name, const std::string& bytes) {
+        const std::string path = m_dir.File(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    const std::string png = write("wide.png", test::Encoded(wide, wxBITMAP_TYPE_PNG));
+    const std::string bmp = write("wide.bmp", test::Encoded(wide, wxBITMAP_TYPE_BMP));
+    const std::string jpeg = write("wide.jpg", test::Encoded(wide, wxBITMAP_TYPE_JPEG));
+    const std::string gif =
+        write("wide.gif", test::Encoded(test::Paletted(wide), wxBITMAP_TYPE_GIF));
+
+    // Both this program and another offer through the X server; this one
+    // offers two types at once, PNG with the picture and JPEG with green.
+    const auto offerPngAndJpeg = [&] {
+        wxClipboardLocker locker;
+        EXPECT_TRUE(!!locker);
+        auto* both = new wxDataObjectComposite;
+        auto* asJpeg = new wxCustomDataObject(wxDataFormat("image/jpeg"));
+        const std::string greenJpeg = test::Encoded(green, wxBITMAP_TYPE_JPEG);
+        asJpeg->SetData(greenJpeg.size(), greenJpeg.data());
+        auto* asPng = new wxCustomDataObject(wxDataFormat("image/png"));
+        const std::string widePng = test::ReadBytes(png);
+        asPng->SetData(widePng.size(), widePng.data());
+        both->Add(asJpeg, true);
+        both->Add(asPng);
+        wxTheClipboard->SetData(both);
+        return std::unique_ptr<OutsideProgram>();
+    };
+
+    const struct
+    {
+        std::string name;
+        std::function<std::unique_ptr<OutsideProgram>()> offer;
+        // The type to wait for on the clipboard.
+        std::string offered;
+        // Per channel: JPEG, and the quantising of the GIF encoder, change
+        // colours a little.
+        int tolerance;
+    } cases[] = {
+        {"only image/png", [&] { return Offer(png, "image/png"); }, "image/png", 0},
+        {"only image/bmp", [&] { return Offer(bmp, "image/bmp"); }, "image/bmp", 0},
+        {"only image/jpeg", [&] { return Offer(jpeg, "image/jpeg"); }, "image/jpeg", 8},
+        {"only image/gif", [&] { return Offer(gif, "image/gif"); }, "image/gif", 5},
+        {"image/jpeg first, then image/png", offerPngAndJpeg, "image/jpeg", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A clipboard the picture does not come from, and a canvas that the
+        // paste visibly changes.
+        PutText("start");
+        Frame()->GetCanvas()->SetModified(false);
+        SendCommand(wxID_NEW);
+        const auto owner = c.offer();
+        ASSERT_TRUE(!owner || owner->Started());
+        ASSERT_TRUE(test::WaitFor([&] { return ClipboardOffers(c.offered); }, ProgramTimeoutMs));
+
+        test::LogCapture log;
+        SendCommand(wxID_PASTE);
+        EXPECT_EQ(log.AllErrors(), "");
+
+        const wxImage canvas = CanvasImage();
+        for (const wxPoint& at : {wxPoint(75, 40), wxPoint(75, 260)})
+            EXPECT_TRUE(test::Near(test::PixelAt(canvas, at.x, at.y), Red, c.tolerance))
+                << test::Describe(test::PixelAt(canvas, at.x, at.y));
+        for (const wxPoint& at : {wxPoint(225, 40), wxPoint(225, 260)})
+            EXPECT_TRUE(test::Near(test::PixelAt(canvas, at.x, at.y), Blue, c.tolerance))
+                << test::Describe(test::PixelAt(canvas, at.x, at.y));
+        EXPECT_TRUE(test::Near(test::PixelAt(ScopeImage(), 160, 40), Blue, c.tolerance));
+        EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
+    }
+}
+
+// A picture pasted from a program that has since ended exists nowhere but in
+// the drawing: closing the window asks first, and No keeps it.
+TEST_F(Clipboard, PictureWhoseProgramHasEndedIsNotThrownAwayUnasked)
+{
+    const std::string path = m_dir.File("picture.png");
+    ASSERT_TRUE(RedLeftBlueRight(wxSize(50, 50)).SaveFile(path, wxBITMAP_TYPE_PNG));
+    {
+        const auto owner = OfferAsPng(path);
+        ASSERT_TRUE(owner->Started());
+        ASSERT_TRUE(test::WaitFor(ClipboardOffersBitmap, ProgramTimeoutMs));
+        ASSERT_FALSE(Frame()->GetCanvas()->IsModified());
+        SendCommand(wxID_PASTE);
+        ASSERT_EQ(test::PixelAt(CanvasImage(), 225, 150), Blue);
+    } // the other program ends here
+    ASSERT_TRUE(test::WaitFor([] { return !ClipboardOffersBitmap(); }, ProgramTimeoutMs));
+
+    test::Asked asked;
+    wxTEST_DIALOG(Frame()->Close(false), test::ExpectMessageBox(wxID_NO, &asked));
+    test::ExpectDiscardQuestion(asked);
+    test::Pump(50);
+    ASSERT_TRUE(Frame()) << "the window closed";
+    EXPECT_TRUE(Frame()->IsShown());
+    EXPECT_EQ(test::PixelAt(CanvasImage(), 225, 150), Blue);
 }
 
 } // namespace

@@ -30,22 +30,30 @@ const wxColour Green(0, 160, 0);
 const wxPoint Dot(170, 70);
 constexpr int CloseWindow = 0;
 
+// What going on does to the modified flag.
+enum class Flag
+{
+    Kept,
+    Cleared, // the picture is in its file, or there is none
+    Set      // the picture may exist nowhere else
+};
+
 struct Case
 {
     const char* name;
     int command; // a menu command, or CloseWindow
     const char* caption;
     bool asksUnmodified;
-    bool clearsModified; // going on clears the modified flag
+    Flag flag;
 };
 
 const Case Cases[] = {
-    {"New", wxID_NEW, "Clear", false, true},
-    {"Open", wxID_OPEN, "Clear", false, true},
-    {"Paste", wxID_PASTE, "Clear", false, false},
-    {"Background Color", MainWindow::ID_BACKGROUND_COLOR, "Change color", true, false},
-    {"Exit", wxID_EXIT, "Clear", false, false},
-    {"Close", CloseWindow, "Clear", false, false},
+    {"New", wxID_NEW, "Clear", false, Flag::Cleared},
+    {"Open", wxID_OPEN, "Clear", false, Flag::Cleared},
+    {"Paste", wxID_PASTE, "Clear", false, Flag::Set},
+    {"Background Color", MainWindow::ID_BACKGROUND_COLOR, "Change color", true, Flag::Kept},
+    {"Exit", wxID_EXIT, "Clear", false, Flag::Kept},
+    {"Close", CloseWindow, "Clear", false, Flag::Kept},
 };
 
 wxImage CanvasImage(MainWindow* frame)
@@ -139,7 +147,8 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
                 else
                 {
                     ASSERT_TRUE(frame);
-                    EXPECT_EQ(frame->GetCanvas()->IsModified(), modified && !c.clearsModified);
+                    EXPECT_EQ(frame->GetCanvas()->IsModified(),
+                              c.flag == Flag::Set || (modified && c.flag == Flag::Kept));
                     const wxImage after = CanvasImage(frame);
                     const wxColour dot = test::PixelAt(after, Dot.x, Dot.y);
                     switch (c.command)

@@ -18,6 +18,7 @@ struct Asked
 {
     int count = 0;
     wxString message;
+    wxString detail; // the extended message
     wxString caption;
     long style = 0;
 };
@@ -42,6 +43,7 @@ protected:
         {
             ++m_asked->count;
             m_asked->message = dialog->GetMessage();
+            m_asked->detail = dialog->GetExtendedMessage();
             m_asked->caption = dialog->GetCaption();
             m_asked->style = dialog->GetMessageDialogStyle();
         }

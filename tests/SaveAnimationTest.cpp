@@ -392,7 +392,7 @@ TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
         animations.push_back(animation);
     }
     EXPECT_EQ(seen.title, "Save...");
-    EXPECT_EQ(seen.wildcard, "GIF files (*.gif)|*.gif|WebP files (*.webp)|*.webp");
+    EXPECT_EQ(seen.wildcard, "GIF files (*.gif)|*.gif;*.GIF|WebP files (*.webp)|*.webp;*.WEBP");
     EXPECT_EQ(seen.shown, 3);
     EXPECT_EQ(wxImage::GetImageCount(m_dir.File("turn.gif"), wxBITMAP_TYPE_GIF), 360)
         << "the toolkit's own reader sees every frame";
@@ -646,7 +646,7 @@ TEST_F(SaveAnimation, ControlMSavesTheAnimation)
             test::WaitFor([&] { return std::filesystem::exists(path); });
         },
         wxExpectModal<PictureFileDialog>(path, wxID_OK, &seen));
-    EXPECT_EQ(seen.wildcard, "GIF files (*.gif)|*.gif|WebP files (*.webp)|*.webp");
+    EXPECT_EQ(seen.wildcard, "GIF files (*.gif)|*.gif;*.GIF|WebP files (*.webp)|*.webp;*.WEBP");
     EXPECT_EQ(DecodeGif(path).frames.size(), 360u);
 }
 

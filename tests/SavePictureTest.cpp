@@ -1,9 +1,13 @@
-// Save Canvas and Save Scope: real PNG files read back, and saves that fail
-// half-way leaving the file they would have replaced untouched.
+// Save Canvas and Save Scope: real files of the type their names ask for,
+// read back, and saves that fail half-way leaving the file they would have
+// replaced untouched.
 
 #include "LogCapture.h"
 #include "MainWindowTest.h"
+#include "MessageBoxExpectation.h"
 #include "PictureFileDialogExpectation.h"
+#include "output/AnimationFile.h"
+#include "output/PictureFile.h"
 #include "scope/Scope.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +17,9 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,7 +34,6 @@ namespace
 {
 const std::string PngSignature("\x89PNG\r\n\x1a\n", 8);
 constexpr unsigned BorderArgb = 0xFF20C040;
-const wxColour Border(0x20, 0xC0, 0x40);
 
 class SavePicture : public test::MainWindowTest
 {
@@ -44,61 +49,180 @@ protected:
     test::TempDir m_dir;
 };
 
-TEST_F(SavePicture, CanvasAndScopeRoundTripAsPng)
+// The mean difference per channel of two pictures of one size.
+double MeanDifference(const wxImage& a, const wxImage& b)
+{
+    const unsigned char* p = a.GetData();
+    const unsigned char* q = b.GetData();
+    const size_t n = size_t(a.GetWidth()) * a.GetHeight() * 3;
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i)
+        sum += std::abs(int(p[i]) - int(q[i]));
+    return sum / double(n);
+}
+
+// Every file holds what its name says: the type is chosen by the extension,
+// in any case; a name without one is saved as PNG; a name that asks for a
+// type the save does not write is refused with a message naming the types
+// it writes, and the dialog comes back.
+TEST_F(SavePicture, FileTypeFollowsTheName)
 {
     DrawStroke();
     Frame()->GetScope()->SetBorderColor(BorderArgb);
+    const auto canvas = [this] { return CanvasImage(); };
+    const auto view = [this] {
+        wxBitmap bitmap(300, 300, -1);
+        Frame()->GetScope()->RenderTo(bitmap);
+        return test::ImageOf(bitmap);
+    };
+    const std::string Jpeg("\xFF\xD8\xFF", 3), Bmp("BM");
+    const char* const Pictures = "PNG (.png), JPEG (.jpg, .jpeg) or BMP (.bmp)";
+    const char* const Animations = "GIF (.gif) or WebP (.webp)";
 
     const struct
     {
-        const char* name;
         int command;
-        const char* file;
-        std::function<wxImage()> expected;
+        const char* typed;
+        // The file written, or nullptr when the name is refused.
+        const char* written;
+        // The signature its bytes start with, or the types a refusal names.
+        std::string expected;
+        std::function<wxImage()> picture;
+        // Mean difference per channel the file's type may bring.
+        double tolerance;
     } cases[] = {
-        // No veil, no border: the canvas image itself.
-        {"Save Canvas", MainWindow::ID_SAVE_CANVAS, "canvas.png", [this] { return CanvasImage(); }},
-        // PNG data whatever the name says.
-        {"Save Scope", MainWindow::ID_SAVE_SCOPE, "scope.jpg",
-         [this] {
-             wxBitmap view(300, 300, -1);
-             Frame()->GetScope()->RenderTo(view);
-             return test::ImageOf(view);
-         }},
+        {MainWindow::ID_SAVE_CANVAS, "a.png", "a.png", PngSignature, canvas, 0},
+        {MainWindow::ID_SAVE_SCOPE, "a.png", "a.png", PngSignature, view, 0},
+        {MainWindow::ID_SAVE_CANVAS, "a.JPG", "a.JPG", Jpeg, canvas, 3},
+        {MainWindow::ID_SAVE_SCOPE, "a.jpeg", "a.jpeg", Jpeg, view, 3},
+        {MainWindow::ID_SAVE_CANVAS, "a.bmp", "a.bmp", Bmp, canvas, 0},
+        {MainWindow::ID_SAVE_SCOPE, "a.BMP", "a.BMP", Bmp, view, 0},
+        {MainWindow::ID_SAVE_CANVAS, "a", "a.png", PngSignature, canvas, 0},
+        {MainWindow::ID_SAVE_SCOPE, "a", "a.png", PngSignature, view, 0},
+        {MainWindow::ID_SAVE_CANVAS, "a.tiff", nullptr, Pictures, {}, 0},
+        {MainWindow::ID_SAVE_SCOPE, "a.gif", nullptr, Pictures, {}, 0},
+        {MainWindow::ID_SAVE_CANVAS, "a.png.txt", nullptr, Pictures, {}, 0},
+        {MainWindow::ID_SAVE_ANIMATION, "x.png", nullptr, Animations, {}, 0},
+        {MainWindow::ID_SAVE_ANIMATION, "x.jpg", nullptr, Animations, {}, 0},
     };
 
-    test::SeenFileDialog seen;
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.name);
-        const std::string path = m_dir.File(c.file);
-        // An older file of that name is replaced whole (the dialog has asked).
-        std::ofstream(path, std::ios::binary) << std::string(100000, 'x');
-        Save(c.command, path, &seen);
-
-        const std::string bytes = test::ReadBytes(path);
-        ASSERT_GE(bytes.size(), PngSignature.size());
-        EXPECT_EQ(bytes.substr(0, PngSignature.size()), PngSignature);
-        wxImage written;
-        ASSERT_TRUE(written.LoadFile(path, wxBITMAP_TYPE_PNG));
-        EXPECT_EQ(written.GetSize(), wxSize(300, 300));
-        EXPECT_TRUE(test::ImagesMatch(written, c.expected()));
+        SCOPED_TRACE(std::string(c.typed) + (c.command == MainWindow::ID_SAVE_CANVAS ? ", canvas"
+                                             : c.command == MainWindow::ID_SAVE_SCOPE
+                                                 ? ", scope"
+                                                 : ", animation"));
+        test::TempDir dir;
+        const std::string typed = dir.File(c.typed);
+        test::SeenFileDialog seen;
+        if (c.written)
+        {
+            Save(c.command, typed, &seen);
+            EXPECT_EQ(test::Listing(dir.Path()), std::vector<std::string>{c.written});
+            const std::string bytes = test::ReadBytes(dir.File(c.written));
+            EXPECT_EQ(bytes.substr(0, c.expected.size()), c.expected) << "not the type named";
+            // Read back the way Open reads.
+            const wxBitmap read = PictureFile::Load(dir.File(c.written), wxSize(300, 300));
+            ASSERT_TRUE(read.IsOk());
+            const wxImage expected = c.picture();
+            ASSERT_EQ(read.GetSize(), expected.GetSize());
+            EXPECT_LE(MeanDifference(test::ImageOf(read), expected), c.tolerance);
+            if (c.tolerance == 0)
+            {
+                EXPECT_TRUE(test::ImagesMatch(test::ImageOf(read), expected));
+            }
+            EXPECT_TRUE(test::Near(test::PixelAt(test::ImageOf(read), 0, 0),
+                                   test::PixelAt(expected, 0, 0), 4));
+        }
+        else
+        {
+            test::Asked asked;
+            wxTEST_DIALOG(SendCommand(c.command),
+                          wxExpectModal<PictureFileDialog>(typed, wxID_OK, &seen),
+                          test::ExpectMessageBox(wxID_OK, &asked),
+                          wxExpectModal<PictureFileDialog>(typed, wxID_CANCEL, &seen));
+            EXPECT_EQ(seen.shown, 2) << "the dialog did not come back";
+            EXPECT_EQ(asked.count, 1);
+            EXPECT_EQ(asked.message,
+                      wxString::Format("Mandoro cannot save a file named \"%s\".", c.typed));
+            EXPECT_NE(asked.detail.find(c.expected), wxString::npos) << asked.detail;
+            EXPECT_EQ(asked.caption, "Save...");
+            EXPECT_EQ(test::Listing(dir.Path()), std::vector<std::string>{});
+        }
         // Saving is not the end of the drawing's life: it still counts as
         // modified.
         EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
     }
+}
 
-    const wxImage scope = wxImage(m_dir.File("scope.jpg"), wxBITMAP_TYPE_PNG);
-    EXPECT_EQ(test::PixelAt(scope, 0, 0), Border);
-    EXPECT_EQ(test::PixelAt(scope, 299, 299), Border);
+// The dialog offers the types Save Canvas and Save Scope write, PNG first,
+// and asks before replacing a file, also one named by the extension it adds.
+TEST_F(SavePicture, DialogOffersTheTypesAndAsksBeforeReplacing)
+{
+    test::SeenFileDialog seen;
+    test::Asked asked;
+    const std::string path = m_dir.File("a.png");
+    std::ofstream(path, std::ios::binary) << std::string(100000, 'x');
+    wxTEST_DIALOG(SendCommand(MainWindow::ID_SAVE_CANVAS),
+                  wxExpectModal<PictureFileDialog>(m_dir.File("a"), wxID_OK, &seen),
+                  test::ExpectMessageBox(wxID_YES, &asked));
+
+    EXPECT_EQ(asked.message, "A file named \"a.png\" already exists. Do you want to replace it?");
+    wxImage written;
+    ASSERT_TRUE(written.LoadFile(path, wxBITMAP_TYPE_PNG)) << "not replaced by a picture";
+    EXPECT_TRUE(test::ImagesMatch(written, CanvasImage()));
     // The canvas file has no border: its corners are the white background.
-    const wxImage canvas = wxImage(m_dir.File("canvas.png"), wxBITMAP_TYPE_PNG);
-    EXPECT_EQ(test::PixelAt(canvas, 0, 0), *wxWHITE);
+    EXPECT_EQ(test::PixelAt(written, 0, 0), *wxWHITE);
 
     EXPECT_EQ(seen.title, "Save...");
-    EXPECT_EQ(seen.wildcard, "PNG files (*.png)|*.png");
+    EXPECT_EQ(seen.wildcard, "PNG files (*.png)|*.png;*.PNG|"
+                             "JPEG files (*.jpg;*.jpeg)|*.jpg;*.jpeg;*.JPG;*.JPEG|"
+                             "BMP files (*.bmp)|*.bmp;*.BMP");
     EXPECT_EQ(seen.style & (wxFD_OPEN | wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR),
               wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
+}
+
+// Called without the dialog, the writers refuse a name of another type too,
+// and say which types they write.
+TEST_F(SavePicture, WritersRefuseOtherNames)
+{
+    const wxBitmap picture(20, 20, 24);
+    int framesMade = 0;
+    const auto makeFrame = [&](int) {
+        ++framesMade;
+        return wxImage(20, 20);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<bool(const std::string&)> save;
+        const char* path;
+        const char* error;
+    } cases[] = {
+        {"picture, TIFF", [&](const std::string& p) { return PictureFile::Save(picture, p); },
+         "a.tiff", "pictures are saved as PNG (.png), JPEG (.jpg, .jpeg) or BMP (.bmp) files"},
+        {"picture, no extension",
+         [&](const std::string& p) { return PictureFile::Save(picture, p); }, "a",
+         "pictures are saved as PNG (.png), JPEG (.jpg, .jpeg) or BMP (.bmp) files"},
+        {"animation, PNG",
+         [&](const std::string& p) {
+             return AnimationFile::Save(p, makeFrame, [](int) { return true; }) ==
+                    AnimationFile::Result::Saved;
+         },
+         "x.png", "animations are saved as GIF (.gif) or WebP (.webp) files"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string path = dir.File(c.path);
+        test::LogCapture log;
+        EXPECT_FALSE(c.save(path));
+        ASSERT_EQ(log.Errors().size(), 1u) << log.AllErrors();
+        EXPECT_EQ(log.Errors()[0], "Could not save \"" + path + "\": " + c.error + ".");
+        EXPECT_EQ(test::Listing(dir.Path()), std::vector<std::string>{});
+    }
+    EXPECT_EQ(framesMade, 0) << "frames were made for a name that is refused";
 }
 
 TEST_F(SavePicture, CancelWritesNothingAndStopsAutoRotation)

@@ -444,18 +444,20 @@ void MainWindow::OnSaveCanvas(wxCommandEvent&)
 {
     StopAutoRotation();
     PictureFileDialog dialog(this, PictureFileDialog::ForSave);
-    if (dialog.ShowModal() == wxID_OK)
-        PictureFile::SavePng(m_canvas->GetImage(), dialog.GetPath());
+    const wxString path = dialog.ChooseSavePath();
+    if (!path.empty())
+        PictureFile::Save(m_canvas->GetImage(), path);
 }
 
 void MainWindow::OnSaveScope(wxCommandEvent&)
 {
     StopAutoRotation();
     PictureFileDialog dialog(this, PictureFileDialog::ForSave);
-    if (dialog.ShowModal() != wxID_OK)
+    const wxString path = dialog.ChooseSavePath();
+    if (path.empty())
         return;
     m_scope->RenderTo(m_outputBitmap);
-    PictureFile::SavePng(m_outputBitmap, dialog.GetPath());
+    PictureFile::Save(m_outputBitmap, path);
 }
 
 void MainWindow::OnSaveAnimation(wxCommandEvent&)
@@ -521,8 +523,11 @@ void MainWindow::OnPaste(wxCommandEvent&)
         return;
     if (m_canvas->IsModified() && !ConfirmDiscard(DiscardCaption))
         return;
-    // Neither the modified flag nor a running rotation is touched.
+    // A running rotation goes on over the new picture. The picture may
+    // exist nowhere else once the other program has ended, so it counts as
+    // unsaved work.
     ShowPicture(picture);
+    m_canvas->SetModified(true);
 }
 
 bool MainWindow::ChooseColor(const wxColour& initial, wxColour& chosen)

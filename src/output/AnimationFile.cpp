@@ -4,7 +4,6 @@
 #include "output/PictureFile.h"
 #include "output/WebpAnimation.h"
 
-#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
@@ -223,9 +222,11 @@ private:
 };
 } // namespace
 
-AnimationFile::Format AnimationFile::FormatFor(const wxString& path)
+const FileTypes& AnimationFile::Types()
 {
-    return wxFileName(path).GetExt().Lower() == "webp" ? Format::Webp : Format::Gif;
+    // GIF first: it plays anywhere; WebP is the smaller, true-colour choice.
+    static const FileTypes types = {{"GIF", {"gif"}}, {"WebP", {"webp"}}};
+    return types;
 }
 
 AnimationFile::Result AnimationFile::Encode(Format format, const FrameMaker& makeFrame,
@@ -275,8 +276,15 @@ AnimationFile::Result AnimationFile::Encode(Format format, const FrameMaker& mak
 AnimationFile::Result AnimationFile::Save(const wxString& path, const FrameMaker& makeFrame,
                                           const Progress& progress)
 {
+    const int type = FindFileType(Types(), path);
+    if (type < 0)
+    {
+        wxLogError("Could not save \"%s\": animations are saved as %s files.", path,
+                   DescribeFileTypes(Types()));
+        return Result::Failed;
+    }
     std::vector<unsigned char> bytes;
-    const Result result = Encode(FormatFor(path), makeFrame, progress, bytes);
+    const Result result = Encode(static_cast<Format>(type), makeFrame, progress, bytes);
     if (result == Result::Failed)
     {
         wxLogError("Cannot encode the animation for \"%s\".", path);

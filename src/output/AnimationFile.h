@@ -1,13 +1,15 @@
 #pragma once
 
+#include "output/FileTypes.h"
+
 #include <functional>
 #include <vector>
 
 class wxImage;
 class wxString;
 
-// One whole turn of the kaleidoscope as an animated picture: animated GIF, or
-// animated WebP when the file name asks for it. The frames come from the
+// One whole turn of the kaleidoscope as an animated picture: animated GIF or
+// animated WebP, as the file name asks. The frames come from the
 // caller, on the caller's thread; they are encoded on worker threads meanwhile,
 // in memory, and the file is then written the safe way of the other saves, so
 // that a cancelled or failed save leaves any old file as it was.
@@ -18,6 +20,7 @@ public:
     static constexpr int FrameCount = 360;
     static constexpr int FrameDelayMs = 60;
 
+    // In the order of Types.
     enum class Format
     {
         Gif,
@@ -30,8 +33,8 @@ public:
         Failed
     };
 
-    // WebP for a name ending in .webp (any case), GIF for any other.
-    static Format FormatFor(const wxString& path);
+    // The kinds of file Save writes, one per Format, GIF first.
+    static const FileTypes& Types();
 
     // Makes frame number 0 to FrameCount - 1 as an RGB picture; all frames are
     // the same size.
@@ -45,7 +48,9 @@ public:
     static Result Encode(Format format, const FrameMaker& makeFrame, const Progress& progress,
                          std::vector<unsigned char>& bytes);
 
-    // Encodes in the format the name asks for and writes the file. Failures
-    // are logged; a cancel is not.
+    // Encodes in the format the name's extension asks for, in any case (.gif
+    // or .webp), and writes the file; any other name is refused before a
+    // frame is made. Failures are logged, naming the types written for a
+    // refused name; a cancel is not.
     static Result Save(const wxString& path, const FrameMaker& makeFrame, const Progress& progress);
 };

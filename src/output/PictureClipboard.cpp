@@ -18,25 +18,48 @@ bool PictureClipboard::Copy(const wxBitmap& picture)
     return true;
 }
 
+namespace
+{
+// The picture types taken from the clipboard, best first: a program that
+// offers several converts one picture into each, and only PNG and BMP keep
+// all its pixels; a GIF has at most 256 colours. The toolkit's own bitmap
+// format on GTK, which Copy offers, is PNG.
+const char* const PictureTypes[] = {"image/png", "image/bmp", "image/jpeg", "image/gif"};
+
+// The best picture type the open clipboard offers; wxFormatInvalid if none.
+wxDataFormat OfferedPictureType()
+{
+    for (const char* type : PictureTypes)
+    {
+        const wxDataFormat format(type);
+        if (wxTheClipboard->IsSupported(format))
+            return format;
+    }
+    return wxFormatInvalid;
+}
+} // namespace
+
 bool PictureClipboard::HasPicture()
 {
     wxClipboardLocker locker;
-    return !!locker && wxTheClipboard->IsSupported(wxDataFormat(wxDF_BITMAP));
+    return !!locker && OfferedPictureType() != wxDF_INVALID;
 }
 
 wxBitmap PictureClipboard::Paste(const wxSize& fit)
 {
     // The bytes as the other program sent them: a bitmap data object would
     // decode them here, in this process.
-    wxCustomDataObject data{wxDataFormat(wxDF_BITMAP)};
+    wxCustomDataObject data;
     bool offered = false, delivered = false;
     {
         wxClipboardLocker locker;
         if (!locker)
             return wxNullBitmap;
-        offered = wxTheClipboard->IsSupported(wxDataFormat(wxDF_BITMAP));
+        const wxDataFormat type = OfferedPictureType();
+        offered = type != wxDF_INVALID;
         if (offered)
         {
+            data.SetFormat(type);
             // wxGTK treats an owner that announces a bitmap and then sends
             // no data as a programming error and asserts, which would greet
             // the user with a debugging dialog for another program's fault.

@@ -3,7 +3,9 @@
 class wxBitmap;
 class wxSize;
 
-// Pictures on the system clipboard, in the platform's bitmap format.
+// Pictures on the system clipboard: copied in the platform's bitmap format
+// (PNG on GTK), pasted from any of the picture types the decoding process
+// reads.
 class PictureClipboard
 {
 public:
@@ -11,13 +13,14 @@ public:
     // clipboard could not be opened; then nothing is copied.
     static bool Copy(const wxBitmap& picture);
 
-    // Whether the clipboard offers a picture in the platform's bitmap format
-    // (it may still turn out to deliver nothing usable).
+    // Whether the clipboard offers a picture as PNG, BMP, JPEG or GIF (it may
+    // still turn out to deliver nothing usable).
     static bool HasPicture();
 
-    // The picture the clipboard holds, stretched to fit. Its bytes are
-    // decoded by the decoding process (DecoderProcess), never in this one,
-    // whatever the other program sent. Not valid if the clipboard cannot be
+    // The picture the clipboard holds, stretched to fit; of several types
+    // offered, the first of PNG, BMP, JPEG and GIF, the lossless ones first.
+    // Its bytes are decoded by the decoding process (DecoderProcess), never
+    // in this one, whatever the other program sent. Not valid if the clipboard cannot be
     // opened, offers no picture, or offers one and then delivers nothing
     // usable; the last is reported through the toolkit's log.
     static wxBitmap Paste(const wxSize& fit);

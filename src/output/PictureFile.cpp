@@ -23,6 +23,28 @@ namespace
 {
 namespace fs = std::filesystem;
 
+// A photo-grade JPEG: the toolkit's default, 75, blurs the thin strokes of a
+// drawing.
+constexpr int JpegQuality = 92;
+
+// The file types Save writes, in the order of SaveTypes, and the toolkit's
+// encoder for each.
+struct Writer
+{
+    FileType type;
+    wxBitmapType encoder;
+};
+
+const std::vector<Writer>& Writers()
+{
+    static const std::vector<Writer> writers = {
+        {{"PNG", {"png"}}, wxBITMAP_TYPE_PNG},
+        {{"JPEG", {"jpg", "jpeg"}}, wxBITMAP_TYPE_JPEG},
+        {{"BMP", {"bmp"}}, wxBITMAP_TYPE_BMP},
+    };
+    return writers;
+}
+
 // Symbolic links followed to the file they name, at most this many in a row
 // (the system's own limit).
 constexpr int MaxLinks = 40;
@@ -188,15 +210,42 @@ wxBitmap PictureFile::Load(const wxString& path, const wxSize& fit)
     return wxBitmap(outcome.image);
 }
 
-bool PictureFile::SavePng(const wxBitmap& picture, const wxString& path)
+const FileTypes& PictureFile::SaveTypes()
 {
-    // Encode in memory first: nothing touches the disk unless there is a
-    // whole PNG to write.
-    wxMemoryOutputStream encoded;
-    const wxImage image = picture.IsOk() ? picture.ConvertToImage() : wxImage();
-    if (!image.IsOk() || !image.SaveFile(encoded, wxBITMAP_TYPE_PNG) || !encoded.IsOk())
+    static const FileTypes types = [] {
+        FileTypes t;
+        for (const Writer& writer : Writers())
+            t.push_back(writer.type);
+        return t;
+    }();
+    return types;
+}
+
+bool PictureFile::Save(const wxBitmap& picture, const wxString& path)
+{
+    const int index = FindFileType(SaveTypes(), path);
+    if (index < 0)
     {
-        wxLogError("Could not save \"%s\": the picture could not be encoded as PNG.", path);
+        wxLogError("Could not save \"%s\": pictures are saved as %s files.", path,
+                   DescribeFileTypes(SaveTypes()));
+        return false;
+    }
+    const Writer& writer = Writers()[size_t(index)];
+
+    // Encode in memory first: nothing touches the disk unless there is a
+    // whole file to write.
+    wxMemoryOutputStream encoded;
+    wxImage image = picture.IsOk() ? picture.ConvertToImage() : wxImage();
+    // The pictures are opaque; without the alpha channel a BMP is the plain
+    // 24-bit kind that every program reads.
+    if (image.IsOk() && image.HasAlpha() && writer.encoder == wxBITMAP_TYPE_BMP)
+        image.ClearAlpha();
+    if (image.IsOk() && writer.encoder == wxBITMAP_TYPE_JPEG)
+        image.SetOption(wxIMAGE_OPTION_QUALITY, JpegQuality);
+    if (!image.IsOk() || !image.SaveFile(encoded, writer.encoder) || !encoded.IsOk())
+    {
+        wxLogError("Could not save \"%s\": the picture could not be encoded as %s.", path,
+                   writer.type.name);
         return false;
     }
     const size_t size = encoded.GetSize();

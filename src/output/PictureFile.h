@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/FileTypes.h"
+
 #include <cstddef>
 
 class wxBitmap;
@@ -22,11 +24,15 @@ public:
     // Not valid if the file cannot be read or decoded.
     static wxBitmap Load(const wxString& path, const wxSize& fit);
 
-    // Writes the picture as PNG data, whatever the name's extension. The data
-    // go to a new file beside the target, which replaces the target only once
-    // it is completely on disk: a failed save leaves an existing file as it
-    // was.
-    static bool SavePng(const wxBitmap& picture, const wxString& path);
+    // The kinds of file Save writes, PNG first.
+    static const FileTypes& SaveTypes();
+
+    // Writes the picture as the file type its name's extension asks for, in
+    // any case: PNG for .png, JPEG for .jpg or .jpeg, BMP for .bmp. Any other
+    // name is refused, and the log names the types written. The data go to a
+    // new file beside the target, which replaces the target only once it is
+    // completely on disk: a failed save leaves an existing file as it was.
+    static bool Save(const wxBitmap& picture, const wxString& path);
 
     // Writes the bytes to the file at path the same safe way: a new file
     // beside the target, synced, then renamed over it. A symbolic link is

@@ -1,8 +1,10 @@
 #include "output/PictureFileDialog.h"
 
+#include "output/AnimationFile.h"
+#include "output/PictureFile.h"
+
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
-#include <wx/tokenzr.h>
 
 namespace
 {
@@ -15,50 +17,63 @@ const wxString OpenWildcard =
     "*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.BMP;*.GIF;*.JPG;*.JPEG;*.PNG|"
     "BMP files (*.bmp)|*.bmp;*.BMP|GIF files (*.gif)|*.gif;*.GIF|"
     "JPEG files (*.jpg;*.jpeg)|*.jpg;*.jpeg;*.JPG;*.JPEG|PNG files (*.png)|*.png;*.PNG";
-const wxString SaveWildcard = "PNG files (*.png)|*.png";
-// GIF first: it plays anywhere; WebP is the smaller, true-colour choice.
-const wxString AnimationWildcard = "GIF files (*.gif)|*.gif|WebP files (*.webp)|*.webp";
 const wxString ReplaceQuestion = "A file named \"%s\" already exists. Do you want to replace it?";
 const wxString ReplaceDetail =
     "The file already exists in \"%s\". Replacing it will overwrite its contents.";
 const wxString ReplaceLabel = "&Replace";
 const wxString KeepLabel = "&Cancel";
+const wxString RefusedMessage = "Mandoro cannot save a file named \"%s\".";
+const wxString RefusedDetail = "It saves %s files here: end the name with one of these "
+                               "extensions, or leave the extension out to save as %s.";
 constexpr long OpenStyle = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR;
 constexpr long SaveStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR;
 
-// The extension of the first pattern of the file type at index in a
-// wildcard ("GIF files (*.gif)|*.gif|..."): "gif" for index 0; empty if
-// there is none.
-wxString ExtensionOfType(const wxString& wildcard, int index)
+const FileTypes* TypesFor(PictureFileDialog::Purpose purpose)
 {
-    const wxArrayString parts = wxStringTokenize(wildcard, "|", wxTOKEN_RET_EMPTY_ALL);
-    const size_t at = size_t(2 * index + 1);
-    if (index < 0 || at >= parts.size())
-        return wxEmptyString;
-    const wxString pattern = parts[at].BeforeFirst(';');
-    return pattern.StartsWith("*.") ? pattern.Mid(2) : wxString();
+    switch (purpose)
+    {
+    case PictureFileDialog::ForSave:
+        return &PictureFile::SaveTypes();
+    case PictureFileDialog::ForAnimation:
+        return &AnimationFile::Types();
+    default:
+        return nullptr;
+    }
 }
 } // namespace
 
 PictureFileDialog::PictureFileDialog(wxWindow* parent, Purpose purpose)
     : wxFileDialog(parent, purpose == ForOpen ? OpenTitle : SaveTitle, wxEmptyString, wxEmptyString,
-                   purpose == ForOpen ? OpenWildcard
-                                      : (purpose == ForSave ? SaveWildcard : AnimationWildcard),
-                   purpose == ForOpen ? OpenStyle : SaveStyle, wxDefaultPosition)
+                   purpose == ForOpen ? OpenWildcard : WildcardOf(*TypesFor(purpose)),
+                   purpose == ForOpen ? OpenStyle : SaveStyle, wxDefaultPosition),
+      m_types(TypesFor(purpose))
 {
 }
 
 wxString PictureFileDialog::ChooseSavePath()
 {
+    wxASSERT(m_types && !m_types->empty());
     for (;;)
     {
         if (ShowModal() != wxID_OK)
             return wxEmptyString;
         wxFileName name(GetPath());
-        const wxString extension = ExtensionOfType(GetWildcard(), GetFilterIndex());
-        if (name.HasExt() || extension.empty())
-            return name.GetFullPath();
-        name.SetExt(extension);
+        const int filter = GetFilterIndex();
+        const FileType& chosen =
+            (*m_types)[filter >= 0 && size_t(filter) < m_types->size() ? size_t(filter) : 0];
+        if (name.HasExt())
+        {
+            if (FindFileType(*m_types, name.GetFullPath()) >= 0)
+                return name.GetFullPath();
+            wxMessageDialog refusal(GetParent(),
+                                    wxString::Format(RefusedMessage, name.GetFullName()),
+                                    GetMessage(), wxOK | wxICON_WARNING);
+            refusal.SetExtendedMessage(
+                wxString::Format(RefusedDetail, DescribeFileTypes(*m_types), chosen.name));
+            refusal.ShowModal();
+            continue;
+        }
+        name.SetExt(chosen.extensions.front());
         if (!name.Exists())
             return name.GetFullPath();
         wxMessageDialog question(GetParent(), wxString::Format(ReplaceQuestion, name.GetFullName()),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/FileTypes.h"
+
 #include <wx/filedlg.h>
 
 // The file dialog of Open, Save Canvas, Save Scope and Save Animation. On GTK the path is read
@@ -24,12 +26,16 @@ public:
     // file type chosen in the dialog. The dialog asked before replacing the
     // file named as typed, but not the one with the extension added: if that
     // one exists, the user is asked here, and taken back to the dialog if
-    // they would keep it.
+    // they would keep it. A name whose extension asks for a type this save
+    // does not write is refused with a message naming the types it writes,
+    // and the dialog comes back.
     wxString ChooseSavePath();
 
     void SetPath(const wxString& path) override;
     wxString GetPath() const override;
 
 private:
+    // The kinds of file the save writes; none for Open.
+    const FileTypes* m_types = nullptr;
     wxString m_givenPath;
 };

@@ -525,6 +525,30 @@ run_cases() {
     log "passed"
 }
 
+# other_save_window <id>: prints a shown window titled like the save dialog
+# other than the given one: a question or message the save asks, whose
+# caption is the dialog's title.
+other_save_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Save\.\.\.$' 2>/dev/null); do
+        if [[ "$id" != "$1" ]]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# A question or message of the save shows beside its dialog, SAVE_DIALOG.
+save_question_shown() {
+    other_save_window "$SAVE_DIALOG"
+}
+
+# save_window_shown <id>: the window is on screen (again).
+save_window_shown() {
+    xwininfo -id "$1" 2>/dev/null | grep -q IsViewable
+}
+
 # answer_save_dialog <path> <command...>: types a whole path into the name
 # field of the save dialog, SAVE_DIALOG, and presses Return until the
 # command holds; returns 1 if it never does.

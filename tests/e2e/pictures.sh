@@ -84,16 +84,17 @@ case_paste_text() {
     drawing_kept "Paste with only text on the clipboard"
 }
 
-case_paste_jpeg_only() {
-    local jpeg="$E2E_TMP/photo.jpg"
-    convert -size 40x30 xc:#0000ff "$jpeg"
-    offer "$jpeg" image/jpeg
+# A picture, but of a type Mandoro does not read.
+case_paste_tiff_only() {
+    local tiff="$E2E_TMP/photo.tiff"
+    convert -size 40x30 xc:#0000ff "$tiff"
+    offer "$tiff" image/tiff
     key ctrl+v
     answer_box Paste
     end_offer
-    drawing_kept "Paste with only image/jpeg on the clipboard"
+    drawing_kept "Paste with only image/tiff on the clipboard"
 }
 
-CASES=(open_crasher open_blower paste_crasher paste_text paste_jpeg_only)
+CASES=(open_crasher open_blower paste_crasher paste_text paste_tiff_only)
 if (($#)); then CASES=("$@"); fi
 run_cases "${CASES[@]}"

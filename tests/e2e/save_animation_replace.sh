@@ -4,33 +4,12 @@
 # so. The default answer keeps it and goes back to the save dialog.
 source "$(dirname "$0")/lib.sh"
 
-# A shown window titled like the save dialog other than the given one: the
-# question, whose caption is the dialog's title.
-other_save_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --name '^Save\.\.\.$' 2>/dev/null); do
-        if [[ "$id" != "$1" ]]; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-
-save_window_shown() {
-    xwininfo -id "$1" 2>/dev/null | grep -q IsViewable
-}
-
-question_shown() {
-    other_save_window "$SAVE_DIALOG"
-}
-
 # Opens Save Animation with Ctrl+M, types the name and waits for the
 # question; DIALOG and QUESTION hold the two windows.
 save_and_wait_for_question() {
     wait_active "$MAIN"
     key ctrl+m
-    answer_save_dialog "$1" question_shown || fail "no question before replacing $1.gif"
+    answer_save_dialog "$1" save_question_shown || fail "no question before replacing $1.gif"
     DIALOG=$SAVE_DIALOG
     QUESTION=$(other_save_window "$DIALOG")
     wait_active "$QUESTION"
