@@ -43,7 +43,6 @@ probe=$(realpath "$probe")
 export MANDORO_BIN
 MANDORO_BIN=$(realpath "$binary")
 export E2E_OUT=${E2E_OUT:-${TMPDIR:-/tmp}/mandoro-measure-drawing}
-# shellcheck source=../tests/e2e/lib.sh
 source tests/e2e/lib.sh
 
 # CPU nanoseconds of all the program's threads so far.
