@@ -307,7 +307,7 @@ TEST_F(CanvasTest, UndoTogglesOnlyTheLastStroke)
     EXPECT_FALSE(shows(last));
 }
 
-TEST_F(CanvasTest, KaleidoscopeFollowsAtTheNextTick)
+TEST_F(CanvasTest, KaleidoscopeFollowsAtTheNextFrame)
 {
     m_canvas->SetPenWidth(6);
     const wxRect all(0, 0, Size, Size);
@@ -332,7 +332,7 @@ TEST_F(CanvasTest, KaleidoscopeFollowsAtTheNextTick)
 
 // A turn rebuilds the kaleidoscope from the picture as it is now, whatever
 // changed it just before and whether or not the picture was read in between,
-// and before the kaleidoscope's own timer has caught up.
+// and before the next frame has brought the kaleidoscope up to date.
 TEST_F(CanvasTest, TurnRightAfterAChangeShowsTheChangedPicture)
 {
     wxBitmap photo(Size, Size, 24);
