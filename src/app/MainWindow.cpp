@@ -610,7 +610,17 @@ void MainWindow::OnColorSwatchKey(wxCommandEvent& event)
 
 void MainWindow::OnHelp(wxCommandEvent&)
 {
-    (new HelpBox(this, "Mandoro Help"))->Show(true);
+    // One help window: asked for again, the open one comes to the front, out
+    // of the task bar if need be, instead of another copy of the same page.
+    if (m_helpBox && !m_helpBox->IsBeingDeleted())
+    {
+        if (m_helpBox->IsIconized())
+            m_helpBox->Iconize(false);
+        m_helpBox->Raise();
+        return;
+    }
+    m_helpBox = new HelpBox(this, "Mandoro Help");
+    m_helpBox->Show(true);
 }
 
 void MainWindow::OnAbout(wxCommandEvent&)
