@@ -185,7 +185,6 @@ MainWindow::MainWindow(const wxString& title)
 
     m_canvas->SetSlices(SliceCountFor(m_slicesSlider->GetValue()));
     m_canvas->SetRotation(m_rotationSlider->GetValue());
-    m_canvas->Refresh();
     m_slicesLabel->SetLabel(Number(SliceCountFor(m_slicesSlider->GetValue())));
     m_penWidthLabel->SetLabel(Number(m_penWidthSlider->GetValue()));
     m_canvas->SetPenWidth(static_cast<float>(m_penWidthSlider->GetValue()));
@@ -472,7 +471,6 @@ void MainWindow::ShowPicture(const wxBitmap& picture)
 {
     Freeze();
     m_canvas->SetImage(picture);
-    m_canvas->Refresh();
     ApplyRotation();
     Thaw();
 }
@@ -694,7 +692,6 @@ void MainWindow::OnSlicesScroll(wxScrollEvent&)
 {
     const int count = SliceCountFor(m_slicesSlider->GetValue());
     m_canvas->SetSlices(count);
-    m_canvas->Refresh();
     ApplyRotation();
     m_slicesLabel->SetLabel(Number(count));
 }
