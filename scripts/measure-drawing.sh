@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures from outside how closely the screen follows drawing: starts the
 # built program on a virtual X server of its own under a window manager (the
 # end-to-end scenarios' set-up, tests/e2e/lib.sh), closes the splash, then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the canvas and the kaleidoscope show on screen, read back from the X
 // server, after every command that changes the drawing or the wedge: the
 // views repaint only what changed, and that must never leave a stale pixel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws on the running program's canvas through the X server's test
 // extension, as a hand on the mouse does, and watches the canvas and the
 // kaleidoscope on the screen (their pixels, read back from the X server): how

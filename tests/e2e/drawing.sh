@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drawing as a quick hand does it: taps close together in quick succession,
 # which the desktop takes for double and triple clicks, each leave a dot;
 # strokes whose move and release come all at once end where the button came
