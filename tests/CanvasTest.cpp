@@ -227,7 +227,7 @@ TEST_F(CanvasTest, KaleidoscopeFollowsAtTheNextTick)
 {
     m_canvas->SetPenWidth(6);
     const wxRect all(0, 0, Size, Size);
-    auto scopeInk = [&] { return Coverage(Frame()->GetScopeImage().ConvertToImage(), all); };
+    auto scopeInk = [&] { return Coverage(test::ScopeImageOf(Frame()), all); };
     ASSERT_EQ(scopeInk(), 0.0);
 
     // A dot inside the wedge appears once per slice: 16 copies.
@@ -237,7 +237,7 @@ TEST_F(CanvasTest, KaleidoscopeFollowsAtTheNextTick)
     EXPECT_TRUE(test::WaitFor([&] { return scopeInk() >= 15 * dot; }))
         << "ink in the kaleidoscope: " << scopeInk() << ", dot " << dot;
     EXPECT_LE(scopeInk(), 17 * dot);
-    EXPECT_GT(RedPixels(Frame()->GetScopeImage().ConvertToImage()), 10 * RedPixels(CanvasImage()));
+    EXPECT_GT(RedPixels(test::ScopeImageOf(Frame())), 10 * RedPixels(CanvasImage()));
 
     // A dot outside the wedge stays out of the kaleidoscope.
     const double before = scopeInk();
@@ -278,11 +278,13 @@ TEST_F(CanvasTest, TurnRightAfterAChangeShowsTheChangedPicture)
         change();
         m_canvas->SetRotation(rotation += 7);
 
-        SliceRenderer renderer;
-        wxBitmap expected(Size, Size, -1);
-        renderer.Render(m_canvas->GetImage(), &expected, Slices,
-                        static_cast<int>(m_canvas->GetStartAngle()));
-        EXPECT_TRUE(test::ImagesMatch(expected, Frame()->GetScopeImage()));
+        graphics::Image expected(Size, Size);
+        ScopeSettings settings;
+        settings.sliceCount = Slices;
+        settings.startAngle = static_cast<int>(m_canvas->GetStartAngle());
+        SliceRenderer().Render(graphics::Image::FromBitmap(m_canvas->GetImage()), settings,
+                               expected);
+        EXPECT_TRUE(test::ImagesMatch(graphics::ToWxImage(expected), test::ScopeImageOf(Frame())));
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "canvas/Canvas.h"
 #include "graphics/Argb.h"
+#include "graphics/Image.h"
 #include "output/PictureFile.h"
 #include "scope/Scope.h"
 #include "scope/SliceRenderer.h"
@@ -296,9 +297,7 @@ protected:
         wxBitmap start(Size, Size, -1);
         m_canvas = new Canvas(m_frame, wxID_ANY, start, wxDefaultPosition, wxSize(Size, Size),
                               wxNO_BORDER);
-        m_scopeImage = wxBitmap(Size, Size, -1);
-        m_scope = new Scope(m_frame, wxID_ANY, &m_scopeImage, wxDefaultPosition, wxSize(Size, Size),
-                            wxNO_BORDER);
+        m_scope = new Scope(m_frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), wxNO_BORDER);
         m_canvas->SetScope(m_scope);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(m_canvas, 0, wxALL, 2);
@@ -343,7 +342,6 @@ protected:
     wxFrame* m_frame = nullptr;
     Canvas* m_canvas = nullptr;
     Scope* m_scope = nullptr;
-    wxBitmap m_scopeImage;
     test::TempDir m_dir;
 };
 
@@ -367,7 +365,7 @@ TEST_F(GoldenDrawingsTest, EveryDrawingLooksAsRecorded)
         m_scope->RenderTo(view);
         m_canvas->Refresh();
         const wxImage pictures[] = {test::ImageOf(m_canvas->GetImage()),
-                                    test::ImageOf(m_scopeImage), test::ImageOf(view),
+                                    graphics::ToWxImage(m_scope->GetImage()), test::ImageOf(view),
                                     test::Screenshot(m_canvas)};
         const char* what[] = {"canvas image", "kaleidoscope image", "kaleidoscope view",
                               "canvas view"};

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "graphics/Image.h"
 #include "scope/SliceRenderer.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +46,12 @@ wxBitmap SmoothSource()
 
 wxImage Render(const wxBitmap& source, int slices, int startAngle)
 {
-    wxBitmap destination(Size, Size, -1);
-    SliceRenderer renderer;
-    renderer.Render(source, &destination, slices, startAngle);
-    return destination.ConvertToImage();
+    graphics::Image destination(Size, Size);
+    ScopeSettings settings;
+    settings.sliceCount = slices;
+    settings.startAngle = startAngle;
+    SliceRenderer().Render(graphics::Image::FromBitmap(source), settings, destination);
+    return graphics::ToWxImage(destination);
 }
 
 double Normalised(double degrees)
@@ -300,5 +303,50 @@ TEST(SliceRenderer, SlicesStayInPlaceWhateverTheStartAngle)
         // pixel at the rim.
         EXPECT_LT(differing, 24 * 140) << differing << " pixels differ from start angle 270, "
                                        << "first " << firstDifference;
+    }
+}
+
+// A destination of another size gets the same kaleidoscope, the source
+// stretched to fit: what the full-size one shows at the same place, to within
+// what bilinear sampling at another scale moves, away from the seams and the
+// rim.
+TEST_P(SliceRendererGeometry, AnyDestinationSizeShowsTheSameKaleidoscope)
+{
+    const int slices = GetParam();
+    const int start = 280;
+    const Geometry geometry(slices, start);
+    const wxImage full = Render(Source(), slices, start);
+    for (int size : {120, 451, 900})
+    {
+        SCOPED_TRACE("size " + std::to_string(size));
+        graphics::Image destination(size, size);
+        ScopeSettings settings;
+        settings.sliceCount = slices;
+        settings.startAngle = start;
+        SliceRenderer().Render(graphics::Image::FromBitmap(Source()), settings, destination);
+        const wxImage out = graphics::ToWxImage(destination);
+        ASSERT_EQ(out.GetWidth(), size);
+        const double scale = double(size) / Size;
+        int judged = 0;
+        for (int y = 0; y < size; y += 3)
+            for (int x = 0; x < size; x += 3)
+            {
+                // The same point of the full-size picture, at a pixel centre.
+                const double fx = (x + 0.5) / scale, fy = (y + 0.5) / scale;
+                const double dx = fx - Centre, dy = fy - Centre;
+                const double radius = std::hypot(dx, dy);
+                const double angle = Normalised(std::atan2(dy, dx) * 180 / M_PI);
+                if (radius < 20 || radius > 140 || !geometry.Judged(angle, radius / 2))
+                    continue;
+                const int px = static_cast<int>(fx), py = static_cast<int>(fy);
+                ++judged;
+                ASSERT_TRUE(test::Near(test::PixelAt(out, x, y), test::PixelAt(full, px, py), 8))
+                    << Where(x, y, angle, radius) << ": "
+                    << test::Describe(test::PixelAt(out, x, y)) << " vs "
+                    << test::Describe(test::PixelAt(full, px, py));
+            }
+        EXPECT_GT(judged, size * size / 9 / 5);
+        // Outside the circle the destination stays white.
+        EXPECT_EQ(test::Describe(test::PixelAt(out, 1, 1)), "(255, 255, 255)");
     }
 }
