@@ -128,9 +128,7 @@ void BM_RebuildThroughCairo(benchmark::State& state)
     const int slices = static_cast<int>(state.range(0));
     const graphics::Image source = graphics::Image::FromBitmap(bench::StrokeDrawing());
     graphics::Image image(Size, Size);
-    ScopeSettings settings;
-    settings.sliceCount = slices;
-    settings.startAngle = 271;
+    const ScopeSettings settings(slices, 271);
     SliceRenderer renderer;
     renderer.SetImagePath(graphics::ImagePath::Cairo);
     double total = 0;

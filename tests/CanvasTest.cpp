@@ -279,9 +279,7 @@ TEST_F(CanvasTest, TurnRightAfterAChangeShowsTheChangedPicture)
         m_canvas->SetRotation(rotation += 7);
 
         graphics::Image expected(Size, Size);
-        ScopeSettings settings;
-        settings.sliceCount = Slices;
-        settings.startAngle = static_cast<int>(m_canvas->GetStartAngle());
+        const ScopeSettings settings(Slices, static_cast<int>(m_canvas->GetStartAngle()));
         SliceRenderer().Render(graphics::Image::FromBitmap(m_canvas->GetImage()), settings,
                                expected);
         EXPECT_TRUE(test::ImagesMatch(graphics::ToWxImage(expected), test::ScopeImageOf(Frame())));

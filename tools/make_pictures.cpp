@@ -115,10 +115,7 @@ wxImage Kaleidoscope(unsigned seed, int slices, int startAngle)
 {
     const graphics::Image source = graphics::Image::FromBitmap(MakeSource(seed));
     graphics::Image scope(SourceSize, SourceSize);
-    ScopeSettings settings;
-    settings.sliceCount = slices;
-    settings.startAngle = startAngle;
-    SliceRenderer().Render(source, settings, scope);
+    SliceRenderer().Render(source, ScopeSettings(slices, startAngle), scope);
     return graphics::ToWxImage(scope);
 }
 

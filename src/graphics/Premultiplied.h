@@ -5,11 +5,21 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
+// MANDORO_SCALAR_PIXELS builds the plain loops alone, which the SSE2 ones
+// must match to the bit. The two kinds live in namespaces of their own, so
+// that a test can hold both.
+#if defined(__SSE2__) && !defined(MANDORO_SCALAR_PIXELS)
+#define MANDORO_SSE2_PIXELS 1
 #include <emmintrin.h>
 #endif
 
 namespace graphics
+{
+#if defined(MANDORO_SSE2_PIXELS)
+inline namespace sse2
+#else
+inline namespace scalar
+#endif
 {
 
 // The four channels of a pixel, each in a 16-bit lane, so that one
@@ -46,7 +56,7 @@ inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst)
     return Gather(sum);
 }
 
-#if defined(__SSE2__)
+#if defined(MANDORO_SSE2_PIXELS)
 // Over for four pixels at once, with pixman's own SSE2 arithmetic.
 inline __m128i Over4(__m128i src, __m128i dst)
 {
@@ -94,7 +104,7 @@ inline __m128i OverMostlyWhole4(__m128i src, __m128i dst)
 inline void CopyAsOpaque(const std::uint32_t* from, std::uint32_t* to, int n)
 {
     int i = 0;
-#if defined(__SSE2__)
+#if defined(MANDORO_SSE2_PIXELS)
     const __m128i whole = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; i + 4 <= n; i += 4)
     {
@@ -112,7 +122,7 @@ inline void OverOpaque(const std::uint32_t* from, const std::uint32_t* under, st
                        int n)
 {
     int i = 0;
-#if defined(__SSE2__)
+#if defined(MANDORO_SSE2_PIXELS)
     const __m128i whole = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; i + 4 <= n; i += 4)
     {
@@ -131,7 +141,7 @@ inline void OverOpaque(const std::uint32_t* from, const std::uint32_t* under, st
 inline void OverEachOther(std::uint32_t* a, std::uint32_t* b, int n)
 {
     int i = 0;
-#if defined(__SSE2__)
+#if defined(MANDORO_SSE2_PIXELS)
     for (; i + 4 <= n; i += 4)
     {
         const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
@@ -158,7 +168,7 @@ inline void OverWithMirror(const std::uint32_t* from, std::uint32_t* to, int n,
                            std::uint32_t background)
 {
     int i = 0;
-#if defined(__SSE2__)
+#if defined(MANDORO_SSE2_PIXELS)
     const __m128i under = _mm_set1_epi32(static_cast<int>(background));
     for (; i + 4 <= n; i += 4)
     {
@@ -197,4 +207,5 @@ inline void OverWithMirrorOn(std::uint32_t background, const std::uint32_t* from
     detail::OverWithMirror<true>(from, to, n, background);
 }
 
+} // namespace sse2 or scalar
 } // namespace graphics

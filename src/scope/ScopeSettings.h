@@ -5,6 +5,9 @@
 // What the kaleidoscope is made with, apart from the picture it is cut from.
 struct ScopeSettings
 {
+    ScopeSettings() = default;
+    ScopeSettings(int slices, int start) : sliceCount(slices), startAngle(start) {}
+
     // One of SliceRenderer::SliceCounts.
     int sliceCount = 16;
     // The wedge's first edge in whole degrees, clockwise from +x (270

@@ -1,11 +1,10 @@
-#include "TestSupport.h"
+#include "support/ImageSupport.h"
 
 #include "graphics/Image.h"
 #include "scope/SliceRenderer.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/bitmap.h>
 #include <wx/image.h>
 
 #include <cmath>
@@ -32,7 +31,19 @@ wxColour SourceAt(double x, double y)
                     static_cast<unsigned char>(std::lround(b)));
 }
 
-wxBitmap SmoothSource()
+// The picture as an opaque image.
+graphics::Image ImageFrom(const wxImage& picture)
+{
+    graphics::Image image(picture.GetWidth(), picture.GetHeight());
+    const unsigned char* rgb = picture.GetData();
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x, rgb += 3)
+            image.Row(y)[x] = 0xFF000000u | rgb[0] << 16 | rgb[1] << 8 | rgb[2];
+    image.MarkDirty();
+    return image;
+}
+
+graphics::Image SmoothSource()
 {
     wxImage image(Size, Size);
     for (int y = 0; y < Size; ++y)
@@ -41,16 +52,13 @@ wxBitmap SmoothSource()
             const wxColour c = SourceAt(x, y);
             image.SetRGB(x, y, c.Red(), c.Green(), c.Blue());
         }
-    return wxBitmap(image, -1);
+    return ImageFrom(image);
 }
 
-wxImage Render(const wxBitmap& source, int slices, int startAngle)
+wxImage Render(const graphics::Image& source, int slices, int startAngle)
 {
     graphics::Image destination(Size, Size);
-    ScopeSettings settings;
-    settings.sliceCount = slices;
-    settings.startAngle = startAngle;
-    SliceRenderer().Render(graphics::Image::FromBitmap(source), settings, destination);
+    SliceRenderer().Render(source, ScopeSettings(slices, startAngle), destination);
     return graphics::ToWxImage(destination);
 }
 
@@ -142,9 +150,9 @@ TEST(SliceRendererOffset, PutsTheSlicesWhereTheCountAndStartAngleSay)
 class SliceRendererGeometry : public ::testing::TestWithParam<int>
 {
 protected:
-    static const wxBitmap& Source()
+    static const graphics::Image& Source()
     {
-        static const wxBitmap source = SmoothSource();
+        static const graphics::Image source = SmoothSource();
         return source;
     }
 };
@@ -251,7 +259,8 @@ TEST_P(SliceRendererGeometry, NothingLeftWhiteBeyondTheSeams)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCounts, SliceRendererGeometry, ::testing::ValuesIn(SliceRenderer::SliceCounts),
+INSTANTIATE_TEST_SUITE_P(AllCounts, SliceRendererGeometry,
+                         ::testing::ValuesIn(SliceRenderer::SliceCounts),
                          [](const auto& info) { return std::to_string(info.param) + "_slices"; });
 
 TEST(SliceRenderer, SlicesStayInPlaceWhateverTheStartAngle)
@@ -274,7 +283,7 @@ TEST(SliceRenderer, SlicesStayInPlaceWhateverTheStartAngle)
                 const bool blue = Normalised(angle - start) < sweep / 2;
                 source.SetRGB(x, y, blue ? 0 : 255, blue ? 0 : 255, blue ? 200 : 0);
             }
-        const wxImage out = Render(wxBitmap(source, -1), slices, start);
+        const wxImage out = Render(ImageFrom(source), slices, start);
         std::vector<bool> mask;
         for (int y = 0; y < Size; ++y)
             for (int x = 0; x < Size; ++x)
@@ -320,10 +329,7 @@ TEST_P(SliceRendererGeometry, AnyDestinationSizeShowsTheSameKaleidoscope)
     {
         SCOPED_TRACE("size " + std::to_string(size));
         graphics::Image destination(size, size);
-        ScopeSettings settings;
-        settings.sliceCount = slices;
-        settings.startAngle = start;
-        SliceRenderer().Render(graphics::Image::FromBitmap(Source()), settings, destination);
+        SliceRenderer().Render(Source(), ScopeSettings(slices, start), destination);
         const wxImage out = graphics::ToWxImage(destination);
         ASSERT_EQ(out.GetWidth(), size);
         const double scale = double(size) / Size;
