@@ -6,9 +6,9 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     libwxgtk3.2-dev libcairo2-dev libgtk-3-dev
-    libpng-dev libjpeg-dev libgif-dev zlib1g-dev libwebp-dev
+    libpng-dev libjpeg-dev libgif-dev zlib1g-dev libwebp-dev libseccomp-dev python3
     clang libclang-rt-14-dev
-    libgtest-dev libbenchmark-dev libx11-dev libxtst-dev
+    libgtest-dev libbenchmark-dev libx11-dev libxext-dev libxtst-dev
     xvfb xauth xdotool xclip imagemagick
     openbox x11-utils
     dpkg-dev file lintian desktop-file-utils appstream man-db

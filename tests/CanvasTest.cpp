@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/weakref.h>
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -159,6 +163,86 @@ TEST_F(CanvasTest, ClickLeavesRoundDotOfPenWidth)
     }
 }
 
+// Presses close together in quick succession reach the canvas as double
+// clicks, and every third one of a series as a triple click; each press still
+// starts a stroke.
+TEST_F(CanvasTest, EveryQuickPressStartsAStroke)
+{
+    struct QuickCase
+    {
+        const char* name;
+        // From the press point to the release point of stroke i.
+        std::function<wxPoint(int i)> press, release;
+    };
+    const wxPoint start = InWedge(100);
+    const QuickCase cases[] = {
+        {"taps 3 px apart", [&](int i) { return start + wxPoint(3 * i, 0); },
+         [&](int i) { return start + wxPoint(3 * i, 0); }},
+        {"strokes from one point", [&](int) { return start + wxPoint(0, 40); },
+         [&](int i) { return start + wxPoint(-24 + 7 * i, 70); }},
+    };
+    constexpr int Presses = 8;
+    m_canvas->SetPenWidth(2);
+    for (const QuickCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < Presses; ++i)
+        {
+            test::MouseDown(m_canvas, c.press(i));
+            if (c.release(i) != c.press(i))
+                test::MouseMove(m_canvas, c.release(i));
+            test::MouseUp(m_canvas, c.release(i));
+        }
+        // The dot at each stroke's end covers the pixel up and left of its
+        // centre by three quarters; no other stroke comes that close.
+        const auto marked = [&](int i) {
+            const wxPoint p = c.release(i);
+            return CanvasImage().GetGreen(p.x - 1, p.y - 1) < 128;
+        };
+        test::WaitFor([&] { return marked(Presses - 1) && !m_canvas->IsDrawing(); });
+        for (int i = 0; i < Presses; ++i)
+            EXPECT_TRUE(marked(i)) << "press " << i + 1 << " left no mark at " << c.release(i).x
+                                   << "," << c.release(i).y;
+    }
+}
+
+// A release that follows the last move at once (a fast pen, a remote
+// desktop) can reach the canvas before that move does, or with it: the stroke
+// still ends where the button came up, on screen and in the kaleidoscope
+// without waiting for more events.
+TEST_F(CanvasTest, StrokeEndsWhereTheButtonIsReleased)
+{
+    m_canvas->SetPenWidth(4);
+    const wxPoint a = InWedge(50), b = InWedge(130, 285);
+    test::MouseMove(m_canvas, a);
+    // The press, the move and the release leave together, as from a fast
+    // pen: the toolkit then hands over the release without the move.
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const wxPoint screenB = m_canvas->ClientToScreen(b);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XTestFakeMotionEvent(display, -1, screenB.x, screenB.y, 0);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XFlush(display);
+    ASSERT_TRUE(test::WaitFor([&] { return m_canvas->IsModified() && !m_canvas->IsDrawing(); }));
+
+    const wxPoint middle((a.x + b.x) / 2, (a.y + b.y) / 2);
+    const wxImage image = CanvasImage();
+    for (const wxPoint p : {middle, b})
+        EXPECT_TRUE(test::Near(test::PixelAt(image, p.x, p.y), Red, 2))
+            << "no ink at " << p.x << "," << p.y << ": "
+            << test::Describe(test::PixelAt(image, p.x, p.y));
+
+    SliceRenderer renderer;
+    wxBitmap expected(Size, Size, -1);
+    renderer.Render(m_canvas->GetImage(), &expected, m_canvas->GetSlices(),
+                    static_cast<int>(m_canvas->GetStartAngle()));
+    EXPECT_TRUE(test::ImagesMatch(expected, Frame()->GetScopeImage()))
+        << "the kaleidoscope lacks the stroke's end";
+    const wxImage shown = test::Screenshot(m_canvas);
+    EXPECT_TRUE(test::Near(test::PixelAt(shown, b.x, b.y), Red, 2))
+        << "the screen shows " << test::Describe(test::PixelAt(shown, b.x, b.y)) << " at the end";
+}
+
 TEST_F(CanvasTest, DragBeyondTheCircleDrawsOnlyInsideTheDisc)
 {
     // From the centre towards the lower right corner and on past the control.
@@ -223,7 +307,7 @@ TEST_F(CanvasTest, UndoTogglesOnlyTheLastStroke)
     EXPECT_FALSE(shows(last));
 }
 
-TEST_F(CanvasTest, KaleidoscopeFollowsAtTheNextTick)
+TEST_F(CanvasTest, KaleidoscopeFollowsAtTheNextFrame)
 {
     m_canvas->SetPenWidth(6);
     const wxRect all(0, 0, Size, Size);
@@ -248,7 +332,7 @@ TEST_F(CanvasTest, KaleidoscopeFollowsAtTheNextTick)
 
 // A turn rebuilds the kaleidoscope from the picture as it is now, whatever
 // changed it just before and whether or not the picture was read in between,
-// and before the kaleidoscope's own timer has caught up.
+// and before the next frame has brought the kaleidoscope up to date.
 TEST_F(CanvasTest, TurnRightAfterAChangeShowsTheChangedPicture)
 {
     wxBitmap photo(Size, Size, 24);

@@ -205,6 +205,30 @@ TEST_F(Clipboard, PictureFromAnotherProgramIsPastedStretched)
     }
 }
 
+// Pictures once shown wrong or refused, pasted from another program: the
+// canvas shows their reference's pixels, stretched the toolkit's way.
+TEST_F(Clipboard, ValidPicturesShowTheirReferencePixels)
+{
+    for (const auto& v : test::ValidPictures())
+    {
+        SCOPED_TRACE(v.fault);
+        wxImage reference;
+        ASSERT_TRUE(
+            reference.LoadFile(test::PicturePath(test::ReferenceFile(v.file)), wxBITMAP_TYPE_PNG));
+        const auto owner = OfferAsPng(test::PicturePath(v.file));
+        ASSERT_TRUE(owner->Started());
+        ASSERT_TRUE(test::WaitFor(ClipboardOffersBitmap, ProgramTimeoutMs));
+        test::LogCapture log;
+        if (Frame()->GetCanvas()->IsModified())
+            PasteAnsweringYes();
+        else
+            SendCommand(wxID_PASTE);
+        EXPECT_EQ(log.AllErrors(), "");
+        EXPECT_TRUE(test::ImagesMatch(CanvasImage(), reference.Scale(300, 300), v.tolerance));
+        PutText("between pictures");
+    }
+}
+
 // xclip offering a file's bytes as the given type until it loses the
 // clipboard.
 std::unique_ptr<OutsideProgram> Offer(const std::string& path, const std::string& type)

@@ -6,6 +6,7 @@
 #include "TestPictures.h"
 #include "TestSupport.h"
 
+#include "output/DecodeProgress.h"
 #include "output/DecoderProcess.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,18 @@
 #include <wx/image.h>
 #include <wx/mstream.h>
 
+#include <wx/testing.h>
+#include <wx/timer.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
@@ -57,17 +66,96 @@ TEST(DecoderProcess, RealDecoderAnswersWithTheStretchedPicture)
     EXPECT_EQ(outcome.image.GetAlpha(290, 10), 128);
 }
 
+// From memory (as pasted) and from the file, which the process reads itself:
+// the size of a picture too large is then learnt from the process.
 TEST(DecoderProcess, RegressionPicturesAreRefusedWithTheirReason)
 {
     for (const auto& r : test::RegressionPictures())
     {
         SCOPED_TRACE(r.fault);
-        const DecoderProcess::Outcome outcome =
-            Decode(test::ReadFileBytes(test::PicturePath(r.file)));
-        EXPECT_EQ(outcome.result, r.tooLarge ? DecoderProcess::TooLarge : DecoderProcess::Damaged);
-        EXPECT_EQ(DecoderProcess::Explain(outcome), r.reason);
-        EXPECT_FALSE(outcome.image.IsOk());
+        const std::string path = test::PicturePath(r.file);
+        for (const auto& outcome :
+             {Decode(test::ReadFileBytes(path)), DecoderProcess::DecodeFile(path, Canvas)})
+        {
+            EXPECT_EQ(outcome.result,
+                      r.tooLarge ? DecoderProcess::TooLarge : DecoderProcess::Damaged);
+            EXPECT_EQ(DecoderProcess::Explain(outcome), r.reason);
+            EXPECT_FALSE(outcome.image.IsOk());
+        }
     }
+}
+
+// Only regular files are read: anything else is refused at once, before a
+// byte is read, where reading would wait for a writer or never end.
+TEST(DecoderProcess, OnlyRegularFilesAreRead)
+{
+    test::TempDir dir;
+    const std::string fifo = dir.File("pipe.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = dir.File("socket.png");
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    const struct
+    {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {fifo, "it is a named pipe, not a file; Mandoro reads pictures only from files"},
+        {"/dev/zero", "it is a device, not a file; Mandoro reads pictures only from files"},
+        {socketPath, "it is a socket, not a file; Mandoro reads pictures only from files"},
+        {dir.Path(), "that name belongs to a folder"},
+        {dir.File("nowhere.png"), "the file does not exist"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const DecoderProcess::Outcome outcome = DecoderProcess::DecodeFile(c.path, Canvas);
+        EXPECT_EQ(outcome.result, DecoderProcess::Unreadable);
+        EXPECT_EQ(DecoderProcess::Explain(outcome), c.reason);
+    }
+    close(listening);
+
+    // A regular file is decoded, and a picture's own size comes back with it.
+    const DecoderProcess::Outcome picture =
+        DecoderProcess::DecodeFile(test::PicturePath("png-16bit-interlaced-rgb.png"), Canvas);
+    EXPECT_EQ(picture.result, DecoderProcess::Decoded);
+    EXPECT_EQ(picture.width, 9u);
+    EXPECT_EQ(picture.height, 9u);
+    EXPECT_EQ(picture.image.GetSize(), Canvas);
+}
+
+// A valid picture that takes the decoder seconds of CPU, made once.
+const std::string& SlowPicture()
+{
+    static test::TempDir dir;
+    static const std::string path = [] {
+        const std::string slow = dir.File("slow.png");
+        const std::string command =
+            "python3 " MANDORO_SOURCE_DIR "/scripts/make-test-pictures.py --slow " + slow;
+        return std::system(command.c_str()) == 0 ? slow : std::string();
+    }();
+    return path;
+}
+
+// A picture that uses up the CPU limit is ended by SIGXCPU, the soft limit,
+// and reported as too slow rather than as damaged.
+TEST(DecoderProcess, PictureThatUsesUpTheCpuLimitTookTooLong)
+{
+    const std::string& slow = SlowPicture();
+    ASSERT_FALSE(slow.empty());
+    setenv("MANDORO_DECODE_CPU_SECONDS", "1", 1);
+    // The progress window, if it comes up meanwhile, is left to close by
+    // itself.
+    DecoderProcess::Outcome outcome;
+    wxTEST_DIALOG(outcome = DecoderProcess::DecodeFile(slow, Canvas),
+                  wxExpectDismissableModal<DecodeProgress>(wxID_OK).Optional());
+    unsetenv("MANDORO_DECODE_CPU_SECONDS");
+    EXPECT_EQ(outcome.result, DecoderProcess::TooSlow) << DecoderProcess::Explain(outcome);
+    EXPECT_EQ(DecoderProcess::Explain(outcome), "reading the picture took too long");
 }
 
 // A stand-in decoder: a shell script doing one thing wrong.
@@ -139,6 +227,111 @@ TEST(DecoderProcess, MisbehavingDecoderCostsOnlyThePicture)
     const DecoderProcess::Outcome missing = DecoderProcess::Decode(
         picture.data(), picture.size(), Canvas, wxString(dir.File("nowhere")), 10000);
     EXPECT_EQ(missing.result, DecoderProcess::NoDecoder);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
+// The lines of /proc/<pid>/status of this process's decoding processes
+// that say how they are confined, as "Seccomp:\t2" and so on.
+std::vector<std::string> ConfinementOfDecoders()
+{
+    std::vector<std::string> lines;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+    {
+        std::ifstream status(entry.path() / "status");
+        std::string line, name;
+        std::vector<std::string> found;
+        bool child = false;
+        while (std::getline(status, line))
+        {
+            if (line.rfind("Name:", 0) == 0)
+                name = line;
+            else if (line == "PPid:\t" + std::to_string(getpid()))
+                child = true;
+            else if (line.rfind("Seccomp:", 0) == 0 || line.rfind("NoNewPrivs:", 0) == 0)
+                found.push_back(line);
+        }
+        if (child && name == "Name:\tmandoro-decode")
+            lines.insert(lines.end(), found.begin(), found.end());
+    }
+    return lines;
+}
+
+// While a picture is decoded, its process has no new privileges and runs
+// under a seccomp filter.
+TEST(DecoderProcess, DecoderRunsUnderTheSystemCallFilter)
+{
+    if (AddressSanitizer)
+        GTEST_SKIP() << "the decoder runs without its filter under AddressSanitizer";
+    const std::string& slow = SlowPicture();
+    ASSERT_FALSE(slow.empty());
+    std::vector<std::string> seen;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (seen.empty())
+            seen = ConfinementOfDecoders();
+    });
+    timer.Start(10);
+    DecoderProcess::Outcome outcome;
+    wxTEST_DIALOG(outcome = DecoderProcess::DecodeFile(slow, Canvas),
+                  wxExpectDismissableModal<DecodeProgress>(wxID_CANCEL).Optional());
+    timer.Stop();
+    EXPECT_EQ(seen, (std::vector<std::string>{"NoNewPrivs:\t1", "Seccomp:\t2"}));
+}
+
+// A decoder taken over by a picture (a stand-in built with the same filter)
+// that opens a file, connects a socket, starts a program or asks for
+// executable memory is killed, and the picture reported as failed.
+TEST(DecoderProcess, DecoderDoingWhatItMustNotIsKilled)
+{
+    if (AddressSanitizer)
+        GTEST_SKIP() << "the decoder runs without its filter under AddressSanitizer";
+    const wxString decoder = DecoderProcess::FindDecoder() + "-misbehaving";
+    const std::string picture = test::Encoded(wxImage(8, 8), wxBITMAP_TYPE_PNG);
+    const char* const tries[] = {"opens a file", "connects a socket", "starts a program",
+                                 "asks for executable memory"};
+    for (int what = 1; what <= 4; ++what)
+    {
+        SCOPED_TRACE(tries[what - 1]);
+        const DecoderProcess::Outcome outcome = DecoderProcess::Decode(
+            picture.data(), picture.size(), wxSize(what, what), decoder, 10000);
+        EXPECT_EQ(outcome.result, DecoderProcess::Forbidden) << DecoderProcess::Explain(outcome);
+        EXPECT_EQ(DecoderProcess::Explain(outcome),
+                  "the picture made the decoder try something a decoder must not do, and it was "
+                  "stopped");
+        EXPECT_FALSE(outcome.image.IsOk());
+    }
+    // Asked for nothing it must not do, the same stand-in decodes.
+    const DecoderProcess::Outcome outcome =
+        DecoderProcess::Decode(picture.data(), picture.size(), wxSize(5, 5), decoder, 10000);
+    EXPECT_EQ(outcome.result, DecoderProcess::Decoded) << DecoderProcess::Explain(outcome);
+}
+
+// While the process works the window goes on: its timers fire (and so it
+// paints); after half a second the progress window comes up, and its Cancel
+// ends the process at once.
+TEST(DecoderProcess, WindowGoesOnAndCancelEndsTheDecoding)
+{
+    test::TempDir dir;
+    const std::string decoder = Script(dir, "stuck", "exec sleep 60");
+    const std::string picture = test::Encoded(wxImage(8, 8), wxBITMAP_TYPE_PNG);
+
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
+    timer.Start(20);
+    DecoderProcess::Outcome outcome;
+    wxTEST_DIALOG(outcome = DecoderProcess::Decode(picture.data(), picture.size(), Canvas,
+                                                   wxString(decoder), 60000),
+                  wxExpectDismissableModal<DecodeProgress>(wxID_CANCEL));
+    timer.Stop();
+    EXPECT_EQ(outcome.result, DecoderProcess::Cancelled);
+    EXPECT_EQ(DecoderProcess::Explain(outcome), "");
+    EXPECT_GT(ticks, 5);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The help window: its built-in page, several independent windows, and a
-// help window outliving the main window.
+// The help window: its built-in page, one window however often it is asked
+// for, and a help window outliving the main window.
 
 #include "TestSupport.h"
 
@@ -14,6 +14,9 @@
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 #include <cstring>
 #include <string>
@@ -40,6 +43,31 @@ void CloseAll(const std::vector<HelpBox*>& boxes)
     for (HelpBox* box : boxes)
         box->Close(true);
     test::WaitFor([] { return OpenHelpBoxes().empty(); });
+}
+// Where a top-level window stands among the others on the X server, counted
+// from the bottom; -1 if it is not there. There is no window manager in
+// these tests, so the top-level windows are the root window's own children.
+int StackingPlace(wxWindow* window)
+{
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const ::Window wanted = GDK_WINDOW_XID(gtk_widget_get_window(window->GetHandle()));
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    int place = -1;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    {
+        for (unsigned int i = 0; i < count; ++i)
+            if (children[i] == wanted)
+                place = static_cast<int>(i);
+        XFree(children);
+    }
+    return place;
+}
+
+bool InFrontOf(wxWindow* upper, wxWindow* lower)
+{
+    return StackingPlace(upper) > StackingPlace(lower);
 }
 } // namespace
 
@@ -84,43 +112,68 @@ TEST(HelpPage, CarriesTheDocumentedTexts)
         ASSERT_LT(c, 128u) << "not plain ASCII";
 }
 
-TEST(HelpBox, CommandsOpenIndependentWindows)
+// Each way of asking for help, with the help window open behind the main
+// window, brings that same window to the front instead of opening another.
+TEST(HelpBox, CommandsShowOneWindowAndBringItToTheFront)
 {
+    struct AskCase
+    {
+        const char* name;
+        int key;
+        int modifiers;
+    };
+    const AskCase cases[] = {
+        {"F1", WXK_F1, wxMOD_NONE},
+        {"Ctrl+H", 'h', wxMOD_CONTROL},
+        {"Help > Help", 0, 0},
+    };
     MainWindow* frame = test::MakeMainWindow();
     ASSERT_TRUE(OpenHelpBoxes().empty());
+    wxUIActionSimulator keyboard;
+    auto ask = [&](const AskCase& c) {
+        if (!c.key)
+        {
+            test::SendCommand(frame, wxID_HELP);
+            return;
+        }
+        // The keys go to the main window, as they do when the user has
+        // clicked it.
+        frame->Raise();
+        test::MouseMove(frame->GetCanvas(), wxPoint(150, 150));
+        frame->GetCanvas()->SetFocus();
+        test::Pump(20);
+        keyboard.Char(c.key, c.modifiers);
+    };
 
-    // F1 and Ctrl+H, real keys on the main window.
-    test::MouseMove(frame->GetCanvas(), wxPoint(150, 150));
-    frame->GetCanvas()->SetFocus();
-    test::Pump(20);
-    wxUIActionSimulator sim;
-    sim.Char(WXK_F1);
+    ask(cases[0]);
     ASSERT_TRUE(test::WaitFor([] { return OpenHelpBoxes().size() == 1; }));
-    frame->Raise();
-    test::MouseMove(frame->GetCanvas(), wxPoint(150, 150));
-    frame->GetCanvas()->SetFocus();
-    test::Pump(20);
-    sim.Char('h', wxMOD_CONTROL);
-    ASSERT_TRUE(test::WaitFor([] { return OpenHelpBoxes().size() == 2; }));
-
-    std::vector<HelpBox*> boxes = OpenHelpBoxes();
-    for (HelpBox* box : boxes)
+    wxWeakRef<HelpBox> box(OpenHelpBoxes()[0]);
+    ASSERT_TRUE(test::WaitFor([&] { return box->IsShownOnScreen(); }));
+    for (const AskCase& c : cases)
     {
-        EXPECT_EQ(box->GetTitle(), "Mandoro Help");
-        EXPECT_EQ(box->GetParent(), nullptr);
-        EXPECT_TRUE(box->HasFlag(wxRESIZE_BORDER));
-        ASSERT_NE(ViewOf(box), nullptr);
-        EXPECT_NE(ViewOf(box)->ToText().Find("current color indicator"), wxNOT_FOUND);
+        SCOPED_TRACE(c.name);
+        frame->Raise();
+        ASSERT_TRUE(test::WaitFor([&] { return InFrontOf(frame, box); }));
+        ask(c);
+        EXPECT_TRUE(test::WaitFor([&] { return InFrontOf(box, frame); }))
+            << "the help window stays behind the main window";
+        test::Pump(50);
+        ASSERT_TRUE(box) << "the help window went";
+        EXPECT_EQ(OpenHelpBoxes(), std::vector<HelpBox*>{box.get()});
     }
 
-    // Closing one leaves the other as it was.
-    wxWeakRef<HelpBox> first(boxes[0]);
-    wxWeakRef<HelpBox> second(boxes[1]);
-    first->Close(true);
-    ASSERT_TRUE(test::WaitFor([&] { return !first; }));
-    ASSERT_TRUE(second);
-    EXPECT_TRUE(second->IsShown());
-    EXPECT_NE(ViewOf(second)->ToText().Find("Mandoro Help"), wxNOT_FOUND);
+    // Once closed, the next command opens a new one.
+    box->Close(true);
+    ASSERT_TRUE(test::WaitFor([&] { return !box; }));
+    ask(cases[1]);
+    ASSERT_TRUE(test::WaitFor([] { return OpenHelpBoxes().size() == 1; }));
+    HelpBox* again = OpenHelpBoxes()[0];
+    EXPECT_TRUE(test::WaitFor([&] { return again->IsShownOnScreen(); }));
+    EXPECT_EQ(again->GetTitle(), "Mandoro Help");
+    EXPECT_EQ(again->GetParent(), nullptr);
+    EXPECT_TRUE(again->HasFlag(wxRESIZE_BORDER));
+    ASSERT_NE(ViewOf(again), nullptr);
+    EXPECT_NE(ViewOf(again)->ToText().Find("current color indicator"), wxNOT_FOUND);
 
     CloseAll(OpenHelpBoxes());
     frame->Destroy();

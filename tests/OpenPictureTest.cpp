@@ -189,6 +189,24 @@ TEST_F(OpenPicture, EveryFormatAndSizeFillsTheCanvas)
               wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR);
 }
 
+// Pictures once shown wrong or refused fill the canvas with their
+// reference's pixels, stretched the toolkit's way.
+TEST_F(OpenPicture, ValidPicturesShowTheirReferencePixels)
+{
+    for (const auto& v : test::ValidPictures())
+    {
+        SCOPED_TRACE(v.fault);
+        wxImage reference;
+        ASSERT_TRUE(
+            reference.LoadFile(test::PicturePath(test::ReferenceFile(v.file)), wxBITMAP_TYPE_PNG));
+        DrawStroke();
+        test::LogCapture log;
+        Open(test::PicturePath(v.file));
+        EXPECT_EQ(log.AllErrors(), "");
+        EXPECT_TRUE(test::ImagesMatch(CanvasImage(), reference.Scale(300, 300), v.tolerance));
+    }
+}
+
 TEST_F(OpenPicture, UndecodableFileKeepsTheDrawingAndSaysWhy)
 {
     const std::string good = m_dir.File("good.png");

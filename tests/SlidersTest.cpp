@@ -17,6 +17,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -115,6 +117,29 @@ int StrokeThicknessAt(const wxImage& image, int x, int y)
 class SlidersTest : public test::MainWindowTest
 {
 };
+
+// Where GTK has put a horizontal slider's knob, in the slider's client
+// coordinates: the left edge and width of the box it moves (the knob's tip;
+// the knob overhangs it) and the middle row of the trough.
+struct KnobPlace
+{
+    int left;
+    int width;
+    int y;
+};
+
+KnobPlace KnobOf(wxSlider* slider)
+{
+    GtkRange* range = GTK_RANGE(slider->m_scale);
+    int start = 0, end = 0;
+    gtk_range_get_slider_range(range, &start, &end);
+    GdkRectangle trough;
+    gtk_range_get_range_rect(range, &trough);
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(slider->m_scale, slider->GetHandle(), start,
+                                     trough.y + trough.height / 2, &x, &y);
+    return {x, end - start, y};
+}
 
 } // namespace
 
@@ -280,6 +305,147 @@ TEST_F(SlidersTest, DraggingTheRotationSliderStopsAutoRotationAndTurnsTheWedge)
     EXPECT_FALSE(frame->IsAutoRotating());
     const int value = slider->GetValue();
     EXPECT_GT(value, 100);
+    EXPECT_TRUE(test::WaitFor([&] {
+        return frame->GetRotationLabel()->GetLabel() == wxString::Format("%d", value) &&
+               frame->GetCanvas()->GetStartAngle() == StartAngleFor(value);
+    }));
+}
+
+namespace
+{
+
+// The real mouse drags the Rotation slider's knob 2 pixels at a time with the
+// button held all the way: the knob stays under the pointer and the value
+// never goes against it. GTK would hold the knob on the marks, 15 degrees
+// apart, and a press on the trough would put it on a mark.
+class RotationDrag
+{
+public:
+    // The slider starts at 0.
+    explicit RotationDrag(wxSlider* slider) : m_slider(slider)
+    {
+        EXPECT_EQ(slider->GetValue(), 0);
+        m_lowest = KnobOf(slider).left;
+        slider->SetValue(360);
+        EXPECT_TRUE(test::WaitFor([&] { return KnobOf(slider).left > m_lowest; }));
+        m_highest = KnobOf(slider).left;
+        slider->SetValue(0);
+        EXPECT_TRUE(test::WaitFor([&] { return KnobOf(slider).left == m_lowest; }));
+    }
+
+    // The knob's left edge at the ends of its travel.
+    int Lowest() const { return m_lowest; }
+    int Highest() const { return m_highest; }
+    int Row() const { return KnobOf(m_slider).y; }
+
+    // Presses at column x, where the pointer then holds the knob, offset
+    // pixels from its left edge.
+    bool Press(int x, int offset)
+    {
+        m_offset = offset;
+        test::MouseDown(m_slider, wxPoint(x, Row()));
+        m_last = m_slider->GetValue();
+        return KnobFollows(x, 0);
+    }
+
+    // Moves the held pointer to x, step pixels at a time, as long as the
+    // knob follows.
+    bool DragTo(int from, int to, int step = Step)
+    {
+        const int direction = to > from ? 1 : -1;
+        for (int x = from + direction * step; x * direction <= to * direction;
+             x += direction * step)
+        {
+            test::MouseMove(m_slider, wxPoint(x, Row()));
+            if (!KnobFollows(x, direction))
+                return false;
+        }
+        return true;
+    }
+
+    static constexpr int Step = 2;
+
+private:
+    bool KnobFollows(int x, int direction)
+    {
+        const int wanted = std::clamp(x - m_offset, m_lowest, m_highest);
+        if (!test::WaitFor([&] { return std::abs(KnobOf(m_slider).left - wanted) <= 1; }, 1000))
+        {
+            ADD_FAILURE() << "pointer at " << x << ": the knob is at " << KnobOf(m_slider).left
+                          << ", not under the pointer at " << wanted << "; value "
+                          << m_slider->GetValue();
+            return false;
+        }
+        const int value = m_slider->GetValue();
+        if ((value - m_last) * direction < 0)
+        {
+            ADD_FAILURE() << "pointer at " << x << ": the value went back from " << m_last << " to "
+                          << value;
+            return false;
+        }
+        m_last = value;
+        return true;
+    }
+
+    wxSlider* m_slider;
+    int m_lowest = 0;
+    int m_highest = 0;
+    int m_offset = 0;
+    int m_last = 0;
+};
+
+} // namespace
+
+// Grabbed by its knob and dragged to past the right end of the trough and
+// back to past its left end: the ends give 360 and 0, which the views then
+// show.
+TEST_F(SlidersTest, DraggedRotationKnobFollowsThePointerToBothEnds)
+{
+    MainWindow* frame = Frame();
+    wxSlider* slider = frame->GetRotationSlider();
+    RotationDrag drag(slider);
+    const KnobPlace knob = KnobOf(slider);
+    constexpr int PastEnd = 20;
+    const int grab = knob.left + knob.width / 2;
+    const int right = drag.Highest() + grab - knob.left + PastEnd;
+    const int left = grab - PastEnd;
+
+    // A press held still on the knob for a second turns GTK's fine adjustment
+    // on: the first move goes past its drag threshold (8 pixels) at once.
+    const int started = grab + 5 * RotationDrag::Step;
+    const bool following = drag.Press(grab, grab - knob.left) &&
+                           drag.DragTo(grab, started, started - grab) &&
+                           drag.DragTo(started, right);
+    EXPECT_EQ(slider->GetValue(), 360);
+    EXPECT_TRUE(test::WaitFor([&] {
+        return frame->GetRotationLabel()->GetLabel() == "360" &&
+               frame->GetCanvas()->GetStartAngle() == StartAngleFor(360);
+    }));
+    if (following)
+        drag.DragTo(right, left);
+    test::MouseUp(slider, wxPoint(left, drag.Row()));
+
+    EXPECT_EQ(slider->GetValue(), 0);
+    EXPECT_TRUE(test::WaitFor([&] {
+        return frame->GetRotationLabel()->GetLabel() == "0" &&
+               frame->GetCanvas()->GetStartAngle() == StartAngleFor(0);
+    }));
+}
+
+// A press on the trough beside the knob puts the knob's middle under the
+// pointer, and the drag goes on from there, as from a press on the knob.
+TEST_F(SlidersTest, PressOnTheRotationTroughPutsTheKnobUnderThePointer)
+{
+    MainWindow* frame = Frame();
+    wxSlider* slider = frame->GetRotationSlider();
+    RotationDrag drag(slider);
+    const int width = KnobOf(slider).width;
+    const int press = drag.Lowest() + (drag.Highest() - drag.Lowest()) / 3 + width / 2;
+    if (drag.Press(press, width / 2) && drag.DragTo(press, press + 10, 10))
+        drag.DragTo(press + 10, press + 10 * RotationDrag::Step);
+    test::MouseUp(slider, wxPoint(press + 10 * RotationDrag::Step, drag.Row()));
+    const int value = slider->GetValue();
+    EXPECT_GT(value, 120);
     EXPECT_TRUE(test::WaitFor([&] {
         return frame->GetRotationLabel()->GetLabel() == wxString::Format("%d", value) &&
                frame->GetCanvas()->GetStartAngle() == StartAngleFor(value);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The regression pictures under tests/pictures: inputs that crashed a
-// decoder or made it take the machine's memory.
+// The pictures under tests/pictures: inputs that crashed a decoder or made
+// it take the machine's memory, incomplete ones, and valid ones that were
+// once shown wrong or refused (made by scripts/make-test-pictures.py).
 
 #include <fstream>
 #include <string>
@@ -42,8 +43,44 @@ inline const std::vector<RegressionPicture>& RegressionPictures()
          false, damaged},
         {"gif-huge-screen-broken-image.gif", "GIF with an 8738 x 8738 screen and a broken picture",
          false, damaged},
+        // Incomplete pictures are refused in every format.
+        {"png-truncated.png", "PNG cut short in its pixel data", false, damaged},
+        {"jpeg-truncated.jpg", "JPEG cut short in its pixel data", false, damaged},
     };
     return pictures;
+}
+
+// A valid picture and, beside it as name.ref.png, a plain 8-bit PNG of the
+// pixels it must show, upright.
+struct ValidPicture
+{
+    const char* file;
+    // What was once wrong with it.
+    const char* fault;
+    // Levels a channel may differ by (JPEG is lossy).
+    int tolerance;
+};
+
+inline const std::vector<ValidPicture>& ValidPictures()
+{
+    static const std::vector<ValidPicture> pictures = {
+        {"png-16bit-interlaced-gray.png", "16-bit interlaced grey PNG: wrong rows", 0},
+        {"png-16bit-interlaced-rgb.png", "16-bit interlaced colour PNG: wrong rows", 0},
+        {"png-16bit-no-gamma.png", "16-bit PNG without gAMA: shown too light", 0},
+        {"png-16bit-profile-and-text.png",
+         "16-bit PNG with a colour profile and text, no gAMA: shown too light", 0},
+        {"png-8bit-gamma-linear.png", "8-bit PNG with a gamma of 1.0: must be shown as sRGB", 2},
+        {"jpeg-exif-orientation-6.jpg", "JPEG to be turned a quarter round: shown on its side", 4},
+        {"jpeg-stray-bytes.jpg", "JPEG with stray bytes before its frame header: refused", 4},
+        {"gif-zero-screen.gif", "GIF with a 0 x 0 logical screen: refused", 0},
+        {"bmp24-short-last-row.bmp", "24-bit BMP whose last row lacks its padding: refused", 0},
+    };
+    return pictures;
+}
+
+inline std::string ReferenceFile(const std::string& file)
+{
+    return file.substr(0, file.rfind('.')) + ".ref.png";
 }
 
 inline std::string PicturePath(const std::string& file)

@@ -14,9 +14,10 @@ using test::Scroll;
 namespace
 {
 
-// Counts the timer events that reach the main window and the canvas, the
-// owners of every timer of the program, whatever their id. Bound last, so it
-// sees each event first and passes it on.
+// Counts the timer events that reach the main window, the owner of every
+// timer of the program, and the canvas, which follows the screen's frames
+// instead, whatever their id. Bound last, so it sees each event first and
+// passes it on.
 class TimerEventCounter
 {
 public:
@@ -48,14 +49,15 @@ private:
 class TimersTest : public test::MainWindowTest
 {
 protected:
-    // No timer is running, and none fires over a quiet spell.
+    // No timer is running, the canvas waits for no frame, and no timer fires
+    // over a quiet spell.
     void ExpectAsleep()
     {
         MainWindow* frame = Frame();
         EXPECT_TRUE(test::WaitFor([&] {
             return !frame->GetCanvas()->IsUpdatePending() && !frame->IsRotationPending() &&
                    !frame->IsAutoRotating();
-        })) << "canvas timers running: "
+        })) << "canvas waiting for a frame: "
             << frame->GetCanvas()->IsUpdatePending()
             << ", update timer running: " << frame->IsRotationPending();
         TimerEventCounter counter(frame);
@@ -107,8 +109,8 @@ TEST_F(TimersTest, TimersStopWhenTheirWorkIsDone)
     frame->GetCanvas()->SetModified(false);
 }
 
-// The timers stop only after the last segment of a stroke has reached the
-// kaleidoscope: rebuilding it afresh changes nothing.
+// The canvas stops waiting for frames only after the last segment of a stroke
+// has reached the kaleidoscope: rebuilding it afresh changes nothing.
 TEST_F(TimersTest, KaleidoscopeHasEverySegmentOnceTheTimersStop)
 {
     MainWindow* frame = Frame();

@@ -174,7 +174,6 @@ MainWindow::MainWindow(const wxString& title)
 
     m_canvas->SetSlices(SliceCountFor(m_slicesSlider->GetValue()));
     m_canvas->SetRotation(m_rotationSlider->GetValue());
-    m_canvas->Refresh();
     m_slicesLabel->SetLabel(Number(SliceCountFor(m_slicesSlider->GetValue())));
     m_penWidthLabel->SetLabel(Number(m_penWidthSlider->GetValue()));
     m_canvas->SetPenWidth(static_cast<float>(m_penWidthSlider->GetValue()));
@@ -436,7 +435,6 @@ void MainWindow::ShowPicture(const wxBitmap& picture)
 {
     Freeze();
     m_canvas->SetImage(picture);
-    m_canvas->Refresh();
     ApplyRotation();
     Thaw();
 }
@@ -609,7 +607,17 @@ void MainWindow::OnColorSwatchKey(wxCommandEvent& event)
 
 void MainWindow::OnHelp(wxCommandEvent&)
 {
-    (new HelpBox(this, "Mandoro Help"))->Show(true);
+    // One help window: asked for again, the open one comes to the front, out
+    // of the task bar if need be, instead of another copy of the same page.
+    if (m_helpBox && !m_helpBox->IsBeingDeleted())
+    {
+        if (m_helpBox->IsIconized())
+            m_helpBox->Iconize(false);
+        m_helpBox->Raise();
+        return;
+    }
+    m_helpBox = new HelpBox(this, "Mandoro Help");
+    m_helpBox->Show(true);
 }
 
 void MainWindow::OnAbout(wxCommandEvent&)
@@ -646,7 +654,6 @@ void MainWindow::OnSlicesScroll(wxScrollEvent&)
 {
     const int count = SliceCountFor(m_slicesSlider->GetValue());
     m_canvas->SetSlices(count);
-    m_canvas->Refresh();
     ApplyRotation();
     m_slicesLabel->SetLabel(Number(count));
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "info/HelpBox.h"
+
 #include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <array>
 #include <cstdint>
@@ -136,6 +139,8 @@ private:
     ValueLabel* m_slicesLabel = nullptr;
     ValueLabel* m_penWidthLabel = nullptr;
     wxStaticText* m_colorIndicator = nullptr;
+    // The help window while it is open; it destroys itself when closed.
+    wxWeakRef<HelpBox> m_helpBox;
     wxTimer m_updateTimer;
     wxTimer m_autoRotateTimer;
 };

@@ -8,6 +8,8 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,8 +18,6 @@ namespace
 constexpr float StartPenWidth = 2.0f;
 constexpr graphics::Argb VeilColor = 0xE6C8C8C8;
 constexpr graphics::Argb Transparent = 0x00000000;
-constexpr int RefreshInterval = 50;
-constexpr int ScopeInterval = 100;
 
 // A 32-bit copy of the bitmap with an alpha channel, whatever it was before.
 wxBitmap WithAlpha(const wxBitmap& bitmap)
@@ -86,23 +86,20 @@ Canvas::Canvas(wxWindow* parent, wxWindowID id, const wxBitmap& image, const wxP
     Bind(wxEVT_ERASE_BACKGROUND, &Canvas::OnEraseBackground, this);
     Bind(wxEVT_MOTION, &Canvas::OnMotion, this);
     Bind(wxEVT_LEFT_DOWN, &Canvas::OnLeftDown, this);
+    // A press soon after another one and close to it comes as a double
+    // click, and the toolkit then sends no press of its own: it is a press
+    // all the same.
+    Bind(wxEVT_LEFT_DCLICK, &Canvas::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &Canvas::OnLeftUp, this);
     // Another window or a dialog can take the mouse mid-stroke; the toolkit
     // insists that a window holding the capture handles this.
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &Canvas::OnCaptureLost, this);
-
-    // The timers are started by the first stroke segment that needs them and
-    // run once: an idle canvas never wakes the program.
-    m_refreshTimer.SetOwner(this, ID_REFRESH_TIMER);
-    Bind(wxEVT_TIMER, &Canvas::OnRefreshTimer, this, ID_REFRESH_TIMER);
-    m_scopeTimer.SetOwner(this, ID_SCOPE_TIMER);
-    Bind(wxEVT_TIMER, &Canvas::OnScopeTimer, this, ID_SCOPE_TIMER);
 }
 
 Canvas::~Canvas()
 {
-    m_refreshTimer.Stop();
-    m_scopeTimer.Stop();
+    if (m_frameCallback)
+        gtk_widget_remove_tick_callback(GetHandle(), m_frameCallback);
     if (HasCapture())
         ReleaseMouse();
 }
@@ -124,6 +121,8 @@ void Canvas::SetSlices(int count)
 {
     m_sliceCount = count;
     m_sweepAngle = static_cast<float>(360.0 / count);
+    // Another width of the wedge changes the veil all round.
+    Refresh();
 }
 
 void Canvas::SetRotation(int degrees)
@@ -132,10 +131,12 @@ void Canvas::SetRotation(int degrees)
     const float previous = m_startAngle;
     m_startAngle = static_cast<float>(degrees < 90 ? degrees + 270 : degrees - 90);
     // Turning the wedge changes the picture only round the old and the new
-    // wedge; the rest stays as it is on screen.
+    // wedge; every other change has asked for a whole repaint already.
     RefreshRect(WedgeBox(previous, m_sweepAngle).Union(WedgeBox(m_startAngle, m_sweepAngle)));
     RebuildScope();
     m_scope->Refresh();
+    // The rebuild took every segment drawn so far.
+    m_needsScopeUpdate = false;
 }
 
 void Canvas::SetPenWidth(float width)
@@ -170,16 +171,54 @@ void Canvas::DrawTo(int x, int y)
     }
     m_lastX = x;
     m_lastY = y;
-    ++m_generation;
-    m_needsRefresh = true;
-    m_needsScopeUpdate = true;
     m_modified = true;
-    // A timer already running will take this segment along, so the screen
-    // follows within one interval of any segment however fast they come.
-    if (!m_refreshTimer.IsRunning())
-        m_refreshTimer.StartOnce(RefreshInterval);
-    if (!m_scopeTimer.IsRunning())
-        m_scopeTimer.StartOnce(ScopeInterval);
+    // The ink shows at the toolkit's next frame.
+    LayersChanged();
+    m_needsScopeUpdate = true;
+    // The kaleidoscope follows in the same frame as the ink, once for all
+    // the segments that came since the last one.
+    RequestFrame();
+}
+
+void Canvas::LayersChanged()
+{
+    ++m_generation;
+    // The view is redrawn whole at the next paint, and so must the screen
+    // be: a paint limited to a part would leave the rest showing the old
+    // layers.
+    Refresh();
+}
+
+void Canvas::ShowPendingSegments()
+{
+    if (!m_needsScopeUpdate)
+        return;
+    m_needsScopeUpdate = false;
+    RebuildScope();
+    m_scope->Refresh();
+}
+
+void Canvas::RequestFrame()
+{
+    if (!m_frameCallback)
+        m_frameCallback = gtk_widget_add_tick_callback(GetHandle(), FrameTick, this, nullptr);
+}
+
+bool Canvas::OnFrame()
+{
+    if (!m_needsScopeUpdate)
+    {
+        // A frame without a segment: the clock may rest until the next one.
+        m_frameCallback = 0;
+        return false;
+    }
+    ShowPendingSegments();
+    return true;
+}
+
+int Canvas::FrameTick(GtkWidget*, GdkFrameClock*, void* canvas)
+{
+    return static_cast<Canvas*>(canvas)->OnFrame() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
 void Canvas::OnLeftDown(wxMouseEvent& event)
@@ -206,8 +245,15 @@ void Canvas::OnMotion(wxMouseEvent& event)
         DrawTo(event.GetX(), event.GetY());
 }
 
-void Canvas::OnLeftUp(wxMouseEvent&)
+void Canvas::OnLeftUp(wxMouseEvent& event)
 {
+    // The toolkit compresses motion: a move that comes right before the
+    // release can reach us after it, or never. The release's own position is
+    // where the stroke ends.
+    if (m_captured && m_drawing && (event.GetX() != m_lastX || event.GetY() != m_lastY))
+        DrawTo(event.GetX(), event.GetY());
+    // The end of the stroke does not wait for the next frame's rebuild.
+    ShowPendingSegments();
     if (m_captured && HasCapture())
         ReleaseMouse();
     EndStroke();
@@ -230,14 +276,14 @@ void Canvas::CommitStroke()
     BlitLayer(m_backgroundLayer, m_strokeLayer);
     ClearTransparent(m_strokeLayer);
     m_undone = false;
-    ++m_generation;
+    LayersChanged();
 }
 
 void Canvas::ResetStrokeLayer()
 {
     m_strokeLayer = WithAlpha(m_strokeLayer);
     ClearTransparent(m_strokeLayer);
-    ++m_generation;
+    LayersChanged();
 }
 
 void Canvas::ClearImage()
@@ -246,7 +292,7 @@ void Canvas::ClearImage()
     wxMemoryDC dc(m_backgroundLayer);
     graphics::Context g(dc);
     g.Clear(m_imageBackground);
-    ++m_generation;
+    LayersChanged();
 }
 
 void Canvas::SetImage(const wxBitmap& picture)
@@ -258,7 +304,7 @@ void Canvas::SetImage(const wxBitmap& picture)
     image.Rescale(m_backgroundLayer.GetWidth(), m_backgroundLayer.GetHeight());
     FlattenOnto(image, m_imageBackground);
     m_backgroundLayer = wxBitmap(image, -1);
-    ++m_generation;
+    LayersChanged();
 }
 
 void Canvas::ComposeImage()
@@ -292,26 +338,7 @@ void Canvas::Undo()
         BlitLayer(m_strokeLayer, m_undoStore);
         m_undone = false;
     }
-    ++m_generation;
-    Refresh();
-}
-
-void Canvas::OnRefreshTimer(wxTimerEvent&)
-{
-    if (!m_needsRefresh)
-        return;
-    m_needsRefresh = false;
-    Refresh();
-    m_scope->Refresh();
-}
-
-void Canvas::OnScopeTimer(wxTimerEvent&)
-{
-    if (!m_needsScopeUpdate)
-        return;
-    m_needsScopeUpdate = false;
-    RebuildScope();
-    m_scope->Refresh();
+    LayersChanged();
 }
 
 void Canvas::RebuildScope()
@@ -340,8 +367,7 @@ void Canvas::UpdateView()
         if (m_viewStartAngle == m_startAngle)
             return;
         // Only the wedge turned: the rest of the view is still right.
-        area =
-            WedgeBox(m_viewStartAngle, m_sweepAngle).Union(WedgeBox(m_startAngle, m_sweepAngle));
+        area = WedgeBox(m_viewStartAngle, m_sweepAngle).Union(WedgeBox(m_startAngle, m_sweepAngle));
     }
     DrawView(area);
     m_viewGeneration = m_generation;

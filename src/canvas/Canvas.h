@@ -6,7 +6,6 @@
 
 #include <wx/bitmap.h>
 #include <wx/control.h>
-#include <wx/timer.h>
 
 class Scope;
 class wxDC;
@@ -15,7 +14,6 @@ class wxMouseCaptureLostEvent;
 class wxMouseEvent;
 class wxPaintEvent;
 class wxRect;
-class wxTimerEvent;
 
 // The round picture the user draws on. A pie-shaped wedge of it shows
 // plainly; the rest of the circle lies under a light veil and the outside is
@@ -24,12 +22,6 @@ class wxTimerEvent;
 class Canvas : public wxControl
 {
 public:
-    enum
-    {
-        ID_REFRESH_TIMER = 1001,
-        ID_SCOPE_TIMER = 1002
-    };
-
     // image: the starting background layer, W x H (square); its size is the
     // size of every layer.
     Canvas(wxWindow* parent, wxWindowID id, const wxBitmap& image, const wxPoint& pos,
@@ -43,10 +35,11 @@ public:
     // The kaleidoscope view to feed; set before the first stroke or rotation.
     void SetScope(Scope* scope);
 
-    // Records the slice count; nothing is redrawn until the next SetRotation.
+    // Records the slice count and repaints; the kaleidoscope follows at the
+    // next SetRotation.
     void SetSlices(int count);
     // Turns the wedge to a Rotation slider value (0 to 360), repaints and has
-    // the Scope rebuild and repaint at once.
+    // the Scope rebuild and repaint at once, with every segment drawn so far.
     void SetRotation(int degrees);
 
     void SetPenWidth(float width);
@@ -60,11 +53,11 @@ public:
     void SetModified(bool modified) { m_modified = modified; }
 
     // Empties the drawing: no stroke, the background layer in the background
-    // colour. Neither repaints nor rebuilds.
+    // colour. Repaints; the kaleidoscope follows at the next SetRotation.
     void ClearImage();
     // Replaces the drawing by the picture stretched to the canvas size. A
-    // picture that is not valid leaves the cleared canvas. Neither repaints
-    // nor rebuilds.
+    // picture that is not valid leaves the cleared canvas. Repaints; the
+    // kaleidoscope follows at the next SetRotation.
     void SetImage(const wxBitmap& picture);
     // Hides the last stroke, or brings it back if hidden.
     void Undo();
@@ -78,15 +71,28 @@ public:
     float GetPenWidth() const { return m_pen.GetWidth(); }
     bool IsUndone() const { return m_undone; }
     bool IsDrawing() const { return m_drawing; }
-    // Whether a stroke's segments still wait for the screen or the
-    // kaleidoscope; the timers run only while they do.
-    bool IsUpdatePending() const { return m_refreshTimer.IsRunning() || m_scopeTimer.IsRunning(); }
+    // Whether the canvas waits for the screen's next frame: while a stroke's
+    // segments come, and for one frame after the last. Idle, it never does.
+    bool IsUpdatePending() const { return m_frameCallback != 0; }
 
 protected:
     wxSize DoGetBestSize() const override;
 
 private:
     void DrawTo(int x, int y);
+    // Every change of the layers goes through here: it counts up m_generation
+    // and has the whole canvas repainted.
+    void LayersChanged();
+    // Rebuilds and repaints the kaleidoscope for the segments drawn since it
+    // last did, if any.
+    void ShowPendingSegments();
+    // Has OnFrame run at the screen's next frame, unless it is due already.
+    void RequestFrame();
+    // Run by the toolkit's frame clock before it paints a frame: shows the
+    // segments drawn since the last frame; returns whether to run again at
+    // the next one.
+    bool OnFrame();
+    static int FrameTick(GtkWidget* widget, struct _GdkFrameClock* clock, void* canvas);
     void CommitStroke();
     void ResetStrokeLayer();
     void ComposeImage();
@@ -112,10 +118,7 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
-    void OnRefreshTimer(wxTimerEvent& event);
-    void OnScopeTimer(wxTimerEvent& event);
 
-    bool m_needsRefresh = false;
     bool m_needsScopeUpdate = false;
     bool m_captured = false;
     bool m_drawing = false;
@@ -145,7 +148,7 @@ private:
     unsigned m_scopeGeneration = ~0u;
     float m_viewStartAngle = 0.0f;
     float m_viewSweepAngle = 0.0f;
-    wxTimer m_scopeTimer;
-    wxTimer m_refreshTimer;
+    // The frame clock's callback while one is registered, else 0.
+    unsigned m_frameCallback = 0;
     Scope* m_scope = nullptr;
 };

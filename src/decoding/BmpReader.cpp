@@ -303,8 +303,11 @@ bool BmpReader::Read(const uint8_t* data, size_t size, RgbaPicture& picture)
     const bool runLength = layout.compression == Rle8 || layout.compression == Rle4;
     // Uncompressed rows must all be there, checked before the pixels are
     // allocated: a tiny file claiming a huge picture costs nothing.
+    // The last row's padding may be missing: writers stop at its last pixel.
     const size_t stride = (size_t(layout.width) * layout.bits + 31) / 32 * 4;
-    if (!runLength && (size - dataAt) / stride < layout.height)
+    const size_t lastRow = (size_t(layout.width) * layout.bits + 7) / 8;
+    if (!runLength &&
+        ((size - dataAt) < lastRow || (size - dataAt - lastRow) / stride < layout.height - 1))
         return false;
     picture.width = layout.width;
     picture.height = layout.height;

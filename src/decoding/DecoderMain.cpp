@@ -4,6 +4,7 @@
 // DecoderProtocol.h for what goes in and out.
 
 #include "decoding/DecoderProtocol.h"
+#include "decoding/DecoderSandbox.h"
 #include "decoding/PictureDecoder.h"
 
 #include <cerrno>
@@ -12,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -32,16 +37,21 @@ constexpr bool AddressSanitizer = false;
 constexpr bool AddressSanitizer = false;
 #endif
 
+void SetLimit(int resource, rlim_t value, rlim_t hardValue)
+{
+    const rlimit limit{value, hardValue};
+    setrlimit(resource, &limit);
+}
+
 void SetLimit(int resource, rlim_t value)
 {
-    const rlimit limit{value, value};
-    setrlimit(resource, &limit);
+    SetLimit(resource, value, value);
 }
 
 // Nothing but standard input and output and the error stream stays open,
 // and the process can neither grow without bound nor run for ever, nor
 // write files.
-void Confine()
+void Confine(unsigned cpuSeconds)
 {
     syscall(SYS_close_range, 3u, ~0u, 0u);
     // AddressSanitizer reserves terabytes of address space for its own
@@ -49,19 +59,21 @@ void Confine()
     // parent's clock alone.
     if (!AddressSanitizer)
         SetLimit(RLIMIT_AS, protocol::AddressSpaceBytes);
-    SetLimit(RLIMIT_CPU, protocol::CpuSeconds);
+    // The soft limit sends SIGXCPU, which Mandoro tells from a crash and
+    // reports as taking too long; the hard one, a second later, kills.
+    SetLimit(RLIMIT_CPU, cpuSeconds, cpuSeconds + 1);
     SetLimit(RLIMIT_FSIZE, 0);
     SetLimit(RLIMIT_CORE, 0);
 }
 
-bool ParseSide(const char* text, uint32_t& side)
+bool ParseNumber(const char* text, uint32_t largest, uint32_t& number)
 {
     char* end = nullptr;
     errno = 0;
     const unsigned long value = std::strtoul(text, &end, 10);
-    if (errno || end == text || *end || value == 0 || value > protocol::MaxFitSide)
+    if (errno || end == text || *end || value == 0 || value > largest)
         return false;
-    side = uint32_t(value);
+    number = uint32_t(value);
     return true;
 }
 
@@ -107,6 +119,59 @@ void PutLittle32(uint8_t* at, uint32_t value)
         at[i] = uint8_t(value >> (8 * i));
 }
 
+// The system-call filter, unless this is a build with AddressSanitizer,
+// whose runtime needs far more (and which runs only in tests). Without the
+// filter the process refuses to decode, unless allowed to.
+bool ConfineSystemCalls()
+{
+    if (AddressSanitizer || decoder_sandbox::Install())
+        return true;
+    const char* allowed = std::getenv(protocol::UnconfinedVariable);
+    if (allowed && std::strcmp(allowed, "1") == 0)
+        return true;
+    static const char message[] = "mandoro-decode: cannot install its system-call filter; set "
+                                  "MANDORO_DECODE_UNCONFINED=1 to decode without it\n";
+    WriteAll(STDERR_FILENO, reinterpret_cast<const uint8_t*>(message), sizeof message - 1);
+    return false;
+}
+
+#ifdef MANDORO_DECODER_MISBEHAVES
+// A stand-in for a decoder taken over by a picture, built for the tests
+// only: once the filter is in place it tries what the filter forbids, by the
+// width it is asked for (1 opens a file, 2 connects a socket, 3 starts a
+// program, 4 asks for executable memory), and decodes as usual if it
+// survives.
+void Misbehave(uint32_t what)
+{
+    switch (what)
+    {
+    case 1:
+        open("/etc/passwd", O_RDONLY);
+        break;
+    case 2:
+    {
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(9);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        break;
+    }
+    case 3:
+    {
+        char program[] = "/bin/true";
+        char* argv[] = {program, nullptr};
+        execv(program, argv);
+        break;
+    }
+    case 4:
+        mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        break;
+    }
+}
+#endif
+
 int ExitCodeFor(PictureDecoder::Status status)
 {
     switch (status)
@@ -128,10 +193,21 @@ int ExitCodeFor(PictureDecoder::Status status)
 
 int main(int argc, char** argv)
 {
-    Confine();
+    // A lower CPU limit may be asked for; the limit is in force before the
+    // request is even looked at.
+    uint32_t cpuSeconds = protocol::CpuSeconds;
+    if (argc == 4 && !ParseNumber(argv[3], protocol::CpuSeconds, cpuSeconds))
+        cpuSeconds = protocol::CpuSeconds;
+    Confine(cpuSeconds);
     uint32_t fitWidth = 0, fitHeight = 0;
-    if (argc != 3 || !ParseSide(argv[1], fitWidth) || !ParseSide(argv[2], fitHeight))
+    if ((argc != 3 && argc != 4) || !ParseNumber(argv[1], protocol::MaxFitSide, fitWidth) ||
+        !ParseNumber(argv[2], protocol::MaxFitSide, fitHeight))
         return protocol::BadRequest;
+    if (!ConfineSystemCalls())
+        return protocol::Unconfined;
+#ifdef MANDORO_DECODER_MISBEHAVES
+    Misbehave(fitWidth);
+#endif
 
     std::vector<uint8_t> bytes;
     if (!ReadAll(STDIN_FILENO, bytes))
@@ -141,8 +217,6 @@ int main(int argc, char** argv)
     PictureHeader header;
     const PictureDecoder::Status status =
         PictureDecoder::Decode(bytes.data(), bytes.size(), fitWidth, fitHeight, picture, header);
-    if (status != PictureDecoder::Decoded)
-        return ExitCodeFor(status);
 
     uint8_t answer[protocol::AnswerHeaderSize];
     std::memcpy(answer, protocol::Magic, sizeof protocol::Magic);
@@ -151,6 +225,11 @@ int main(int argc, char** argv)
     PutLittle32(answer + 12, picture.width);
     PutLittle32(answer + 16, picture.height);
     answer[20] = picture.hasAlpha ? 1 : 0;
+    // A picture too large is refused with its size, for the user to be told.
+    if (status == PictureDecoder::TooLarge)
+        WriteAll(STDOUT_FILENO, answer, sizeof answer);
+    if (status != PictureDecoder::Decoded)
+        return ExitCodeFor(status);
     if (!WriteAll(STDOUT_FILENO, answer, sizeof answer) ||
         !WriteAll(STDOUT_FILENO, picture.pixels.data(), picture.pixels.size()))
         return protocol::BadRequest;

@@ -5,13 +5,16 @@
 
 // How Mandoro and its decoding process, mandoro-decode, talk. Mandoro starts
 // the process with the size to stretch the picture to as its two arguments
-// and writes the picture's bytes to its standard input. The process answers
-// on its standard output with AnswerHeaderSize bytes (Magic, then the
-// picture's own width and height, the stretched width and height, each a
-// 32-bit little-endian number, then 1 if the picture has transparent pixels
-// and 0 if not) and the stretched pixels, four bytes each (red, green, blue,
-// alpha), and exits with Succeeded. Any other exit code says why there is no
-// picture, and then nothing is written.
+// (and, optionally, a CPU limit in seconds below CpuSeconds as a third) and
+// gives it the picture on its standard input: the picture's file itself, or
+// a pipe it writes the bytes into. The process answers on its standard
+// output with AnswerHeaderSize bytes (Magic, then the picture's own width
+// and height, the stretched width and height, each a 32-bit little-endian
+// number, then 1 if the picture has transparent pixels and 0 if not) and the
+// stretched pixels, four bytes each (red, green, blue, alpha), and exits
+// with Succeeded. Any other exit code says why there is no picture; with
+// TooLarge the answer's header alone is written, for the picture's size,
+// otherwise nothing.
 namespace decoder_protocol
 {
 constexpr char ProgramName[] = "mandoro-decode";
@@ -31,8 +34,15 @@ enum ExitCode
     TooLarge = 11,
     Damaged = 12,
     OutOfMemory = 13,
-    BadRequest = 14
+    BadRequest = 14,
+    // The system-call filter could not be installed, and decoding without
+    // it was not allowed.
+    Unconfined = 15
 };
+
+// Set to 1 in Mandoro's environment, lets the process decode without its
+// system-call filter where it cannot be installed (for debugging).
+constexpr char UnconfinedVariable[] = "MANDORO_DECODE_UNCONFINED";
 
 // Limits the process puts on itself before it reads a byte.
 constexpr uint64_t AddressSpaceBytes = uint64_t(2048) << 20;

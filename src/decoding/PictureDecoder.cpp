@@ -1,11 +1,14 @@
 #include "decoding/PictureDecoder.h"
 
 #include "decoding/BmpReader.h"
+#include "decoding/Orientation.h"
 
 #include <cstdio> // before jpeglib.h, which uses FILE without including it
 
 #include <gif_lib.h>
 #include <jpeglib.h>
+
+#include <jerror.h>
 #include <png.h>
 
 #include <csetjmp>
@@ -25,28 +28,108 @@ bool Allocate(RgbaPicture& picture, uint32_t width, uint32_t height)
     return true;
 }
 
-Status DecodePng(const uint8_t* data, size_t size, RgbaPicture& picture)
+// Bytes handed to libpng from memory; reading past the end is an error,
+// which ends the decoding as a damaged picture.
+struct PngSource
 {
-    // Freed on every way out, an allocation failure included; freeing twice
-    // is harmless.
-    struct Guard
-    {
-        png_image image;
-        ~Guard() { png_image_free(&image); }
-    } guard;
-    png_image& image = guard.image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data, size))
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, size_t wanted)
+{
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (wanted > source->size - source->at)
+        png_error(png, "file ends early");
+    std::memcpy(out, source->data + source->at, wanted);
+    source->at += wanted;
+}
+
+void QuietPngWarning(png_structp, png_const_charp) {}
+
+// Errors end the decoding (back at setjmp) without a word on the error
+// stream.
+[[noreturn]] void QuietPngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+// Chunks that cost time to inflate and that nothing here looks at: text,
+// colour profiles (pixels are taken as sRGB, as the toolkit shows them),
+// and every chunk libpng does not know. A file may hold hundreds of
+// compressed text chunks.
+const png_byte SkippedChunks[] = {'i', 'C', 'C', 'P', 0,   'i', 'T', 'X', 't', 0,   't', 'E',
+                                  'X', 't', 0,   'z', 'T', 'X', 't', 0,   'e', 'X', 'I', 'f',
+                                  0,   's', 'P', 'L', 'T', 0,   'h', 'I', 'S', 'T', 0};
+constexpr int SkippedChunkCount = sizeof SkippedChunks / 5;
+// Ancillary chunks read at all are small; anything beyond this is damage.
+constexpr png_alloc_size_t MaxPngChunkBytes = 1 << 20;
+constexpr png_uint_32 MaxPngChunksCached = 1000;
+
+// Everything the PNG decoding keeps outside the function that calls setjmp
+// (libpng's errors jump back to it), released however the decoding ends.
+struct PngState
+{
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::vector<png_bytep> rows;
+    ~PngState() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
+// The regular interface rather than the simplified one: libpng 1.6's
+// simplified reader gets interlaced 16-bit pictures wrong and takes 16-bit
+// samples without a gamma chunk as linear light. Here samples are taken as
+// sRGB unless the file gives its own gamma, and 16-bit ones are rounded to
+// 8 bits.
+Status DecodePng(const uint8_t* data, size_t size, RgbaPicture& picture, PngState& state)
+{
+    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, QuietPngWarning);
+    if (!state.png)
+        return PictureDecoder::OutOfMemory;
+    state.info = png_create_info_struct(state.png);
+    if (!state.info)
+        return PictureDecoder::OutOfMemory;
+    PngSource source{data, size, 0};
+    if (setjmp(png_jmpbuf(state.png)))
         return PictureDecoder::Damaged;
+    png_set_read_fn(state.png, &source, ReadPngBytes);
+    png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, SkippedChunks,
+                                SkippedChunkCount);
+    png_set_chunk_malloc_max(state.png, MaxPngChunkBytes);
+    png_set_chunk_cache_max(state.png, MaxPngChunksCached);
+    png_read_info(state.png, state.info);
+
     const PictureHeader header = PictureHeader::Read(data, size);
-    if (image.width != header.GetWidth() || image.height != header.GetHeight())
+    const png_uint_32 width = png_get_image_width(state.png, state.info);
+    const png_uint_32 height = png_get_image_height(state.png, state.info);
+    if (width != header.GetWidth() || height != header.GetHeight())
         return PictureDecoder::Damaged;
-    picture.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    image.format = PNG_FORMAT_RGBA;
-    Allocate(picture, image.width, image.height);
-    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr))
+    const int colorType = png_get_color_type(state.png, state.info);
+    picture.hasAlpha =
+        (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(state.png, state.info, PNG_INFO_tRNS);
+
+    double fileGamma = 0;
+    if (!png_get_valid(state.png, state.info, PNG_INFO_sRGB) &&
+        png_get_gAMA(state.png, state.info, &fileGamma) && fileGamma > 0)
+        png_set_gamma(state.png, PNG_DEFAULT_sRGB, fileGamma);
+    png_set_expand(state.png);
+    png_set_scale_16(state.png);
+    png_set_gray_to_rgb(state.png);
+    png_set_add_alpha(state.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(state.png);
+    png_read_update_info(state.png, state.info);
+    if (png_get_rowbytes(state.png, state.info) != size_t(width) * 4)
         return PictureDecoder::Damaged;
+
+    Allocate(picture, width, height);
+    state.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        state.rows[y] = &picture.pixels[size_t(y) * width * 4];
+    // A file cut short before its last row is refused here, like any
+    // incomplete picture; what follows the pixels is not needed.
+    png_read_image(state.png, state.rows.data());
     return PictureDecoder::Decoded;
 }
 
@@ -56,6 +139,9 @@ struct JpegErrors
 {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    // The compressed data ran out (at the end of the file or at a marker)
+    // before the picture was whole: libjpeg then makes up the rest.
+    bool endedEarly;
 };
 
 [[noreturn]] void JumpOut(j_common_ptr info)
@@ -63,7 +149,33 @@ struct JpegErrors
     std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
+// Warnings are not shown. Stray bytes between segments, for one, are
+// skipped as libjpeg skips them, and a file that lacks only its end marker
+// has all its pixels.
+void NoteWarning(j_common_ptr info, int level)
+{
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    if (level < 0 && errors->manager.msg_code == JWRN_HIT_MARKER)
+        errors->endedEarly = true;
+}
+
 void Quiet(j_common_ptr) {}
+
+constexpr int ExifMarker = JPEG_APP0 + 1;
+constexpr unsigned MaxMarkerBytes = 0xFFFF;
+
+int OrientationOf(const jpeg_decompress_struct& info)
+{
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next)
+    {
+        if (marker->marker != ExifMarker)
+            continue;
+        const int orientation = orientation::FromExif(marker->data, marker->data_length);
+        if (orientation != orientation::Upright)
+            return orientation;
+    }
+    return orientation::Upright;
+}
 
 // Everything the JPEG decoding keeps outside the function that calls setjmp,
 // so that nothing it owns is in an indeterminate state after the jump.
@@ -109,6 +221,7 @@ Status DecodeJpeg(const uint8_t* data, size_t size, RgbaPicture& picture, JpegSt
     state.info.err = jpeg_std_error(&state.errors.manager);
     state.errors.manager.error_exit = JumpOut;
     state.errors.manager.output_message = Quiet;
+    state.errors.manager.emit_message = NoteWarning;
     if (setjmp(state.errors.jump))
     {
         jpeg_destroy_decompress(&state.info);
@@ -116,6 +229,7 @@ Status DecodeJpeg(const uint8_t* data, size_t size, RgbaPicture& picture, JpegSt
     }
     jpeg_create_decompress(&state.info);
     jpeg_mem_src(&state.info, data, static_cast<unsigned long>(size));
+    jpeg_save_markers(&state.info, ExifMarker, MaxMarkerBytes);
     jpeg_read_header(&state.info, TRUE);
     const PictureHeader header = PictureHeader::Read(data, size);
     if (state.info.image_width != header.GetWidth() ||
@@ -147,8 +261,16 @@ Status DecodeJpeg(const uint8_t* data, size_t size, RgbaPicture& picture, JpegSt
             break;
         ConvertJpegRow(state, &picture.pixels[size_t(y) * width * 4]);
     }
-    jpeg_finish_decompress(&state.info);
+    // A picture whose data ran out is incomplete, and refused like any
+    // other incomplete picture.
+    if (state.errors.endedEarly || state.info.output_scanline < height)
+    {
+        jpeg_destroy_decompress(&state.info);
+        return PictureDecoder::Damaged;
+    }
+    const int turn = OrientationOf(state.info);
     jpeg_destroy_decompress(&state.info);
+    orientation::TurnUpright(picture, turn);
     return PictureDecoder::Decoded;
 }
 
@@ -171,10 +293,13 @@ int ReadGif(GifFileType* gif, GifByteType* out, int wanted)
 
 // The first picture of the file, drawn at its place on the logical screen;
 // what it leaves uncovered, and its transparent colour, stay transparent.
+// A screen without a size takes the first picture's size and place, as
+// other readers do.
 Status ReadFirstGifImage(GifFileType* gif, RgbaPicture& picture)
 {
-    if (gif->SWidth <= 0 || gif->SHeight <= 0)
+    if (gif->SWidth < 0 || gif->SHeight < 0)
         return PictureDecoder::Damaged;
+    const bool noScreen = gif->SWidth == 0 || gif->SHeight == 0;
     int transparent = -1;
     for (;;)
     {
@@ -207,6 +332,12 @@ Status ReadFirstGifImage(GifFileType* gif, RgbaPicture& picture)
         const ColorMapObject* colors = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         if (!colors || desc.Width <= 0 || desc.Height <= 0)
             return PictureDecoder::Damaged;
+        if (noScreen)
+        {
+            gif->SWidth = desc.Width;
+            gif->SHeight = desc.Height;
+            gif->Image.Left = gif->Image.Top = 0;
+        }
         std::vector<GifPixelType> line(size_t(desc.Width));
         // Interlaced pictures come in four passes over the rows.
         static const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
@@ -285,7 +416,10 @@ PictureDecoder::Status PictureDecoder::DecodeWhole(const uint8_t* data, size_t s
         switch (header.GetFormat())
         {
         case PictureHeader::Png:
-            return DecodePng(data, size, picture);
+        {
+            auto state = std::make_unique<PngState>();
+            return DecodePng(data, size, picture, *state);
+        }
         case PictureHeader::Jpeg:
         {
             auto state = std::make_unique<JpegState>();
@@ -315,7 +449,11 @@ PictureDecoder::Status PictureDecoder::Decode(const uint8_t* data, size_t size, 
     const Status status = DecodeWhole(data, size, whole);
     if (status != Decoded)
         return status;
-    if (whole.width != header.GetWidth() || whole.height != header.GetHeight())
+    // A JPEG's picture may have been turned upright.
+    const bool asStored = whole.width == header.GetWidth() && whole.height == header.GetHeight();
+    const bool turned = header.GetFormat() == PictureHeader::Jpeg &&
+                        whole.width == header.GetHeight() && whole.height == header.GetWidth();
+    if (!asStored && !turned)
         return Damaged;
     try
     {

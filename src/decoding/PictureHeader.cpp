@@ -32,18 +32,22 @@ bool StartsWith(const uint8_t* data, size_t size, const char* magic, size_t leng
 }
 
 // The size from a JPEG's frame header, found by walking the marker segments
-// that come before it (application data such as Exif can be long).
+// that come before it (application data such as Exif can be long). Bytes
+// between segments that are no marker are skipped, as libjpeg skips them.
 bool JpegSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
 {
     size_t at = 2;
     while (at + 1 < size)
     {
-        if (data[at] != 0xFF)
-            return false;
         const uint8_t marker = data[at + 1];
-        if (marker == 0xFF)
+        if (data[at] != 0xFF || marker == 0xFF) // a stray byte, or fill before a marker
         {
-            ++at; // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x00) // 0xFF standing for a data byte: no marker
+        {
+            at += 2;
             continue;
         }
         at += 2;
@@ -69,6 +73,36 @@ bool JpegSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& heigh
         at += length;
     }
     return false;
+}
+
+// The size of a GIF's first picture, for a file whose logical screen has no
+// size: the picture then makes the screen.
+void GifImageSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
+{
+    constexpr size_t ScreenEnd = 13;
+    if (size < ScreenEnd)
+        return;
+    size_t at = ScreenEnd;
+    if (data[10] & 0x80)
+        at += size_t(3) << ((data[10] & 7) + 1);
+    while (at < size)
+    {
+        if (data[at] == 0x2C) // an image descriptor
+        {
+            if (at + 9 > size)
+                return;
+            width = Little16(data + at + 5);
+            height = Little16(data + at + 7);
+            return;
+        }
+        if (data[at] != 0x21 || at + 2 > size) // only extensions may come before it
+            return;
+        // An extension: its label, then blocks of data up to an empty one.
+        at += 2;
+        while (at < size && data[at] != 0)
+            at += size_t(data[at]) + 1;
+        ++at;
+    }
 }
 
 void BmpSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
@@ -116,6 +150,8 @@ PictureHeader PictureHeader::Read(const uint8_t* data, size_t size)
             header.m_width = Little16(data + 6);
             header.m_height = Little16(data + 8);
         }
+        if (header.m_width == 0 || header.m_height == 0)
+            GifImageSize(data, size, header.m_width, header.m_height);
     }
     else if (StartsWith(data, size, "\xFF\xD8\xFF", 3))
     {

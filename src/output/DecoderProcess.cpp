@@ -2,20 +2,29 @@
 
 #include "decoding/DecoderProtocol.h"
 #include "decoding/PictureHeader.h"
+#include "output/DecodeProgress.h"
+#include "output/PlainWords.h"
 
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/thread.h>
 #include <wx/utils.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +38,14 @@ using Clock = std::chrono::steady_clock;
 
 // Poll's time-out while waiting for the process to end after its answer.
 constexpr int ExitPollMs = 5;
+// How long a decoding may take before the progress window comes up.
+constexpr auto ProgressDelay = std::chrono::milliseconds(500);
+// The longest the window's event loop sleeps before it looks whether the
+// decoding is over (it is woken as soon as it is).
+constexpr unsigned long LoopTickMs = 50;
+// For tests and debugging: a lower CPU limit for the decoding process, in
+// seconds.
+constexpr char CpuSecondsVariable[] = "MANDORO_DECODE_CPU_SECONDS";
 
 uint32_t Little32(const uint8_t* p)
 {
@@ -82,14 +99,18 @@ int MillisecondsUntil(Clock::time_point deadline)
 // What the process said, and how it ended.
 struct Exchange
 {
+    bool cancelled = false;
     bool timedOut = false;
     bool overlong = false;
     std::vector<uint8_t> answer;
     int status = 0;
 };
 
+// Feeds the process its input (if it does not read a file of its own) and
+// collects its answer, until it ends, the time is up or a byte arrives on
+// cancel. Runs on a thread of its own while the window goes on.
 void Converse(pid_t pid, Fd& toChild, Fd& fromChild, const uint8_t* data, size_t size,
-              size_t expected, int timeoutMs, Exchange& exchange)
+              size_t expected, int timeoutMs, int cancel, Exchange& exchange)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     fcntl(toChild.Value(), F_SETFL, O_NONBLOCK);
@@ -97,6 +118,12 @@ void Converse(pid_t pid, Fd& toChild, Fd& fromChild, const uint8_t* data, size_t
     size_t written = 0;
     if (size == 0)
         toChild.Close();
+    enum
+    {
+        FromChild,
+        Cancel,
+        ToChild
+    };
     exchange.answer.reserve(expected);
     uint8_t buffer[1 << 16];
 
@@ -108,15 +135,21 @@ void Converse(pid_t pid, Fd& toChild, Fd& fromChild, const uint8_t* data, size_t
             exchange.timedOut = true;
             break;
         }
-        pollfd fds[2] = {{fromChild.Value(), POLLIN, 0}, {toChild.Value(), POLLOUT, 0}};
-        const int count = toChild.Value() >= 0 ? 2 : 1;
+        pollfd fds[3] = {
+            {fromChild.Value(), POLLIN, 0}, {cancel, POLLIN, 0}, {toChild.Value(), POLLOUT, 0}};
+        const int count = toChild.Value() >= 0 ? 3 : 2;
         if (poll(fds, nfds_t(count), wait) < 0)
         {
             if (errno == EINTR)
                 continue;
             break;
         }
-        if (count == 2 && fds[1].revents)
+        if (fds[Cancel].revents)
+        {
+            exchange.cancelled = true;
+            break;
+        }
+        if (count == 3 && fds[ToChild].revents)
         {
             const ssize_t n = write(toChild.Value(), data + written, size - written);
             if (n > 0)
@@ -126,7 +159,7 @@ void Converse(pid_t pid, Fd& toChild, Fd& fromChild, const uint8_t* data, size_t
             if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == size)
                 toChild.Close();
         }
-        if (fds[0].revents)
+        if (fds[FromChild].revents)
         {
             const ssize_t n = read(fromChild.Value(), buffer, sizeof buffer);
             if (n < 0 && (errno == EAGAIN || errno == EINTR))
@@ -146,7 +179,7 @@ void Converse(pid_t pid, Fd& toChild, Fd& fromChild, const uint8_t* data, size_t
 
     // The answer is complete or abandoned; the process must now end, and
     // soon.
-    if (exchange.timedOut || exchange.overlong)
+    if (exchange.cancelled || exchange.timedOut || exchange.overlong)
         kill(pid, SIGKILL);
     for (;;)
     {
@@ -169,7 +202,17 @@ void Converse(pid_t pid, Fd& toChild, Fd& fromChild, const uint8_t* data, size_t
 DecoderProcess::Result ResultOfExit(int status)
 {
     if (WIFSIGNALED(status))
-        return WTERMSIG(status) == SIGXCPU ? DecoderProcess::TooSlow : DecoderProcess::Damaged;
+    {
+        switch (WTERMSIG(status))
+        {
+        case SIGXCPU:
+            return DecoderProcess::TooSlow;
+        case SIGSYS: // the system-call filter
+            return DecoderProcess::Forbidden;
+        default:
+            return DecoderProcess::Damaged;
+        }
+    }
     if (!WIFEXITED(status))
         return DecoderProcess::Damaged;
     switch (WEXITSTATUS(status))
@@ -182,19 +225,31 @@ DecoderProcess::Result ResultOfExit(int status)
         return DecoderProcess::TooLarge;
     case protocol::OutOfMemory:
         return DecoderProcess::TooMuchMemory;
+    case protocol::Unconfined:
+        return DecoderProcess::Unconfined;
     default:
         return DecoderProcess::Damaged;
     }
 }
 
+// The picture's own size from an answer that begins well-formed: the
+// process tells it with its picture, and with a refusal as too large.
+bool OwnSizeFrom(const std::vector<uint8_t>& answer, unsigned& width, unsigned& height)
+{
+    if (answer.size() < protocol::AnswerHeaderSize ||
+        std::memcmp(answer.data(), protocol::Magic, sizeof protocol::Magic) != 0)
+        return false;
+    width = Little32(&answer[4]);
+    height = Little32(&answer[8]);
+    return true;
+}
+
 // The picture in a well-formed answer; an invalid image for anything else.
-wxImage ImageFrom(const std::vector<uint8_t>& answer, const PictureHeader& header,
-                  const wxSize& fit)
+wxImage ImageFrom(const std::vector<uint8_t>& answer, const wxSize& fit)
 {
     const size_t pixels = size_t(fit.x) * size_t(fit.y);
     if (answer.size() != protocol::AnswerHeaderSize + pixels * 4 ||
         std::memcmp(answer.data(), protocol::Magic, sizeof protocol::Magic) != 0 ||
-        Little32(&answer[4]) != header.GetWidth() || Little32(&answer[8]) != header.GetHeight() ||
         Little32(&answer[12]) != uint32_t(fit.x) || Little32(&answer[16]) != uint32_t(fit.y) ||
         answer[20] > 1)
         return wxImage();
@@ -215,7 +270,83 @@ wxImage ImageFrom(const std::vector<uint8_t>& answer, const PictureHeader& heade
     }
     return image;
 }
+
+// Input to the window but paint and timers is dropped while a decoding runs
+// without its progress window: nothing the user does may start a second
+// command meanwhile.
+class IgnoreUserInput : public wxEventFilter
+{
+public:
+    IgnoreUserInput() { wxEvtHandler::AddFilter(this); }
+    ~IgnoreUserInput() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        return event.GetEventCategory() == wxEVT_CATEGORY_USER_INPUT ? Event_Ignore : Event_Skip;
+    }
+};
+
+// Keeps the window going (painting, timers) until finished turns true. After
+// a short while a progress window offers Cancel; true if it was chosen.
+bool WaitKeepingTheWindowAlive(const std::atomic<bool>& finished)
+{
+    if (!wxTheApp || !wxThread::IsMain())
+    {
+        while (!finished)
+            std::this_thread::sleep_for(std::chrono::milliseconds(LoopTickMs));
+        return false;
+    }
+    {
+        IgnoreUserInput ignore;
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        const Clock::time_point showAt = Clock::now() + ProgressDelay;
+        while (!finished && Clock::now() < showAt)
+            loop.DispatchTimeout(LoopTickMs);
+    }
+    if (finished)
+        return false;
+    DecodeProgress progress(wxTheApp->GetTopWindow(), finished);
+    return progress.ShowModal() == wxID_CANCEL;
+}
+
+// A lower CPU limit asked for by the environment, or 0.
+unsigned CpuSecondsAsked()
+{
+    const char* text = std::getenv(CpuSecondsVariable);
+    if (!text)
+        return 0;
+    const unsigned long seconds = std::strtoul(text, nullptr, 10);
+    return seconds > 0 && seconds < protocol::CpuSeconds ? unsigned(seconds) : 0;
+}
+
+// Why a file cannot be given to the decoder, or empty if it can.
+wxString RefusalOf(const struct stat& status)
+{
+    if (S_ISREG(status.st_mode))
+        return wxString();
+    if (S_ISDIR(status.st_mode))
+        return "that name belongs to a folder";
+    if (S_ISFIFO(status.st_mode))
+        return "it is a named pipe, not a file; Mandoro reads pictures only from files";
+    if (S_ISSOCK(status.st_mode))
+        return "it is a socket, not a file; Mandoro reads pictures only from files";
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return "it is a device, not a file; Mandoro reads pictures only from files";
+    return "it is not a file; Mandoro reads pictures only from files";
+}
 } // namespace
+
+// What one decoding is given: the picture's bytes in memory, or a file the
+// process reads itself, so that this process never holds the file.
+struct DecoderProcess::Request
+{
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    int file = -1;
+    wxSize fit;
+    wxString decoder;
+    int timeoutMs = protocol::WallClockMs;
+};
 
 wxString DecoderProcess::FindDecoder()
 {
@@ -266,36 +397,121 @@ DecoderProcess::Outcome DecoderProcess::Decode(const void* data, size_t size, co
         outcome.result = FileTooLarge;
         return outcome;
     }
-    const std::string decoder(decoderPath.fn_str());
+    Request request;
+    request.data = bytes;
+    request.size = size;
+    request.fit = fit;
+    request.decoder = decoderPath;
+    request.timeoutMs = timeoutMs;
+    Run(request, outcome);
+    // The answer must be about the picture whose header was read here.
+    if (outcome.result == Decoded &&
+        (outcome.width != header.GetWidth() || outcome.height != header.GetHeight()))
+    {
+        outcome.result = Damaged;
+        outcome.image = wxImage();
+    }
+    return outcome;
+}
+
+DecoderProcess::Outcome DecoderProcess::DecodeFile(const wxString& path, const wxSize& fit)
+{
+    return DecodeFile(path, fit, FindDecoder(), protocol::WallClockMs);
+}
+
+DecoderProcess::Outcome DecoderProcess::DecodeFile(const wxString& path, const wxSize& fit,
+                                                   const wxString& decoderPath, int timeoutMs)
+{
+    Outcome outcome;
+    // What the name stands for is looked at before it is opened (a socket
+    // cannot be), and again once it is open, in case it was swapped between.
+    // Opening a named pipe for reading would wait for a writer: O_NONBLOCK
+    // makes it return at once.
+    struct stat status;
+    if (stat(std::string(path.fn_str()).c_str(), &status) == 0)
+        outcome.reason = RefusalOf(status);
+    if (!outcome.reason.empty())
+    {
+        outcome.result = Unreadable;
+        return outcome;
+    }
+    Fd file;
+    file.Get() =
+        open(std::string(path.fn_str()).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file.Value() < 0)
+    {
+        outcome.result = Unreadable;
+        outcome.reason = PlainWords(errno, false);
+        return outcome;
+    }
+    if (fstat(file.Value(), &status) != 0)
+    {
+        outcome.result = Unreadable;
+        outcome.reason = PlainWords(errno, false);
+        return outcome;
+    }
+    outcome.reason = RefusalOf(status);
+    if (!outcome.reason.empty())
+    {
+        outcome.result = Unreadable;
+        return outcome;
+    }
+    if (uint64_t(status.st_size) > protocol::MaxInputBytes)
+    {
+        outcome.result = FileTooLarge;
+        return outcome;
+    }
+    fcntl(file.Value(), F_SETFL, fcntl(file.Value(), F_GETFL) & ~O_NONBLOCK);
+    Request request;
+    request.file = file.Value();
+    request.fit = fit;
+    request.decoder = decoderPath;
+    request.timeoutMs = timeoutMs;
+    Run(request, outcome);
+    return outcome;
+}
+
+void DecoderProcess::Run(const Request& request, Outcome& outcome)
+{
+    const std::string decoder(request.decoder.fn_str());
+    const wxSize& fit = request.fit;
     if (decoder.empty() || fit.x <= 0 || fit.y <= 0 || fit.x > int(protocol::MaxFitSide) ||
         fit.y > int(protocol::MaxFitSide))
     {
         outcome.result = NoDecoder;
-        return outcome;
+        return;
     }
 
     wxBusyCursor busy;
     IgnoreBrokenPipe ignoreBrokenPipe;
-    Fd childIn[2], childOut[2];
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0)
+    Fd childIn[2], childOut[2], cancel[2];
+    int in[2] = {-1, -1}, out[2], cancelPipe[2];
+    if ((request.file < 0 && pipe2(in, O_CLOEXEC) != 0))
     {
         outcome.result = NoDecoder;
-        return outcome;
+        return;
     }
     childIn[0].Get() = in[0];
     childIn[1].Get() = in[1];
     if (pipe2(out, O_CLOEXEC) != 0)
     {
         outcome.result = NoDecoder;
-        return outcome;
+        return;
     }
     childOut[0].Get() = out[0];
     childOut[1].Get() = out[1];
+    if (pipe2(cancelPipe, O_CLOEXEC) != 0)
+    {
+        outcome.result = NoDecoder;
+        return;
+    }
+    cancel[0].Get() = cancelPipe[0];
+    cancel[1].Get() = cancelPipe[1];
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, request.file >= 0 ? request.file : in[0],
+                                     STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -308,23 +524,29 @@ DecoderProcess::Outcome DecoderProcess::Decode(const void* data, size_t size, co
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     const std::string width = std::to_string(fit.x), height = std::to_string(fit.y);
-    char* argv[] = {const_cast<char*>(decoder.c_str()), const_cast<char*>(width.c_str()),
-                    const_cast<char*>(height.c_str()), nullptr};
+    const unsigned cpuSeconds = CpuSecondsAsked();
+    const std::string cpu = std::to_string(cpuSeconds);
+    std::vector<char*> argv = {const_cast<char*>(decoder.c_str()), const_cast<char*>(width.c_str()),
+                               const_cast<char*>(height.c_str())};
+    if (cpuSeconds > 0)
+        argv.push_back(const_cast<char*>(cpu.c_str()));
+    argv.push_back(nullptr);
     // The decoder is given no environment: no display to connect to, no
     // session bus, nothing but a sanitizer's settings in a build that has
-    // one.
+    // one, and the permission to decode without the system-call filter.
     std::vector<char*> environment;
     for (char** variable = environ; *variable; ++variable)
     {
         const std::string entry(*variable);
         if (entry.rfind("ASAN_OPTIONS=", 0) == 0 || entry.rfind("LSAN_OPTIONS=", 0) == 0 ||
-            entry.rfind("UBSAN_OPTIONS=", 0) == 0)
+            entry.rfind("UBSAN_OPTIONS=", 0) == 0 ||
+            entry.rfind(std::string(protocol::UnconfinedVariable) + "=", 0) == 0)
             environment.push_back(*variable);
     }
     environment.push_back(nullptr);
     pid_t pid = 0;
     const int spawned =
-        posix_spawn(&pid, decoder.c_str(), &actions, &attributes, argv, environment.data());
+        posix_spawn(&pid, decoder.c_str(), &actions, &attributes, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     childIn[0].Close();
@@ -332,29 +554,49 @@ DecoderProcess::Outcome DecoderProcess::Decode(const void* data, size_t size, co
     if (spawned != 0)
     {
         outcome.result = NoDecoder;
-        return outcome;
+        return;
     }
 
     Exchange exchange;
     const size_t expected = protocol::AnswerHeaderSize + size_t(fit.x) * size_t(fit.y) * 4;
-    Converse(pid, childIn[1], childOut[0], bytes, size, expected, timeoutMs, exchange);
+    std::atomic<bool> finished{false};
+    std::thread conversation([&] {
+        Converse(pid, childIn[1], childOut[0], request.data, request.size, expected,
+                 request.timeoutMs, cancel[0].Value(), exchange);
+        finished = true;
+        wxWakeUpIdle();
+    });
+    if (WaitKeepingTheWindowAlive(finished))
+    {
+        const char byte = 1;
+        while (write(cancel[1].Value(), &byte, 1) < 0 && errno == EINTR)
+        {
+        }
+    }
+    conversation.join();
+
+    if (exchange.cancelled)
+    {
+        outcome.result = Cancelled;
+        return;
+    }
     if (exchange.timedOut)
     {
         outcome.result = TooSlow;
-        return outcome;
+        return;
     }
     outcome.result = ResultOfExit(exchange.status);
+    OwnSizeFrom(exchange.answer, outcome.width, outcome.height);
     if (outcome.result != Decoded)
-        return outcome;
+        return;
     if (exchange.overlong)
     {
         outcome.result = Damaged;
-        return outcome;
+        return;
     }
-    outcome.image = ImageFrom(exchange.answer, header, fit);
+    outcome.image = ImageFrom(exchange.answer, fit);
     if (!outcome.image.IsOk())
         outcome.result = Damaged;
-    return outcome;
 }
 
 wxString DecoderProcess::Explain(const Outcome& outcome)
@@ -362,10 +604,18 @@ wxString DecoderProcess::Explain(const Outcome& outcome)
     switch (outcome.result)
     {
     case Decoded:
+    case Cancelled:
         break;
+    case Unreadable:
+        return outcome.reason;
     case NotAPicture:
         return "it is not a BMP, GIF, JPEG or PNG picture";
     case TooLarge:
+        if (outcome.width == 0 || outcome.height == 0)
+            return wxString::Format("the picture is larger than Mandoro opens (at most %u pixels "
+                                    "on a side and %u megapixels)",
+                                    unsigned(PictureHeader::MaxSide),
+                                    unsigned(PictureHeader::MaxPixels / 1000000));
         return wxString::Format("the picture is %u by %u pixels, larger than Mandoro opens (at "
                                 "most %u pixels on a side and %u megapixels)",
                                 outcome.width, outcome.height, unsigned(PictureHeader::MaxSide),
@@ -382,6 +632,13 @@ wxString DecoderProcess::Explain(const Outcome& outcome)
     case NoDecoder:
         return wxString::Format("the picture decoder %s is missing or cannot be started",
                                 protocol::ProgramName);
+    case Forbidden:
+        return "the picture made the decoder try something a decoder must not do, and it was "
+               "stopped";
+    case Unconfined:
+        return wxString::Format("the picture decoder cannot shut itself off from the system "
+                                "here (no seccomp); set %s=1 to decode without that protection",
+                                protocol::UnconfinedVariable);
     }
     return wxString();
 }

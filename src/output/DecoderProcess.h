@@ -10,6 +10,10 @@
 // limits on memory and time, and the drawing survives a crash, a picture
 // built to exhaust memory or one that takes for ever. The answer is checked
 // as strictly as the bytes were: the process is as untrusted as its input.
+//
+// The window goes on (painting, timers) while the process works, but takes
+// no input; a decoding that lasts over half a second brings up a progress
+// window (DecodeProgress) whose Cancel ends the process.
 class DecoderProcess
 {
 public:
@@ -22,7 +26,15 @@ public:
         Damaged,
         TooSlow,
         TooMuchMemory,
-        NoDecoder
+        NoDecoder,
+        // The file cannot be read, or is no regular file: reason says why.
+        Unreadable,
+        // The user cancelled: nothing to report.
+        Cancelled,
+        // The decoder was killed by its system-call filter.
+        Forbidden,
+        // The decoder cannot install its filter, and may not decode without.
+        Unconfined
     };
 
     struct Outcome
@@ -33,6 +45,8 @@ public:
         // The size the picture's header gives, where it was read.
         unsigned width = 0;
         unsigned height = 0;
+        // Unreadable: why, in plain words.
+        wxString reason;
     };
 
     // Decodes the picture in data (BMP, GIF, JPEG or PNG, recognised by
@@ -46,12 +60,24 @@ public:
     static Outcome Decode(const void* data, size_t size, const wxSize& fit, const wxString& decoder,
                           int timeoutMs);
 
+    // Decodes the picture in the file at path. Only a regular file is read,
+    // and by the process, not here: a named pipe, a device or a socket is
+    // refused before anything is read from it.
+    static Outcome DecodeFile(const wxString& path, const wxSize& fit);
+    static Outcome DecodeFile(const wxString& path, const wxSize& fit, const wxString& decoder,
+                              int timeoutMs);
+
     // Why there is no picture, in plain words for the user, without a full
-    // stop (for example "it is not a BMP, GIF, JPEG or PNG picture").
+    // stop (for example "it is not a BMP, GIF, JPEG or PNG picture"); empty
+    // for a cancelled decoding.
     static wxString Explain(const Outcome& outcome);
 
     // The decoding program: beside the running program (as in the build
     // folder), or in ../libexec/mandoro/ from it (as installed). Empty if
     // neither is there.
     static wxString FindDecoder();
+
+private:
+    struct Request;
+    static void Run(const Request& request, Outcome& outcome);
 };

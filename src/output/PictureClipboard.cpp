@@ -79,6 +79,8 @@ wxBitmap PictureClipboard::Paste(const wxSize& fit)
     }
     const DecoderProcess::Outcome outcome =
         DecoderProcess::Decode(data.GetData(), data.GetSize(), fit);
+    if (outcome.result == DecoderProcess::Cancelled)
+        return wxNullBitmap;
     if (outcome.result != DecoderProcess::Decoded)
     {
         wxLogError("Cannot paste the picture on the clipboard: %s.",

@@ -2,6 +2,7 @@
 
 #include "decoding/DecoderProtocol.h"
 #include "output/DecoderProcess.h"
+#include "output/PlainWords.h"
 
 #include <wx/bitmap.h>
 #include <wx/image.h>
@@ -52,38 +53,6 @@ constexpr int MaxLinks = 40;
 fs::path NativePath(const wxString& path)
 {
     return fs::path(std::string(path.fn_str()));
-}
-
-// The reason behind a failed system call, in words a user understands.
-wxString PlainWords(int error, bool writing)
-{
-    switch (error)
-    {
-    case EACCES:
-    case EPERM:
-        return writing ? "you do not have permission to write in that folder"
-                       : "you do not have permission to read it";
-    case EROFS:
-        return "the disk is read-only";
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return "there is not enough room on the disk";
-    case ENOENT:
-        return writing ? "the folder does not exist" : "the file does not exist";
-    case ENOTDIR:
-        return "part of the path is not a folder";
-    case EISDIR:
-        return "that name belongs to a folder";
-    case ENAMETOOLONG:
-        return "the name is too long";
-    case ELOOP:
-        return "the name leads through too many symbolic links";
-    case EIO:
-        return "the disk reported an error";
-    default:
-        return wxString(std::strerror(error)).Lower();
-    }
 }
 
 void ReportSaveFailure(const wxString& path, int error)
@@ -140,68 +109,13 @@ bool WriteAll(int fd, const char* data, size_t size)
     return true;
 }
 
-// The whole file, or false with the reason in plain words.
-bool ReadFile(const wxString& path, std::vector<uint8_t>& bytes, wxString& reason)
-{
-    const int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-    {
-        reason = PlainWords(errno, false);
-        return false;
-    }
-    struct stat status;
-    bool ok = fstat(fd, &status) == 0;
-    if (ok && S_ISDIR(status.st_mode))
-    {
-        reason = PlainWords(EISDIR, false);
-        close(fd);
-        return false;
-    }
-    // A file larger than any picture Mandoro decodes is not read at all.
-    if (ok && S_ISREG(status.st_mode) && size_t(status.st_size) > decoder_protocol::MaxInputBytes)
-    {
-        reason = wxString::Format("the file is larger than the %u megabytes Mandoro reads",
-                                  unsigned(decoder_protocol::MaxInputBytes >> 20));
-        close(fd);
-        return false;
-    }
-    constexpr size_t Chunk = 1 << 16;
-    while (ok)
-    {
-        const size_t used = bytes.size();
-        if (used > decoder_protocol::MaxInputBytes)
-        {
-            reason = wxString::Format("the file is larger than the %u megabytes Mandoro reads",
-                                      unsigned(decoder_protocol::MaxInputBytes >> 20));
-            close(fd);
-            return false;
-        }
-        bytes.resize(used + Chunk);
-        const ssize_t n = read(fd, bytes.data() + used, Chunk);
-        bytes.resize(used + (n > 0 ? size_t(n) : 0));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            break;
-        ok = n > 0;
-    }
-    if (!ok)
-        reason = PlainWords(errno, false);
-    close(fd);
-    return ok;
-}
 } // namespace
 
 wxBitmap PictureFile::Load(const wxString& path, const wxSize& fit)
 {
-    std::vector<uint8_t> bytes;
-    wxString reason;
-    if (!ReadFile(path, bytes, reason))
-    {
-        wxLogError("Cannot open \"%s\": %s.", path, reason);
+    const DecoderProcess::Outcome outcome = DecoderProcess::DecodeFile(path, fit);
+    if (outcome.result == DecoderProcess::Cancelled)
         return wxNullBitmap;
-    }
-    const DecoderProcess::Outcome outcome = DecoderProcess::Decode(bytes.data(), bytes.size(), fit);
     if (outcome.result != DecoderProcess::Decoded)
     {
         wxLogError("Cannot open \"%s\": %s.", path, DecoderProcess::Explain(outcome));

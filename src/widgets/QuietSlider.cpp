@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <vector>
 
 struct QuietSlider::Signals
@@ -29,6 +30,90 @@ struct QuietSlider::Signals
     {
         static_cast<QuietSlider*>(data)->m_haveMap = false;
     }
+
+    // Runs before GTK's own handling of the press, which may yet move the
+    // knob (see ValueUnderPointer). A press on the knob keeps its place on
+    // it for the whole drag, as GTK does.
+    static gboolean Pressed(GtkWidget* scale, GdkEventButton* event, gpointer data)
+    {
+        int x = 0;
+        if (PointerX(scale, reinterpret_cast<const GdkEvent*>(event), &x))
+        {
+            int edge = 0;
+            gtk_range_get_slider_range(GTK_RANGE(scale), &edge, nullptr);
+            static_cast<QuietSlider*>(data)->m_grabOffset = x - edge;
+        }
+        return GDK_EVENT_PROPAGATE;
+    }
+
+    // GTK asks for a new value. In a drag, it may have put a mark near the
+    // pointer in place of the value under it: that value goes through
+    // instead, and the one GTK held back goes nowhere.
+    static gboolean ChangeValue(GtkRange* range, GtkScrollType scroll, double value, gpointer data)
+    {
+        auto* self = static_cast<QuietSlider*>(data);
+        if (scroll != GTK_SCROLL_JUMP || self->m_resending)
+            return FALSE;
+        GdkEvent* event = gtk_get_current_event();
+        if (!event)
+            return FALSE;
+        double underPointer = 0;
+        const bool dragged = ValueUnderPointer(self, event, &underPointer);
+        gdk_event_free(event);
+        if (!dragged || underPointer == value)
+            return FALSE;
+        self->m_resending = true;
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(range, "change-value", scroll, underPointer, &handled);
+        self->m_resending = false;
+        return TRUE;
+    }
+
+    // The value under the pointer when GTK moves the knob with the mouse:
+    // as the pointer moves in a drag, or when a press beside the knob moves
+    // the knob's middle under the pointer before the drag. Fine adjustment
+    // (Shift or a long press) and touch are left to GTK.
+    static bool ValueUnderPointer(QuietSlider* self, const GdkEvent* event, double* value)
+    {
+        GtkWidget* scale = self->m_scale;
+        const GdkEventType type = gdk_event_get_event_type(event);
+        if (type != GDK_MOTION_NOTIFY && type != GDK_BUTTON_PRESS)
+            return false;
+        GtkStyleContext* style = gtk_widget_get_style_context(scale);
+        if (!gtk_style_context_has_class(style, "dragging") ||
+            gtk_style_context_has_class(style, "fine-tune"))
+            return false;
+        if (!self->MapApplies() || !self->m_mapHolds || !(self->m_haveMap || self->MakeMap()) ||
+            self->m_map.travel <= 0)
+            return false;
+        int x = 0;
+        if (!PointerX(scale, event, &x))
+            return false;
+        if (type == GDK_BUTTON_PRESS)
+        {
+            int start = 0, end = 0;
+            gtk_range_get_slider_range(GTK_RANGE(scale), &start, &end);
+            self->m_grabOffset = (end - start) / 2;
+        }
+        *value = self->ValueAtEdge(x - self->m_grabOffset);
+        return true;
+    }
+
+    // The pointer's column in the slider's own coordinates, whichever window
+    // the event came through; in whole pixels, as GTK takes it.
+    static bool PointerX(GtkWidget* scale, const GdkEvent* event, int* x)
+    {
+        double rootX = 0, rootY = 0;
+        GdkWindow* window = gtk_widget_get_window(scale);
+        if (!window || !gdk_event_get_root_coords(event, &rootX, &rootY))
+            return false;
+        int originX = 0, originY = 0;
+        gdk_window_get_origin(window, &originX, &originY);
+        GtkAllocation allocation;
+        gtk_widget_get_allocation(scale, &allocation);
+        *x = static_cast<int>(std::floor(rootX)) - originX - allocation.x;
+        return true;
+    }
 };
 
 QuietSlider::QuietSlider(wxWindow* parent, int value, int minimum, int maximum, long style)
@@ -37,6 +122,8 @@ QuietSlider::QuietSlider(wxWindow* parent, int value, int minimum, int maximum, 
 {
     g_signal_connect(m_scale, "size-allocate", G_CALLBACK(Signals::Allocated), this);
     g_signal_connect(m_scale, "style-updated", G_CALLBACK(Signals::StyleUpdated), this);
+    g_signal_connect(m_scale, "button-press-event", G_CALLBACK(Signals::Pressed), this);
+    g_signal_connect(m_scale, "change-value", G_CALLBACK(Signals::ChangeValue), this);
 }
 
 QuietSlider::~QuietSlider()
@@ -61,11 +148,16 @@ bool QuietSlider::CanMoveQuietly()
     // which part of it is under the pointer, and lights that part. The map
     // is worked out for horizontal sliders running left to right.
     if (!m_mapHolds || !gtk_widget_get_mapped(scale) ||
-        (gtk_widget_get_state_flags(scale) & GTK_STATE_FLAG_PRELIGHT) || HasFlag(wxSL_VERTICAL) ||
-        gtk_range_get_inverted(GTK_RANGE(scale)) ||
-        gtk_widget_get_direction(scale) == GTK_TEXT_DIR_RTL)
+        (gtk_widget_get_state_flags(scale) & GTK_STATE_FLAG_PRELIGHT) || !MapApplies())
         return false;
     return m_haveMap || MakeMap();
+}
+
+bool QuietSlider::MapApplies() const
+{
+    GtkWidget* scale = m_scale;
+    return !HasFlag(wxSL_VERTICAL) && !gtk_range_get_inverted(GTK_RANGE(scale)) &&
+           gtk_widget_get_direction(scale) != GTK_TEXT_DIR_RTL;
 }
 
 // Lays the slider out at both ends of its range and back at its value, with
@@ -92,14 +184,30 @@ bool QuietSlider::MakeMap()
 }
 
 // As GTK works it out, from the lower end of the knob's travel, in whole
-// pixels rounded toward it.
+// pixels rounded toward it. GTK adds the share of the travel to the lower
+// end before it rounds: a dragged value whose share falls a hair short of a
+// whole pixel may still land on it.
 int QuietSlider::KnobEdgeAt(double value) const
 {
     GtkAdjustment* adjustment = gtk_range_get_adjustment(GTK_RANGE(m_scale));
     const double lowest = gtk_adjustment_get_lower(adjustment);
     const double span =
         gtk_adjustment_get_upper(adjustment) - lowest - gtk_adjustment_get_page_size(adjustment);
-    return m_map.lowestEdge + static_cast<int>(m_map.travel * ((value - lowest) / span));
+    return static_cast<int>(m_map.lowestEdge + m_map.travel * ((value - lowest) / span));
+}
+
+double QuietSlider::ValueAtEdge(int edge) const
+{
+    GtkAdjustment* adjustment = gtk_range_get_adjustment(GTK_RANGE(m_scale));
+    const double lowest = gtk_adjustment_get_lower(adjustment);
+    const double span =
+        gtk_adjustment_get_upper(adjustment) - lowest - gtk_adjustment_get_page_size(adjustment);
+    double value = lowest + span * (edge - m_map.lowestEdge) / m_map.travel;
+    // Worked back, the share of the travel may fall a hair short of the
+    // pixel, and GTK would put the knob one pixel before it.
+    while (KnobEdgeAt(value) < edge)
+        value = std::nextafter(value, HUGE_VAL);
+    return value;
 }
 
 int QuietSlider::KnobEdgeLaidOutAt(double value)

@@ -11,6 +11,14 @@
 // GTK's whole way only when the knob lands on another pixel; otherwise only
 // the value changes, for the program, GTK and accessibility tools alike, and
 // the screen keeps what GTK would have painted again.
+//
+// Its knob also stays under the pointer while dragged. GTK holds a dragged
+// knob on any mark up to 12 pixels from the pointer, and marks 15 degrees
+// apart on the Rotation slider are 5 pixels apart: the knob would stick to
+// them, lag and jump back. So a drag gets the value that puts the knob under
+// the pointer, worked out from the same map; the marks are still drawn, the
+// keyboard still stops on them, and GTK's fine adjustment (Shift or a long
+// press on the knob) is left as GTK makes it.
 class QuietSlider : public wxSlider
 {
 public:
@@ -35,8 +43,13 @@ private:
     };
 
     bool CanMoveQuietly();
+    // Whether the map describes this slider at all: horizontal, left to right.
+    bool MapApplies() const;
     bool MakeMap();
     int KnobEdgeAt(double value) const;
+    // The value at which the knob's left edge would be at edge, not held to
+    // the range.
+    double ValueAtEdge(int edge) const;
     int KnobEdgeLaidOutAt(double value);
     wxRect Allocation() const;
     void SetAdjustment(double value, bool tellListeners);
@@ -46,4 +59,10 @@ private:
     // Cleared for good once GTK puts the knob elsewhere than the map says.
     bool m_mapHolds = true;
     bool m_making = false;
+
+    // Where the pointer holds the knob in a drag: from the knob's left edge.
+    int m_grabOffset = 0;
+    // Set while the value under the pointer goes through GTK in place of
+    // the one it held to a mark.
+    bool m_resending = false;
 };

@@ -7,6 +7,7 @@ E2E_TIMEOUT=${E2E_TIMEOUT:-15}
 source "$(dirname "$0")/lib.sh"
 
 PICTURES="$(cd "$(dirname "$0")/../pictures" && pwd)"
+SCRIPTS="$(cd "$(dirname "$0")/../../scripts" && pwd)"
 # The 44-byte GIF that crashed the toolkit's own GIF decoder, and a BMP
 # whose header asked for over 2 GB.
 CRASHER="$PICTURES/gif-wild-memset.gif"
@@ -95,6 +96,38 @@ case_paste_tiff_only() {
     drawing_kept "Paste with only image/tiff on the clipboard"
 }
 
-CASES=(open_crasher open_blower paste_crasher paste_text paste_tiff_only)
+# Only files are read: a named pipe with no writer (which once froze the
+# window until something wrote to it) and an endless device are refused at
+# once.
+case_open_named_pipe() {
+    mkfifo "$E2E_TMP/pipe.png"
+    open_file "$E2E_TMP/pipe.png"
+    answer_box "Mandoro Error"
+    drawing_kept "Open of a named pipe"
+}
+
+case_open_dev_zero() {
+    open_file /dev/zero
+    answer_box "Mandoro Error"
+    drawing_kept "Open of /dev/zero"
+}
+
+# A picture that takes seconds to decode: the progress window comes up,
+# Cancel (Escape) ends the decoding, no error is reported and the drawing
+# stays.
+case_cancel_slow_picture() {
+    local progress
+    python3 "$SCRIPTS/make-test-pictures.py" --slow "$E2E_TMP/slow.png"
+    open_file "$E2E_TMP/slow.png"
+    progress=$(wait_window "Opening Picture" DIALOG)
+    wait_active "$progress"
+    key Escape
+    wait_window_gone "Opening Picture" DIALOG
+    window_gone "Mandoro Error" DIALOG || fail "a cancelled Open reported an error"
+    drawing_kept "Open cancelled while decoding"
+}
+
+CASES=(open_crasher open_blower paste_crasher paste_text paste_tiff_only open_named_pipe
+    open_dev_zero cancel_slow_picture)
 if (($#)); then CASES=("$@"); fi
 run_cases "${CASES[@]}"

@@ -90,6 +90,32 @@ case_print() { opens ctrl+p "Print Preview" NORMAL; }
 case_help() { opens ctrl+h "Mandoro Help" ""; }
 case_help_f1() { opens F1 "Mandoro Help" ""; }
 
+help_window_count() {
+    xdotool search --name '^Mandoro Help$' 2>/dev/null | wc -l
+}
+
+# Asked for while it is open, behind the main window or minimised, the help
+# window comes to the front and takes the keyboard; there is only ever one.
+case_help_again() {
+    local help
+    key F1
+    help=$(wait_window "Mandoro Help")
+    wait_active "$help"
+    activate "$MAIN"
+    key F1
+    wait_active "$help"
+    (($(help_window_count) == 1)) || fail "F1 twice: $(help_window_count) help windows"
+    xdotool windowminimize --sync "$help"
+    wait_window_gone "Mandoro Help"
+    activate "$MAIN"
+    key ctrl+h
+    [[ "$(wait_window "Mandoro Help")" == "$help" ]] || fail "Ctrl+H: another help window came up"
+    wait_active "$help"
+    (($(help_window_count) == 1)) || fail "Ctrl+H: $(help_window_count) help windows"
+    key Escape
+    wait_window_gone "Mandoro Help"
+}
+
 # The drawing is modified, so the discard question comes first; Return
 # answers its default, Yes.
 case_open() {
@@ -126,6 +152,6 @@ case_exit() {
 }
 
 # Exit comes last: it ends the program.
-CASES=(undo auto_rotate copy save_canvas save_scope print help help_f1 open paste new exit)
+CASES=(undo auto_rotate copy save_canvas save_scope print help help_f1 help_again open paste new exit)
 if (($#)); then CASES=("$@"); fi
 run_cases "${CASES[@]}"

@@ -252,6 +252,87 @@ TEST(PictureDecoder, ReadsEveryFormatTheToolkitWrites)
     }
 }
 
+wxImage ImageOf(const RgbaPicture& picture)
+{
+    wxImage image(int(picture.width), int(picture.height), false);
+    for (uint32_t y = 0; y < picture.height; ++y)
+        for (uint32_t x = 0; x < picture.width; ++x)
+        {
+            const Rgba c = At(picture, x, y);
+            image.SetRGB(int(x), int(y), c.r, c.g, c.b);
+        }
+    return image;
+}
+
+wxImage Reference(const std::string& file)
+{
+    wxImage reference;
+    reference.LoadFile(test::PicturePath(test::ReferenceFile(file)), wxBITMAP_TYPE_PNG);
+    return reference;
+}
+
+// Pictures once shown wrong or refused, each against its reference read by
+// the toolkit's own PNG reader.
+TEST(PictureDecoder, ValidPicturesShowTheirReferencePixels)
+{
+    for (const auto& v : test::ValidPictures())
+    {
+        SCOPED_TRACE(v.fault);
+        const std::string bytes = test::ReadFileBytes(test::PicturePath(v.file));
+        const wxImage reference = Reference(v.file);
+        ASSERT_TRUE(reference.IsOk());
+        RgbaPicture picture;
+        ASSERT_TRUE(DecodesWhole(bytes, uint32_t(reference.GetWidth()),
+                                 uint32_t(reference.GetHeight()), picture));
+        EXPECT_TRUE(test::ImagesMatch(ImageOf(picture), reference, v.tolerance));
+    }
+}
+
+// All eight Exif orientations of one JPEG: each is turned upright before it
+// is stretched, and the picture's own size stays the stored one.
+TEST(PictureDecoder, JpegIsTurnedUprightByItsExifOrientation)
+{
+    const std::string file = "jpeg-exif-orientation-6.jpg";
+    const std::string stored = test::ReadFileBytes(test::PicturePath(file));
+    // The orientation's value, a 16-bit big-endian number in the only entry.
+    const size_t tag = stored.find(std::string("\x01\x12\x00\x03", 4));
+    ASSERT_NE(tag, std::string::npos);
+    const size_t valueAt = tag + 8 + 1;
+    ASSERT_EQ(stored[valueAt], 6);
+
+    // The picture as stored: the reference turned back a quarter round.
+    const wxImage asStored = Reference(file).Rotate90(false);
+    const std::function<wxImage()> expected[] = {
+        [&] { return asStored; },
+        [&] { return asStored.Mirror(true); },
+        [&] { return asStored.Rotate180(); },
+        [&] { return asStored.Mirror(false); },
+        [&] { return asStored.Rotate90(true).Mirror(true); },
+        [&] { return asStored.Rotate90(true); },
+        [&] { return asStored.Rotate90(true).Mirror(false); },
+        [&] { return asStored.Rotate90(false); },
+    };
+    for (int orientation = 1; orientation <= 8; ++orientation)
+    {
+        SCOPED_TRACE("orientation " + std::to_string(orientation));
+        std::string bytes = stored;
+        bytes[valueAt] = char(orientation);
+        const wxImage want = expected[orientation - 1]();
+        RgbaPicture whole;
+        ASSERT_TRUE(
+            DecodesWhole(bytes, uint32_t(want.GetWidth()), uint32_t(want.GetHeight()), whole));
+        EXPECT_TRUE(test::ImagesMatch(ImageOf(whole), want, 4));
+
+        RgbaPicture stretched;
+        PictureHeader header;
+        ASSERT_EQ(PictureDecoder::Decode(Data(bytes), bytes.size(), 30, 20, stretched, header),
+                  PictureDecoder::Decoded);
+        EXPECT_EQ(header.GetWidth(), 32u);
+        EXPECT_EQ(header.GetHeight(), 16u);
+        EXPECT_TRUE(test::ImagesMatch(ImageOf(stretched), want.Scale(30, 20), 4));
+    }
+}
+
 TEST(PictureDecoder, RefusesWhatIsNoPictureOrTooLarge)
 {
     const std::string png = test::Encoded(Quadrants(64, 40), wxBITMAP_TYPE_PNG);

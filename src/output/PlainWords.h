@@ -1,0 +1,7 @@
+#pragma once
+
+#include <wx/string.h>
+
+// The reason behind a failed system call (errno), in words a user
+// understands, for reading a file or writing one.
+wxString PlainWords(int error, bool writing);
