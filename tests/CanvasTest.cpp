@@ -232,11 +232,11 @@ TEST_F(CanvasTest, StrokeEndsWhereTheButtonIsReleased)
             << "no ink at " << p.x << "," << p.y << ": "
             << test::Describe(test::PixelAt(image, p.x, p.y));
 
-    SliceRenderer renderer;
-    wxBitmap expected(Size, Size, -1);
-    renderer.Render(m_canvas->GetImage(), &expected, m_canvas->GetSlices(),
-                    static_cast<int>(m_canvas->GetStartAngle()));
-    EXPECT_TRUE(test::ImagesMatch(expected, Frame()->GetScopeImage()))
+    graphics::Image expected(Size, Size);
+    const ScopeSettings settings(m_canvas->GetSlices(),
+                                 static_cast<int>(m_canvas->GetStartAngle()));
+    SliceRenderer().Render(graphics::Image::FromBitmap(m_canvas->GetImage()), settings, expected);
+    EXPECT_TRUE(test::ImagesMatch(graphics::ToWxImage(expected), test::ScopeImageOf(Frame())))
         << "the kaleidoscope lacks the stroke's end";
     const wxImage shown = test::Screenshot(m_canvas);
     EXPECT_TRUE(test::Near(test::PixelAt(shown, b.x, b.y), Red, 2))
