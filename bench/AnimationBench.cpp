@@ -8,6 +8,7 @@
 //     --benchmark_filter=Animation
 
 #include "BenchPictures.h"
+#include "graphics/Image.h"
 #include "output/AnimationFile.h"
 #include "scope/Scope.h"
 
@@ -65,14 +66,11 @@ wxBitmap PhotoLike()
 struct Turn
 {
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench");
-    wxBitmap scopeImage{Size, Size, -1};
-    Scope* scope =
-        new Scope(frame, wxID_ANY, &scopeImage, wxDefaultPosition, wxSize(Size, Size), 0);
-    wxBitmap source;
-    wxBitmap kaleidoscope{Size, Size, -1};
+    Scope* scope = new Scope(frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), 0);
+    graphics::Image source;
     wxBitmap view{Size, Size, -1};
 
-    explicit Turn(const wxBitmap& picture) : source(picture) {}
+    explicit Turn(const wxBitmap& picture) : source(graphics::Image::FromBitmap(picture)) {}
     ~Turn()
     {
         frame->Destroy();
@@ -80,7 +78,7 @@ struct Turn
     }
     wxImage Frame(int k)
     {
-        scope->RenderViewAt(source, Slices, (270 + k) % 360, kaleidoscope, view);
+        scope->RenderViewAt(source, Slices, (270 + k) % 360, view);
         return view.ConvertToImage();
     }
 };

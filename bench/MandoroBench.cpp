@@ -14,6 +14,7 @@
 #include "BenchPictures.h"
 #include "canvas/Canvas.h"
 #include "graphics/Context.h"
+#include "graphics/Image.h"
 #include "graphics/Pen.h"
 #include "scope/Scope.h"
 #include "scope/SliceRenderer.h"
@@ -104,9 +105,8 @@ void BM_ScopeRebuild(benchmark::State& state)
 {
     const int slices = static_cast<int>(state.range(0));
     const wxBitmap source = bench::StrokeDrawing();
-    wxBitmap image(Size, Size, -1);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
-    auto* scope = new Scope(frame, wxID_ANY, &image, wxDefaultPosition, wxSize(Size, Size), 0);
+    auto* scope = new Scope(frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), 0);
     double total = 0;
     for (auto _ : state)
     {
@@ -127,15 +127,16 @@ void BM_ScopeRebuild(benchmark::State& state)
 void BM_RebuildThroughCairo(benchmark::State& state)
 {
     const int slices = static_cast<int>(state.range(0));
-    const wxBitmap source = bench::StrokeDrawing();
-    wxBitmap image(Size, Size, -1);
+    const graphics::Image source = graphics::Image::FromBitmap(bench::StrokeDrawing());
+    graphics::Image image(Size, Size);
+    const ScopeSettings settings(slices, 271);
     SliceRenderer renderer;
     renderer.SetImagePath(graphics::ImagePath::Cairo);
     double total = 0;
     for (auto _ : state)
     {
         const double start = CpuSeconds();
-        renderer.Render(source, &image, slices, 271);
+        renderer.Render(source, settings, image);
         total += CpuSeconds() - start;
     }
     if (g_floorSeconds > 0)
@@ -177,9 +178,8 @@ void BM_GeglMirrors(benchmark::State& state)
             worstSlices = rebuild.first;
         }
     }
-    wxBitmap image(Size, Size, -1);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
-    auto* scope = new Scope(frame, wxID_ANY, &image, wxDefaultPosition, wxSize(Size, Size), 0);
+    auto* scope = new Scope(frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), 0);
     constexpr int RebuildsPerRender = 10;
 
     double total = 0, ours = 0;
@@ -220,7 +220,6 @@ struct Views
 {
     wxFrame* frame;
     wxBitmap canvasBitmap{Size, Size, -1};
-    wxBitmap scopeImage{Size, Size, -1};
     Canvas* canvas;
     Scope* scope;
 
@@ -234,7 +233,7 @@ struct Views
         canvas =
             new Canvas(frame, wxID_ANY, canvasBitmap, wxDefaultPosition, wxSize(Size, Size), 0);
         canvas->SetBackgroundColour(*wxWHITE);
-        scope = new Scope(frame, wxID_ANY, &scopeImage, wxDefaultPosition, wxSize(Size, Size), 0);
+        scope = new Scope(frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), 0);
         scope->SetBackgroundColour(*wxWHITE);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(canvas);

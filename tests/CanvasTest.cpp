@@ -234,11 +234,11 @@ TEST_F(CanvasTest, StrokeEndsWhereTheButtonIsReleased)
             << "no ink at " << p.x << "," << p.y << ": "
             << test::Describe(test::PixelAt(image, p.x, p.y));
 
-    SliceRenderer renderer;
-    wxBitmap expected(Size, Size, -1);
-    renderer.Render(m_canvas->GetImage(), &expected, m_canvas->GetSlices(),
-                    static_cast<int>(m_canvas->GetStartAngle()));
-    EXPECT_TRUE(test::ImagesMatch(expected, Frame()->GetScopeImage()))
+    graphics::Image expected(Size, Size);
+    const ScopeSettings settings(m_canvas->GetSlices(),
+                                 static_cast<int>(m_canvas->GetStartAngle()));
+    SliceRenderer().Render(graphics::Image::FromBitmap(m_canvas->GetImage()), settings, expected);
+    EXPECT_TRUE(test::ImagesMatch(graphics::ToWxImage(expected), test::ScopeImageOf(Frame())))
         << "the kaleidoscope lacks the stroke's end";
     const wxImage shown = test::Screenshot(m_canvas);
     EXPECT_TRUE(test::Near(test::PixelAt(shown, b.x, b.y), Red, 2))
@@ -313,7 +313,7 @@ TEST_F(CanvasTest, KaleidoscopeFollowsAtTheNextFrame)
 {
     m_canvas->SetPenWidth(6);
     const wxRect all(0, 0, Size, Size);
-    auto scopeInk = [&] { return Coverage(Frame()->GetScopeImage().ConvertToImage(), all); };
+    auto scopeInk = [&] { return Coverage(test::ScopeImageOf(Frame()), all); };
     ASSERT_EQ(scopeInk(), 0.0);
 
     // A dot inside the wedge appears once per slice: 16 copies.
@@ -323,7 +323,7 @@ TEST_F(CanvasTest, KaleidoscopeFollowsAtTheNextFrame)
     EXPECT_TRUE(test::WaitFor([&] { return scopeInk() >= 15 * dot; }))
         << "ink in the kaleidoscope: " << scopeInk() << ", dot " << dot;
     EXPECT_LE(scopeInk(), 17 * dot);
-    EXPECT_GT(RedPixels(Frame()->GetScopeImage().ConvertToImage()), 10 * RedPixels(CanvasImage()));
+    EXPECT_GT(RedPixels(test::ScopeImageOf(Frame())), 10 * RedPixels(CanvasImage()));
 
     // A dot outside the wedge stays out of the kaleidoscope.
     const double before = scopeInk();
@@ -364,11 +364,11 @@ TEST_F(CanvasTest, TurnRightAfterAChangeShowsTheChangedPicture)
         change();
         m_canvas->SetRotation(rotation += 7);
 
-        SliceRenderer renderer;
-        wxBitmap expected(Size, Size, -1);
-        renderer.Render(m_canvas->GetImage(), &expected, Slices,
-                        static_cast<int>(m_canvas->GetStartAngle()));
-        EXPECT_TRUE(test::ImagesMatch(expected, Frame()->GetScopeImage()));
+        graphics::Image expected(Size, Size);
+        const ScopeSettings settings(Slices, static_cast<int>(m_canvas->GetStartAngle()));
+        SliceRenderer().Render(graphics::Image::FromBitmap(m_canvas->GetImage()), settings,
+                               expected);
+        EXPECT_TRUE(test::ImagesMatch(graphics::ToWxImage(expected), test::ScopeImageOf(Frame())));
     }
 }
 

@@ -182,7 +182,7 @@ TEST_F(ColorCommandsTest, BackgroundColorAnsweredYesClearsToTheColour)
     for (const wxPoint p : {dot, wxPoint(150, 150), wxPoint(40, 150), wxPoint(150, 260)})
         EXPECT_TRUE(test::Near(test::PixelAt(canvas, p.x, p.y), Blue))
             << p.x << "," << p.y << " " << test::Describe(test::PixelAt(canvas, p.x, p.y));
-    const wxImage scope = test::ImageOf(Frame()->GetScopeImage());
+    const wxImage scope = test::ScopeImageOf(Frame());
     EXPECT_TRUE(test::Near(test::PixelAt(scope, 150, 100), Blue))
         << test::Describe(test::PixelAt(scope, 150, 100));
 }
@@ -207,14 +207,14 @@ TEST_F(ColorCommandsTest, BackgroundColorAnsweredNoKeepsTheDrawing)
 TEST_F(ColorCommandsTest, BorderColorRepaintsWithoutRebuilding)
 {
     Scope* scope = Frame()->GetScope();
-    const wxImage before = test::ImageOf(Frame()->GetScopeImage());
+    const wxImage before = test::ScopeImageOf(Frame());
     Offered offered;
     wxTEST_DIALOG(Command(MainWindow::ID_BORDER_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_OK, Teal, {}, &offered));
     EXPECT_EQ(offered.colour, Border);
     EXPECT_EQ(scope->GetBorderColor(), 0xFF008080u);
 
-    const wxImage after = test::ImageOf(Frame()->GetScopeImage());
+    const wxImage after = test::ScopeImageOf(Frame());
     EXPECT_TRUE(test::ImagesMatch(after, before)) << "the kaleidoscope image was rebuilt";
 
     wxBitmap output(300, 300, -1);

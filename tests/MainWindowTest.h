@@ -9,6 +9,8 @@
 
 #include "app/MainWindow.h"
 #include "canvas/Canvas.h"
+#include "graphics/Image.h"
+#include "scope/Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,12 @@ inline float StartAngleFor(int rotation)
     return static_cast<float>((rotation + 270) % 360);
 }
 
+// The kaleidoscope image the main window's view holds.
+inline wxImage ScopeImageOf(MainWindow* frame)
+{
+    return graphics::ToWxImage(frame->GetScope()->GetImage());
+}
+
 // A stroke with the real mouse; waits until the canvas counts as modified.
 inline void DrawStroke(MainWindow* frame, wxPoint from, wxPoint to)
 {
@@ -35,9 +43,9 @@ inline void DrawStroke(MainWindow* frame, wxPoint from, wxPoint to)
 // waits also until the kaleidoscope image has been rebuilt with it.
 inline void DrawStrokeAndWaitForScope(MainWindow* frame, int y = 80, int fromX = 60, int toX = 240)
 {
-    const wxBitmap before = Snapshot(frame->GetScopeImage());
+    const wxImage before = ScopeImageOf(frame);
     ASSERT_NO_FATAL_FAILURE(DrawStroke(frame, wxPoint(fromX, y), wxPoint(toX, y)));
-    ASSERT_TRUE(WaitFor([&] { return !bool(ImagesMatch(before, frame->GetScopeImage())); }));
+    ASSERT_TRUE(WaitFor([&] { return !bool(ImagesMatch(before, ScopeImageOf(frame))); }));
 }
 
 // The real main window, destroyed at the end unless the test closed it.
@@ -61,7 +69,7 @@ protected:
     bool SendCommand(int id) { return test::SendCommand(Frame(), id); }
 
     wxImage CanvasImage() const { return ImageOf(Frame()->GetCanvas()->GetImage()); }
-    wxImage ScopeImage() const { return ImageOf(Frame()->GetScopeImage()); }
+    wxImage ScopeImage() const { return ScopeImageOf(Frame()); }
     wxColour CanvasPixel(wxPoint p) const { return PixelAt(CanvasImage(), p.x, p.y); }
 
     // A dot drawn with a real click; waits until the canvas image has it.

@@ -217,7 +217,7 @@ TEST_F(MenuCommandsTest, NewAnsweredNoKeepsTheDrawingButStopsAutoRotation)
 
 TEST_F(MenuCommandsTest, NewAnsweredYesClearsAndRebuildsAtTheSliderRotation)
 {
-    const wxBitmap emptyScope = test::Snapshot(Frame()->GetScopeImage());
+    const wxImage emptyScope = test::ScopeImageOf(Frame());
     ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
     // A rotation that the canvas does not show yet: New must apply it.
     Frame()->GetRotationSlider()->SetValue(40);
@@ -230,25 +230,25 @@ TEST_F(MenuCommandsTest, NewAnsweredYesClearsAndRebuildsAtTheSliderRotation)
     EXPECT_FALSE(Frame()->GetCanvas()->IsModified());
     EXPECT_EQ(Frame()->GetCanvas()->GetStartAngle(), test::StartAngleFor(40));
     // Rebuilt at once, not by a later timer.
-    EXPECT_TRUE(test::ImagesMatch(emptyScope, Frame()->GetScopeImage()));
+    EXPECT_TRUE(test::ImagesMatch(emptyScope, test::ScopeImageOf(Frame())));
 }
 
 TEST_F(MenuCommandsTest, UndoTwiceHidesAndBringsBackTheStrokeInBothViews)
 {
-    const wxBitmap emptyScope = test::Snapshot(Frame()->GetScopeImage());
+    const wxImage emptyScope = test::ScopeImageOf(Frame());
     ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
     const wxBitmap drawing = test::Snapshot(Frame()->GetCanvas()->GetImage());
-    const wxBitmap drawnScope = test::Snapshot(Frame()->GetScopeImage());
+    const wxImage drawnScope = test::ScopeImageOf(Frame());
 
     SendCommand(wxID_UNDO);
     EXPECT_TRUE(Frame()->GetCanvas()->IsUndone());
     EXPECT_TRUE(IsBlank(Frame()->GetCanvas()));
-    EXPECT_TRUE(test::ImagesMatch(emptyScope, Frame()->GetScopeImage()));
+    EXPECT_TRUE(test::ImagesMatch(emptyScope, test::ScopeImageOf(Frame())));
 
     SendCommand(wxID_UNDO);
     EXPECT_FALSE(Frame()->GetCanvas()->IsUndone());
     EXPECT_TRUE(test::ImagesMatch(drawing, Frame()->GetCanvas()->GetImage()));
-    EXPECT_TRUE(test::ImagesMatch(drawnScope, Frame()->GetScopeImage()));
+    EXPECT_TRUE(test::ImagesMatch(drawnScope, test::ScopeImageOf(Frame())));
 }
 
 TEST_F(MenuCommandsTest, ExitWithoutModificationCloses)
@@ -273,4 +273,3 @@ TEST_F(MenuCommandsTest, ExitAnsweredNoKeepsTheWindowWithAutoRotationStopped)
     EXPECT_FALSE(Frame()->IsAutoRotating());
     EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
 }
-

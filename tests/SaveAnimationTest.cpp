@@ -367,7 +367,7 @@ TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
     {
         SCOPED_TRACE(c.given);
         const wxBitmap drawing = test::Snapshot(Frame()->GetCanvas()->GetImage());
-        const wxBitmap kaleidoscope = test::Snapshot(Frame()->GetScopeImage());
+        const wxImage kaleidoscope = test::ScopeImageOf(Frame());
         const wxImage shown = test::Screenshot(Frame()->GetScope());
 
         Save(m_dir.File(c.given), wxID_OK, &seen);
@@ -375,7 +375,7 @@ TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
         // Everything as it was: the drawing, the kaleidoscope image, the
         // view on screen, the slider and the wedge.
         EXPECT_TRUE(test::ImagesMatch(drawing, Frame()->GetCanvas()->GetImage()));
-        EXPECT_TRUE(test::ImagesMatch(kaleidoscope, Frame()->GetScopeImage()));
+        EXPECT_TRUE(test::ImagesMatch(kaleidoscope, test::ScopeImageOf(Frame())));
         // The progress dialog may have covered the view: once it is gone, the
         // view shows what it showed before.
         test::WaitFor(

@@ -60,7 +60,7 @@ TEST_F(ScopeViewTest, BorderIsWhatAFillOverTheKaleidoscopeGives)
 {
     Scope* scope = Frame()->GetScope();
     scope->Rebuild(Noise(), 16, 271);
-    const wxBitmap kaleidoscope = test::Snapshot(Frame()->GetScopeImage());
+    const wxImage kaleidoscope = test::ScopeImageOf(Frame());
     for (const graphics::Argb border :
          {graphics::BorderGrey, graphics::Argb(0xFF008080), graphics::Argb(0xFFFFFFFF),
           graphics::Argb(0xFF000000), graphics::BorderGrey})
@@ -69,6 +69,6 @@ TEST_F(ScopeViewTest, BorderIsWhatAFillOverTheKaleidoscopeGives)
         scope->SetBorderColor(border);
         wxBitmap view(Size, Size, -1);
         scope->RenderTo(view);
-        EXPECT_TRUE(test::ImagesMatch(FilledView(kaleidoscope, border), view, 1));
+        EXPECT_TRUE(test::ImagesMatch(FilledView(wxBitmap(kaleidoscope), border), view, 1));
     }
 }

@@ -252,7 +252,7 @@ TEST_F(SlidersTest, RotationScrollsAreAppliedByTheUpdateTimerWithTheLastValue)
 {
     MainWindow* frame = Frame();
     ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(frame));
-    const wxBitmap before = test::Snapshot(frame->GetScopeImage());
+    const wxImage before = test::ScopeImageOf(frame);
 
     int value = 0;
     for (wxEventType type : ScrollTypes)
@@ -261,15 +261,15 @@ TEST_F(SlidersTest, RotationScrollsAreAppliedByTheUpdateTimerWithTheLastValue)
     // No event loop has run: the scroll handler itself applied nothing.
     EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(0));
     EXPECT_EQ(frame->GetRotationLabel()->GetLabel(), "0");
-    EXPECT_TRUE(test::ImagesMatch(before, frame->GetScopeImage()));
+    EXPECT_TRUE(test::ImagesMatch(before, test::ScopeImageOf(frame)));
 
     ASSERT_TRUE(test::WaitFor([&] { return frame->GetRotationLabel()->GetLabel() == "36"; }));
     EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(36));
-    const wxBitmap applied = test::Snapshot(frame->GetScopeImage());
+    const wxImage applied = test::ScopeImageOf(frame);
     EXPECT_FALSE(test::ImagesMatch(before, applied));
     // The kaleidoscope is the one made at 36 degrees.
     frame->GetCanvas()->SetRotation(36);
-    EXPECT_TRUE(test::ImagesMatch(applied, frame->GetScopeImage()));
+    EXPECT_TRUE(test::ImagesMatch(applied, test::ScopeImageOf(frame)));
 }
 
 TEST_F(SlidersTest, RotationScrollWithAnUnchangedValueAppliesNothing)
@@ -277,18 +277,18 @@ TEST_F(SlidersTest, RotationScrollWithAnUnchangedValueAppliesNothing)
     MainWindow* frame = Frame();
     ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(frame));
     ASSERT_NO_FATAL_FAILURE(SetRotationByHand(frame, 20));
-    const wxBitmap applied = test::Snapshot(frame->GetScopeImage());
+    const wxImage applied = test::ScopeImageOf(frame);
 
     // A slice count the canvas only records: any rotation applied from now on
     // shows in the kaleidoscope image.
     frame->GetCanvas()->SetSlices(4);
     Scroll(frame->GetRotationSlider(), 20, wxEVT_SCROLL_THUMBRELEASE);
     test::Pump(200);
-    EXPECT_TRUE(test::ImagesMatch(applied, frame->GetScopeImage()));
+    EXPECT_TRUE(test::ImagesMatch(applied, test::ScopeImageOf(frame)));
 
     Scroll(frame->GetRotationSlider(), 21, wxEVT_SCROLL_THUMBRELEASE);
-    EXPECT_TRUE(
-        test::WaitFor([&] { return !bool(test::ImagesMatch(applied, frame->GetScopeImage())); }));
+    EXPECT_TRUE(test::WaitFor(
+        [&] { return !bool(test::ImagesMatch(applied, test::ScopeImageOf(frame))); }));
     EXPECT_EQ(frame->GetRotationLabel()->GetLabel(), "21");
 }
 
@@ -487,7 +487,7 @@ TEST_F(SlidersTest, SlicesSliderAppliesItsSliceCountAtOnce)
 {
     MainWindow* frame = Frame();
     ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(frame));
-    wxBitmap previous = test::Snapshot(frame->GetScopeImage());
+    wxImage previous = test::ScopeImageOf(frame);
     for (int position = 1; position <= 11; ++position)
     {
         const int n = SliceRenderer::SliceCounts[position - 1];
@@ -499,9 +499,9 @@ TEST_F(SlidersTest, SlicesSliderAppliesItsSliceCountAtOnce)
         EXPECT_EQ(frame->GetSlicesLabel()->GetLabel(), wxString::Format("%d", n));
         if (position != 6)
         {
-            EXPECT_FALSE(test::ImagesMatch(previous, frame->GetScopeImage()));
+            EXPECT_FALSE(test::ImagesMatch(previous, test::ScopeImageOf(frame)));
         }
-        previous = test::Snapshot(frame->GetScopeImage());
+        previous = test::ScopeImageOf(frame);
     }
 }
 

@@ -73,6 +73,10 @@ test::RealDialogScope::~RealDialogScope()
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests runs none: ctest lists them before every run, also
+    // where only the tests that need no display are to run.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
 
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv))

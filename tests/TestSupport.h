@@ -5,6 +5,8 @@
 // Helpers shared by the GUI tests: waiting on the real event loop, reading
 // pixels, making the real main window and driving the real mouse.
 
+#include "support/ImageSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/bitmap.h>
@@ -36,28 +38,10 @@ void Pump(int ms);
 // Pixels of a bitmap, read through wxImage.
 wxImage ImageOf(const wxBitmap& bitmap);
 
-// Whether two colours differ by at most tolerance in each channel.
-bool Near(const wxColour& a, const wxColour& b, int tolerance = 2);
-wxColour PixelAt(const wxImage& image, int x, int y);
-std::string Describe(const wxColour& c);
-
-// The whole contents of a file (empty when it cannot be read).
-std::string ReadBytes(const std::string& path);
-
 // The names in a folder, sorted: what a save left behind.
 std::vector<std::string> Listing(const std::string& dir);
 
-// The picture as the toolkit's own encoder for type writes it to a file.
-std::string Encoded(const wxImage& image, wxBitmapType type);
-
-// The picture with a palette of its own, which the toolkit's GIF encoder
-// needs.
-wxImage Paletted(const wxImage& image);
-
-// Whether two pictures have the same size and pixels that differ by at most
-// tolerance levels in each channel; a failure says which sizes differ or which
-// pixel is the first beyond the tolerance. For EXPECT_TRUE and EXPECT_FALSE.
-::testing::AssertionResult ImagesMatch(const wxImage& a, const wxImage& b, int tolerance = 0);
+// ImagesMatch for bitmaps.
 ::testing::AssertionResult ImagesMatch(const wxBitmap& a, const wxBitmap& b, int tolerance = 0);
 
 // A deep copy, so that later changes to the original do not show in it.

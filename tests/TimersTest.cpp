@@ -85,10 +85,10 @@ TEST_F(TimersTest, TimersStopWhenTheirWorkIsDone)
         std::function<void()> start;
         std::function<bool()> done;
     };
-    const wxBitmap blank = test::Snapshot(frame->GetScopeImage());
+    const wxImage blank = test::ScopeImageOf(frame);
     const WorkCase cases[] = {
         {"a stroke", [&] { test::Drag(frame->GetCanvas(), wxPoint(60, 80), wxPoint(240, 80)); },
-         [&] { return !bool(test::ImagesMatch(blank, frame->GetScopeImage())); }},
+         [&] { return !bool(test::ImagesMatch(blank, test::ScopeImageOf(frame))); }},
         {"a Rotation slider movement",
          [&] { Scroll(frame->GetRotationSlider(), 40, wxEVT_SCROLL_THUMBTRACK); },
          [&] { return frame->GetRotationLabel()->GetLabel() == "40"; }},
@@ -124,8 +124,8 @@ TEST_F(TimersTest, KaleidoscopeHasEverySegmentOnceTheTimersStop)
     test::MouseUp(canvas, wxPoint(240, 80));
     ASSERT_TRUE(test::WaitFor([&] { return !canvas->IsUpdatePending(); }));
 
-    const wxBitmap shown = test::Snapshot(frame->GetScopeImage());
+    const wxImage shown = test::ScopeImageOf(frame);
     canvas->SetRotation(frame->GetRotationSlider()->GetValue());
-    EXPECT_TRUE(test::ImagesMatch(shown, frame->GetScopeImage()));
+    EXPECT_TRUE(test::ImagesMatch(shown, test::ScopeImageOf(frame)));
     canvas->SetModified(false);
 }

@@ -16,6 +16,7 @@
 // FOLDER/NxN/apps/NAME.png at the sizes a desktop's icon theme looks for; the
 // build runs it so.
 
+#include "graphics/Image.h"
 #include "scope/SliceRenderer.h"
 
 #include <wx/app.h>
@@ -113,11 +114,10 @@ wxBitmap MakeSource(unsigned seed)
 
 wxImage Kaleidoscope(unsigned seed, int slices, int startAngle)
 {
-    const wxBitmap source = MakeSource(seed);
-    wxBitmap scope(SourceSize, SourceSize, 24);
-    SliceRenderer renderer;
-    renderer.Render(source, &scope, slices, startAngle);
-    return scope.ConvertToImage();
+    const graphics::Image source = graphics::Image::FromBitmap(MakeSource(seed));
+    graphics::Image scope(SourceSize, SourceSize);
+    SliceRenderer().Render(source, ScopeSettings(slices, startAngle), scope);
+    return graphics::ToWxImage(scope);
 }
 
 // Share of the pixel (x, y) inside the circle, found by sampling it 4 x 4.

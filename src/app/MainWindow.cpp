@@ -5,6 +5,7 @@
 #include "app/FileDrop.h"
 #include "canvas/Canvas.h"
 #include "graphics/Argb.h"
+#include "graphics/Image.h"
 #include "info/AboutBox.h"
 #include "info/HelpBox.h"
 #include "info/Splash.h"
@@ -165,15 +166,13 @@ MainWindow::MainWindow(const wxString& title)
     BuildColorControls();
 
     m_canvasBitmap = wxBitmap(m_imageWidth, m_imageHeight, -1);
-    m_scopeImage = wxBitmap(m_imageWidth, m_imageHeight, -1);
     m_outputBitmap = wxBitmap(m_imageWidth, m_imageHeight, -1);
 
     const wxSize pictureSize(m_imageWidth, m_imageHeight);
     m_canvas =
         new Canvas(m_panel, wxID_ANY, m_canvasBitmap, wxDefaultPosition, pictureSize, wxNO_BORDER);
     m_canvas->SetBackgroundColour(wxColour(255, 255, 255));
-    m_scope =
-        new Scope(m_panel, wxID_ANY, &m_scopeImage, wxDefaultPosition, pictureSize, wxNO_BORDER);
+    m_scope = new Scope(m_panel, wxID_ANY, wxDefaultPosition, pictureSize, wxNO_BORDER);
     m_scope->SetBackgroundColour(wxColour(255, 255, 255));
     m_canvas->SetScope(m_scope);
 
@@ -506,14 +505,12 @@ void MainWindow::OnSaveAnimation(wxCommandEvent&)
     // The turn starts where the view stands now. The frames are drawn off
     // screen from a copy of the drawing: the canvas, the view and the sliders
     // are left as they are.
-    const wxBitmap& image = m_canvas->GetImage();
-    const wxBitmap source = image.GetSubBitmap(wxRect(image.GetSize()));
+    const graphics::Image source = graphics::Image::FromBitmap(m_canvas->GetImage());
     const int sliceCount = m_canvas->GetSlices();
     const int startAngle = static_cast<int>(m_canvas->GetStartAngle());
-    wxBitmap kaleidoscope(m_imageWidth, m_imageHeight, -1);
     wxBitmap view(m_imageWidth, m_imageHeight, -1);
     const auto makeFrame = [&](int frame) {
-        m_scope->RenderViewAt(source, sliceCount, (startAngle + frame) % 360, kaleidoscope, view);
+        m_scope->RenderViewAt(source, sliceCount, (startAngle + frame) % 360, view);
         return view.ConvertToImage();
     };
 

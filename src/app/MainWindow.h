@@ -63,7 +63,6 @@ public:
     wxStaticText* GetColorIndicator() const { return m_colorIndicator; }
     wxPanel* GetColorGridPanel() const { return m_colorGridPanel; }
     wxPanel* GetPanel() const { return m_panel; }
-    const wxBitmap& GetScopeImage() const { return m_scopeImage; }
     const wxBitmap& GetOutputBitmap() const { return m_outputBitmap; }
     const wxColour& GetCustomColor(int i) const { return m_customColors[i]; }
     bool IsAutoRotating() const { return m_autoRotateTimer.IsRunning(); }
@@ -139,7 +138,6 @@ private:
     int m_imageHeight = 300;
     wxColour m_customColors[CustomColorCount];
     wxBitmap m_canvasBitmap;
-    wxBitmap m_scopeImage;
     wxBitmap m_outputBitmap;
     wxPanel* m_panel = nullptr;
     wxPanel* m_colorGridPanel = nullptr;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#ifdef __SSE2__
+#if defined(MANDORO_SSE2_PIXELS)
 #include <emmintrin.h>
 #endif
 
@@ -41,7 +41,7 @@ inline std::uint32_t Blend(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl,
     return Gather((top * iy + bottom * wy + Half) >> WeightBits);
 }
 
-#ifdef __SSE2__
+#if defined(MANDORO_SSE2_PIXELS)
 // The weights of a 7-bit fraction w as one vector: 128 - w in lanes 0-3,
 // w in lanes 4-7. Built once, so the inner loop loads its weights instead
 // of assembling them lane by lane.
@@ -211,7 +211,7 @@ private:
     void DrawInside(std::uint32_t* row, int x, int end, std::int64_t u, std::int64_t v) const
     {
         const int stride = m_source.stride / 4;
-#ifdef __SSE2__
+#if defined(MANDORO_SSE2_PIXELS)
         const WeightPairs& weights = Weights();
         for (; x + 1 < end; x += 2)
         {

@@ -51,6 +51,9 @@ struct Context::Impl
     bool ComposeInPlace(const Image& image, const Argb* background);
     // The same for a bitmap with an overlay laid over it.
     bool ComposeInPlace(const wxBitmap& bitmap, const Overlay& overlay);
+    // The same for opaque pixels of the overlay's size, from rows of stride
+    // bytes, the top byte of each taken as whole.
+    bool ComposeInPlace(const unsigned char* from, int fromStride, const Overlay& overlay);
     // The target when it is a plain 32-bit image of w x h pixels, drawn on
     // source-over, whole and unmoved, so that pixel (x, y) of a picture of
     // that size lands on its pixel (x, y); otherwise null.
@@ -221,10 +224,21 @@ bool Context::Impl::ComposeInPlace(const wxBitmap& bitmap, const Overlay& overla
         placed.yy != 1 || placed.x0 != 0 || placed.y0 != 0)
         return false;
 
-    cairo_surface_flush(target);
     cairo_surface_flush(source);
-    const unsigned char* from = cairo_image_surface_get_data(source);
-    const int fromStride = cairo_image_surface_get_stride(source);
+    return ComposeInPlace(cairo_image_surface_get_data(source),
+                          cairo_image_surface_get_stride(source), overlay);
+}
+
+bool Context::Impl::ComposeInPlace(const unsigned char* from, int fromStride,
+                                   const Overlay& overlay)
+{
+    const Image& picture = overlay.Picture();
+    const int w = picture.Width();
+    const int h = picture.Height();
+    cairo_surface_t* target = WholePlainTarget(w, h);
+    if (!target)
+        return false;
+    cairo_surface_flush(target);
     unsigned char* to = cairo_image_surface_get_data(target);
     const int toStride = cairo_image_surface_get_stride(target);
     for (int y = 0; y < h; ++y)
@@ -471,6 +485,21 @@ void Context::DrawBitmapWithOverlay(const wxBitmap& bitmap, const Overlay& overl
         return;
     DrawBitmap(bitmap, 0, 0);
     DrawImage(overlay.Picture(), 0, 0);
+}
+
+void Context::DrawOpaqueImageWithOverlay(const Image& image, const Overlay& overlay)
+{
+    const Image& picture = overlay.Picture();
+    if (image.Width() == picture.Width() && image.Height() == picture.Height() &&
+        image.Surface() != cairo_get_target(m_impl->cr.get()))
+    {
+        cairo_surface_flush(image.Surface());
+        if (m_impl->ComposeInPlace(cairo_image_surface_get_data(image.Surface()),
+                                   cairo_image_surface_get_stride(image.Surface()), overlay))
+            return;
+    }
+    DrawImage(image, 0, 0);
+    DrawImage(picture, 0, 0);
 }
 
 void Context::ClearAndDrawImageAndMirror(Argb color, const Image& image)

@@ -96,6 +96,9 @@ public:
     // pass that skips the overlay's clear stretches, when the target and the
     // bitmap (same size, without alpha) allow it.
     void DrawBitmapWithOverlay(const wxBitmap& bitmap, const Overlay& overlay);
+    // The same for an image that must be opaque (its alpha is taken as
+    // whole where the one pass applies).
+    void DrawOpaqueImageWithOverlay(const Image& image, const Overlay& overlay);
     // Draws the image at (0, 0), then its left-right mirror over it: what
     // DrawImage, FlipX and DrawImage again give, without touching the image.
     // One pass over the pixels when the target allows it.

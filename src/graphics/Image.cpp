@@ -8,6 +8,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
+#include <wx/image.h>
 
 #include <algorithm>
 
@@ -154,6 +155,34 @@ void Image::MarkDirty()
 cairo_surface_t* Image::Surface() const
 {
     return m_impl->surface.get();
+}
+
+wxImage ToWxImage(const Image& image)
+{
+    const int w = image.Width(), h = image.Height();
+    wxImage out(w, h, false);
+    if (w <= 0 || h <= 0)
+        return out;
+    bool opaque = true;
+    for (int y = 0; y < h && opaque; ++y)
+        for (int x = 0; x < w && opaque; ++x)
+            opaque = (image.Row(y)[x] >> 24) == 0xFF;
+    if (!opaque)
+        out.SetAlpha();
+    unsigned char* rgb = out.GetData();
+    unsigned char* alpha = out.GetAlpha();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const std::uint32_t p = image.Row(y)[x];
+            const unsigned a = p >> 24;
+            const unsigned c[3] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
+            for (int k = 0; k < 3; ++k)
+                *rgb++ = static_cast<unsigned char>(a == 0 ? 0 : (c[k] * 255 + a / 2) / a);
+            if (alpha)
+                *alpha++ = static_cast<unsigned char>(a);
+        }
+    return out;
 }
 
 } // namespace graphics

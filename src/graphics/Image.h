@@ -6,6 +6,7 @@
 #include <memory>
 
 class wxBitmap;
+class wxImage;
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace graphics
@@ -50,5 +51,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+// The pixels as the toolkit's image, alpha no longer premultiplied: without
+// an alpha channel when every pixel is opaque.
+wxImage ToWxImage(const Image& image);
 
 } // namespace graphics

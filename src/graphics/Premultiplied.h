@@ -7,11 +7,21 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
+// MANDORO_SCALAR_PIXELS builds the plain loops alone, which the SSE2 ones
+// must match to the bit. The two kinds live in namespaces of their own, so
+// that a test can hold both.
+#if defined(__SSE2__) && !defined(MANDORO_SCALAR_PIXELS)
+#define MANDORO_SSE2_PIXELS 1
 #include <emmintrin.h>
 #endif
 
 namespace graphics
+{
+#if defined(MANDORO_SSE2_PIXELS)
+inline namespace sse2
+#else
+inline namespace scalar
+#endif
 {
 
 // The four channels of a pixel, each in a 16-bit lane, so that one
@@ -48,7 +58,7 @@ inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst)
     return Gather(sum);
 }
 
-#if defined(__SSE2__)
+#if defined(MANDORO_SSE2_PIXELS)
 // Over for four pixels at once, with pixman's own SSE2 arithmetic.
 inline __m128i Over4(__m128i src, __m128i dst)
 {
@@ -96,7 +106,7 @@ inline __m128i OverMostlyWhole4(__m128i src, __m128i dst)
 inline void CopyAsOpaque(const std::uint32_t* from, std::uint32_t* to, int n)
 {
     int i = 0;
-#if defined(__SSE2__)
+#if defined(MANDORO_SSE2_PIXELS)
     const __m128i whole = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; i + 4 <= n; i += 4)
     {
@@ -114,7 +124,7 @@ inline void OverOpaque(const std::uint32_t* from, const std::uint32_t* under, st
                        int n)
 {
     int i = 0;
-#if defined(__SSE2__)
+#if defined(MANDORO_SSE2_PIXELS)
     const __m128i whole = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; i + 4 <= n; i += 4)
     {
@@ -133,7 +143,7 @@ inline void OverOpaque(const std::uint32_t* from, const std::uint32_t* under, st
 inline void OverEachOther(std::uint32_t* a, std::uint32_t* b, int n)
 {
     int i = 0;
-#if defined(__SSE2__)
+#if defined(MANDORO_SSE2_PIXELS)
     for (; i + 4 <= n; i += 4)
     {
         const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
@@ -160,7 +170,7 @@ inline void OverWithMirror(const std::uint32_t* from, std::uint32_t* to, int n,
                            std::uint32_t background)
 {
     int i = 0;
-#if defined(__SSE2__)
+#if defined(MANDORO_SSE2_PIXELS)
     const __m128i under = _mm_set1_epi32(static_cast<int>(background));
     for (; i + 4 <= n; i += 4)
     {
@@ -199,4 +209,5 @@ inline void OverWithMirrorOn(std::uint32_t background, const std::uint32_t* from
     detail::OverWithMirror<true>(from, to, n, background);
 }
 
+} // namespace sse2 or scalar
 } // namespace graphics

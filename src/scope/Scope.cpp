@@ -4,11 +4,9 @@
 
 #include "graphics/Context.h"
 #include "graphics/Path.h"
-#include "scope/SliceRenderer.h"
 #include "widgets/PaintBackground.h"
 
 #include <wx/bitmap.h>
-#include <wx/dcmemory.h>
 
 #include <utility>
 
@@ -17,18 +15,12 @@ namespace
 constexpr graphics::Argb White = 0xFFFFFFFF;
 } // namespace
 
-Scope::Scope(wxWindow* parent, wxWindowID id, wxBitmap* image, const wxPoint& pos,
-             const wxSize& size, long style)
-    : m_borderColor(graphics::BorderGrey), m_image(image),
-      m_renderer(std::make_unique<SliceRenderer>())
+Scope::Scope(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : m_image(size.x, size.y)
 {
     Create(parent, id, pos, size, style, wxDefaultValidator, "control");
-    {
-        wxMemoryDC dc(*m_image);
-        graphics::Context g(dc);
-        g.Clear(White);
-    }
-    m_view = wxBitmap(m_image->GetWidth(), m_image->GetHeight(), -1);
+    graphics::Context(m_image).Clear(White);
+    m_view = wxBitmap(size.x, size.y, -1);
     // The paint handler covers everything, from a view kept ready, and the
     // toolkit double-buffers every paint: no erasing, no buffer of our own.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -46,62 +38,57 @@ Scope::~Scope() = default;
 void Scope::SetBorderColor(graphics::Argb color)
 {
     // The border is painted over the kaleidoscope image: a repaint shows it.
-    m_borderColor = color;
+    m_settings.borderColor = color;
     Refresh();
 }
 
 wxSize Scope::DoGetBestSize() const
 {
-    if (!m_image || !m_image->IsOk())
-        return wxSize(0, 0);
-    return m_image->GetSize();
+    return wxSize(m_image.Width(), m_image.Height());
 }
 
 void Scope::Rebuild(const wxBitmap& source, int sliceCount, int startAngle)
 {
-    // The renderer draws straight into the bitmap's pixels, so the stored image
-    // is exactly what was rendered without a round trip through wxImage.
-    m_renderer->Render(source, m_image, sliceCount, startAngle);
-    ++m_rebuilds;
+    m_source.AssignOpaque(source);
+    Rebuild(sliceCount, startAngle);
 }
 
 void Scope::Rebuild(int sliceCount, int startAngle)
 {
-    m_renderer->RenderAgain(m_image, sliceCount, startAngle);
+    m_settings.sliceCount = sliceCount;
+    m_settings.startAngle = startAngle;
+    m_renderer.Render(m_source, m_settings, m_image);
     ++m_rebuilds;
 }
 
 void Scope::RenderTo(wxBitmap& bitmap)
 {
     graphics::Context g(bitmap);
-    DrawViewOf(g, *m_image);
+    DrawViewOf(g, m_image);
 }
 
-void Scope::DrawView(wxDC& dc)
-{
-    graphics::Context g(dc);
-    DrawViewOf(g, *m_image);
-}
-
-void Scope::RenderViewAt(const wxBitmap& source, int sliceCount, int startAngle, wxBitmap& image,
+void Scope::RenderViewAt(const graphics::Image& source, int sliceCount, int startAngle,
                          wxBitmap& view) const
 {
-    SliceRenderer renderer;
-    renderer.Render(source, &image, sliceCount, startAngle);
+    ScopeSettings settings = m_settings;
+    settings.sliceCount = sliceCount;
+    settings.startAngle = startAngle;
+    graphics::Image image(m_image.Width(), m_image.Height());
+    SliceRenderer().Render(source, settings, image);
     graphics::Context g(view);
     DrawViewOf(g, image);
 }
 
-void Scope::DrawViewOf(graphics::Context& g, const wxBitmap& image) const
+void Scope::DrawViewOf(graphics::Context& g, const graphics::Image& image) const
 {
-    g.DrawBitmapWithOverlay(image, BorderPicture(image.GetWidth(), image.GetHeight()));
+    g.DrawOpaqueImageWithOverlay(image, BorderPicture(image.Width(), image.Height()));
 }
 
 const graphics::Overlay& Scope::BorderPicture(int width, int height) const
 {
     const graphics::Image& current = m_borderPicture.Picture();
     if (current.Width() == width && current.Height() == height &&
-        m_borderPictureColor == m_borderColor)
+        m_borderPictureColor == m_settings.borderColor)
         return m_borderPicture;
     graphics::Image picture(width, height);
     {
@@ -112,20 +99,20 @@ const graphics::Overlay& Scope::BorderPicture(int width, int height) const
         border.AddEllipse(1, 1, width - 3, width - 3);
         graphics::Context g(picture);
         g.SetSmoothing(graphics::Smoothing::HighQuality);
-        g.FillPath(border, m_borderColor);
+        g.FillPath(border, m_settings.borderColor);
     }
     m_borderPicture = graphics::Overlay(std::move(picture));
-    m_borderPictureColor = m_borderColor;
+    m_borderPictureColor = m_settings.borderColor;
     return m_borderPicture;
 }
 
 void Scope::UpdateView()
 {
-    if (m_viewRebuilds == m_rebuilds && m_viewBorderColor == m_borderColor)
+    if (m_viewRebuilds == m_rebuilds && m_viewBorderColor == m_settings.borderColor)
         return;
     RenderTo(m_view);
     m_viewRebuilds = m_rebuilds;
-    m_viewBorderColor = m_borderColor;
+    m_viewBorderColor = m_settings.borderColor;
 }
 
 void Scope::OnPaint(wxPaintEvent&)

@@ -5,13 +5,12 @@
 #include "graphics/Argb.h"
 #include "graphics/Image.h"
 #include "graphics/Overlay.h"
+#include "scope/ScopeSettings.h"
+#include "scope/SliceRenderer.h"
 
 #include <wx/bitmap.h>
 #include <wx/control.h>
 
-#include <memory>
-
-class SliceRenderer;
 class wxDC;
 class wxEraseEvent;
 class wxPaintEvent;
@@ -22,13 +21,12 @@ class Context;
 }
 
 // Shows the kaleidoscope image beside the canvas, with the border colour over
-// everything outside its circle. The image belongs to the main window; the
-// Scope rebuilds its pixels but never frees it.
+// everything outside its circle. It owns the image, which is as large as the
+// view.
 class Scope : public wxControl
 {
 public:
-    Scope(wxWindow* parent, wxWindowID id, wxBitmap* image, const wxPoint& pos, const wxSize& size,
-          long style);
+    Scope(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
     ~Scope() override;
 
     // Nothing here answers the keyboard, so the focus never rests here: a
@@ -40,31 +38,33 @@ public:
     // The same from the canvas image given last, which has not changed since.
     void Rebuild(int sliceCount, int startAngle);
 
+    // The kaleidoscope as rebuilt last, without the border; white before the
+    // first rebuild.
+    const graphics::Image& GetImage() const { return m_image; }
+    const ScopeSettings& GetSettings() const { return m_settings; }
+
     // Draws the view (image and border) into bitmap, which must be at least as
     // large as the image; whatever it held is covered.
     void RenderTo(wxBitmap& bitmap);
 
-    // Draws the view onto dc at (0, 0).
-    void DrawView(wxDC& dc);
-
     // Draws into view what the Scope would show for the canvas image source
-    // with the wedge at startAngle, building the kaleidoscope in image (both
-    // the size of the Scope's own image). Neither the Scope's image nor what
-    // it shows changes: the frames of an animation are made this way, off
-    // screen, with the same drawing as the screen.
-    void RenderViewAt(const wxBitmap& source, int sliceCount, int startAngle, wxBitmap& image,
+    // with the wedge at startAngle (view the size of the Scope's own image).
+    // Neither the Scope's image nor what it shows changes: the frames of an
+    // animation are made this way, off screen, with the same drawing as the
+    // screen.
+    void RenderViewAt(const graphics::Image& source, int sliceCount, int startAngle,
                       wxBitmap& view) const;
 
     // The colour painted over everything outside the circle; a change shows
     // at the next paint, without a rebuild.
     void SetBorderColor(graphics::Argb color);
-    graphics::Argb GetBorderColor() const { return m_borderColor; }
+    graphics::Argb GetBorderColor() const { return m_settings.borderColor; }
 
 protected:
     wxSize DoGetBestSize() const override;
 
 private:
-    void DrawViewOf(graphics::Context& g, const wxBitmap& image) const;
+    void DrawViewOf(graphics::Context& g, const graphics::Image& image) const;
     // The border alone, on a transparent picture of the given size, drawn
     // once for each colour and size: laid over the kaleidoscope it gives
     // what filling the border there gives, at a fraction of the cost, and
@@ -75,8 +75,10 @@ private:
     // Brings m_view up to date with the image and the border colour.
     void UpdateView();
 
-    graphics::Argb m_borderColor;
-    wxBitmap* m_image;
+    ScopeSettings m_settings;
+    // The canvas image given last, kept for rebuilds after a mere turn.
+    graphics::Image m_source{0, 0};
+    graphics::Image m_image;
     // The view as painted, kept between paints and redrawn only after a
     // rebuild or a change of the border colour.
     wxBitmap m_view;
@@ -85,5 +87,5 @@ private:
     graphics::Argb m_viewBorderColor = 0;
     mutable graphics::Overlay m_borderPicture{graphics::Image(0, 0)};
     mutable graphics::Argb m_borderPictureColor = 0;
-    std::unique_ptr<SliceRenderer> m_renderer;
+    SliceRenderer m_renderer;
 };

@@ -5,8 +5,7 @@
 #include "graphics/Context.h"
 #include "graphics/Image.h"
 #include "graphics/Matrix.h"
-
-#include <wx/bitmap.h>
+#include "graphics/Path.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,100 +74,93 @@ float SliceRenderer::RotationOffset(int sliceCount, int startAngle)
     return offset;
 }
 
-void SliceRenderer::Render(const wxBitmap& source, wxBitmap* destination, int sliceCount,
-                           int startAngle)
+// Where the pairs go for one rebuild.
+struct SliceRenderer::Layout
 {
-    m_source.AssignOpaque(source);
-    RenderAgain(destination, sliceCount, startAngle);
-}
+    float sweep;
+    float baseRotation;
+    float rotationOffset;
+    float cx, cy;
+    int width;
+    // From source pixels to destination pixels.
+    double scale;
+    graphics::Path wedge;
+};
 
-void SliceRenderer::RenderAgain(wxBitmap* destination, int sliceCount, int startAngle)
+void SliceRenderer::Render(const graphics::Image& source, const ScopeSettings& settings,
+                           graphics::Image& destination)
 {
-    const graphics::Image& s = m_source;
-
-    m_sliceCount = sliceCount;
-    m_startAngle = startAngle;
-    m_destination = destination;
-    m_sweep = static_cast<float>(360.0 / sliceCount);
-    m_width = destination->GetWidth();
-    m_height = destination->GetHeight();
-    m_cx = m_width * 0.5f;
-    m_cy = m_height * 0.5f;
-    m_baseRotation = static_cast<float>(270 - startAngle);
-    m_rotationOffset = RotationOffset(sliceCount, startAngle);
-
-    m_wedgePath.Reset();
-    m_wedgePath.AddPie(0, 0, m_width, m_height, static_cast<float>(startAngle), m_sweep);
-    if (m_scratch.Width() != m_width || m_scratch.Height() != m_height)
-        m_scratch = graphics::Image(m_width, m_height);
+    const int w = destination.Width();
+    Layout layout;
+    layout.sweep = static_cast<float>(360.0 / settings.sliceCount);
+    layout.baseRotation = static_cast<float>(270 - settings.startAngle);
+    layout.rotationOffset = RotationOffset(settings.sliceCount, settings.startAngle);
+    layout.width = w;
+    layout.cx = w * 0.5f;
+    layout.cy = destination.Height() * 0.5f;
+    layout.scale = source.Width() > 0 ? double(w) / source.Width() : 1.0;
+    layout.wedge.AddPie(0, 0, w, destination.Height(), static_cast<float>(settings.startAngle),
+                        layout.sweep);
+    if (m_scratch.Width() != w || m_scratch.Height() != destination.Height())
+        m_scratch = graphics::Image(w, destination.Height());
 
     // Each method paints the whole destination, white under the slices.
-    graphics::Context g(*m_destination);
-    switch (MethodFor(sliceCount))
+    graphics::Context g(destination);
+    switch (MethodFor(settings.sliceCount))
     {
     case Method::Full:
-        RenderFull(g, s);
+        // Straight onto the white destination: source-over is associative,
+        // so this is the slices laid into a transparent image and that laid
+        // over white, less one image to clear and one pass over every pixel.
+        g.Clear(White);
+        g.SetImagePath(m_imagePath);
+        DrawPairs(g, source, layout, 360);
         break;
     case Method::Half:
-        RenderHalf(g, s);
+        DrawPairsOnScratch(source, layout, 180);
+        g.ClearAndDrawImageAndMirror(White, m_scratch);
         break;
     case Method::Quarter:
-        RenderQuarter(g, s);
+        DrawPairsOnScratch(source, layout, 90);
+        m_scratch.OverlayMirrorTopBottom();
+        g.ClearAndDrawImageAndMirror(White, m_scratch);
         break;
     }
 }
 
-void SliceRenderer::DrawPair(graphics::Context& g, const graphics::Image& source, float x)
-{
-    g.SetTransform(RotationAbout(m_rotationOffset + m_baseRotation + x, m_cx, m_cy));
-    g.SetClip(m_wedgePath);
-    g.DrawImage(source, 0, 0);
-
-    // Mirror about the vertical centre line first, then rotate.
-    g.SetTransform(RotationAbout(m_rotationOffset - m_baseRotation + x, m_cx, m_cy));
-    g.TranslateTransform(m_width, 0);
-    g.ScaleTransform(-1, 1);
-    g.SetClip(m_wedgePath);
-    g.DrawImage(source, 0, 0);
-}
-
-void SliceRenderer::DrawPairs(graphics::Context& g, const graphics::Image& source, float limit)
+void SliceRenderer::DrawPairs(graphics::Context& g, const graphics::Image& source,
+                              const Layout& layout, float limit) const
 {
     float x = 0;
     do
     {
-        DrawPair(g, source, x);
-        x = x + 2 * m_sweep;
+        g.SetTransform(
+            RotationAbout(layout.rotationOffset + layout.baseRotation + x, layout.cx, layout.cy));
+        g.SetClip(layout.wedge);
+        // The clip lies in the destination's pixels; only the picture is
+        // stretched.
+        if (layout.scale != 1)
+            g.ScaleTransform(layout.scale, layout.scale);
+        g.DrawImage(source, 0, 0);
+
+        // Mirror about the vertical centre line first, then rotate.
+        g.SetTransform(
+            RotationAbout(layout.rotationOffset - layout.baseRotation + x, layout.cx, layout.cy));
+        g.TranslateTransform(layout.width, 0);
+        g.ScaleTransform(-1, 1);
+        g.SetClip(layout.wedge);
+        if (layout.scale != 1)
+            g.ScaleTransform(layout.scale, layout.scale);
+        g.DrawImage(source, 0, 0);
+        x = x + 2 * layout.sweep;
     } while (x < limit);
 }
 
-void SliceRenderer::DrawPairsOnScratch(const graphics::Image& source, float limit)
+void SliceRenderer::DrawPairsOnScratch(const graphics::Image& source, const Layout& layout,
+                                       float limit)
 {
     graphics::Context ga(m_scratch);
     ga.Clear(Transparent);
     ga.SetImagePath(m_imagePath);
-    DrawPairs(ga, source, limit);
-}
-
-void SliceRenderer::RenderFull(graphics::Context& g, const graphics::Image& source)
-{
-    // Straight onto the white destination: source-over is associative, so
-    // this is the slices laid into a transparent image and that laid over
-    // white, less one image to clear and one pass over every pixel.
-    g.Clear(White);
-    g.SetImagePath(m_imagePath);
-    DrawPairs(g, source, 360);
-}
-
-void SliceRenderer::RenderHalf(graphics::Context& g, const graphics::Image& source)
-{
-    DrawPairsOnScratch(source, 180);
-    g.ClearAndDrawImageAndMirror(White, m_scratch);
-}
-
-void SliceRenderer::RenderQuarter(graphics::Context& g, const graphics::Image& source)
-{
-    DrawPairsOnScratch(source, 90);
-    m_scratch.OverlayMirrorTopBottom();
-    g.ClearAndDrawImageAndMirror(White, m_scratch);
+    DrawPairs(ga, source, layout, limit);
 }

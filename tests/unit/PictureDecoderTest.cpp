@@ -5,7 +5,7 @@
 // stretch to the canvas.
 
 #include "TestPictures.h"
-#include "TestSupport.h"
+#include "support/ImageSupport.h"
 
 #include "decoding/PictureDecoder.h"
 #include "decoding/PictureHeader.h"

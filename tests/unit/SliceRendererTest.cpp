@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "TestSupport.h"
+#include "support/ImageSupport.h"
 
+#include "graphics/Image.h"
 #include "scope/SliceRenderer.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/bitmap.h>
 #include <wx/image.h>
 
 #include <cmath>
@@ -33,7 +33,19 @@ wxColour SourceAt(double x, double y)
                     static_cast<unsigned char>(std::lround(b)));
 }
 
-wxBitmap SmoothSource()
+// The picture as an opaque image.
+graphics::Image ImageFrom(const wxImage& picture)
+{
+    graphics::Image image(picture.GetWidth(), picture.GetHeight());
+    const unsigned char* rgb = picture.GetData();
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x, rgb += 3)
+            image.Row(y)[x] = 0xFF000000u | rgb[0] << 16 | rgb[1] << 8 | rgb[2];
+    image.MarkDirty();
+    return image;
+}
+
+graphics::Image SmoothSource()
 {
     wxImage image(Size, Size);
     for (int y = 0; y < Size; ++y)
@@ -42,15 +54,14 @@ wxBitmap SmoothSource()
             const wxColour c = SourceAt(x, y);
             image.SetRGB(x, y, c.Red(), c.Green(), c.Blue());
         }
-    return wxBitmap(image, -1);
+    return ImageFrom(image);
 }
 
-wxImage Render(const wxBitmap& source, int slices, int startAngle)
+wxImage Render(const graphics::Image& source, int slices, int startAngle)
 {
-    wxBitmap destination(Size, Size, -1);
-    SliceRenderer renderer;
-    renderer.Render(source, &destination, slices, startAngle);
-    return destination.ConvertToImage();
+    graphics::Image destination(Size, Size);
+    SliceRenderer().Render(source, ScopeSettings(slices, startAngle), destination);
+    return graphics::ToWxImage(destination);
 }
 
 double Normalised(double degrees)
@@ -141,9 +152,9 @@ TEST(SliceRendererOffset, PutsTheSlicesWhereTheCountAndStartAngleSay)
 class SliceRendererGeometry : public ::testing::TestWithParam<int>
 {
 protected:
-    static const wxBitmap& Source()
+    static const graphics::Image& Source()
     {
-        static const wxBitmap source = SmoothSource();
+        static const graphics::Image source = SmoothSource();
         return source;
     }
 };
@@ -250,7 +261,8 @@ TEST_P(SliceRendererGeometry, NothingLeftWhiteBeyondTheSeams)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCounts, SliceRendererGeometry, ::testing::ValuesIn(SliceRenderer::SliceCounts),
+INSTANTIATE_TEST_SUITE_P(AllCounts, SliceRendererGeometry,
+                         ::testing::ValuesIn(SliceRenderer::SliceCounts),
                          [](const auto& info) { return std::to_string(info.param) + "_slices"; });
 
 TEST(SliceRenderer, SlicesStayInPlaceWhateverTheStartAngle)
@@ -273,7 +285,7 @@ TEST(SliceRenderer, SlicesStayInPlaceWhateverTheStartAngle)
                 const bool blue = Normalised(angle - start) < sweep / 2;
                 source.SetRGB(x, y, blue ? 0 : 255, blue ? 0 : 255, blue ? 200 : 0);
             }
-        const wxImage out = Render(wxBitmap(source, -1), slices, start);
+        const wxImage out = Render(ImageFrom(source), slices, start);
         std::vector<bool> mask;
         for (int y = 0; y < Size; ++y)
             for (int x = 0; x < Size; ++x)
@@ -302,5 +314,47 @@ TEST(SliceRenderer, SlicesStayInPlaceWhateverTheStartAngle)
         // pixel at the rim.
         EXPECT_LT(differing, 24 * 140) << differing << " pixels differ from start angle 270, "
                                        << "first " << firstDifference;
+    }
+}
+
+// A destination of another size gets the same kaleidoscope, the source
+// stretched to fit: what the full-size one shows at the same place, to within
+// what bilinear sampling at another scale moves, away from the seams and the
+// rim.
+TEST_P(SliceRendererGeometry, AnyDestinationSizeShowsTheSameKaleidoscope)
+{
+    const int slices = GetParam();
+    const int start = 280;
+    const Geometry geometry(slices, start);
+    const wxImage full = Render(Source(), slices, start);
+    for (int size : {120, 451, 900})
+    {
+        SCOPED_TRACE("size " + std::to_string(size));
+        graphics::Image destination(size, size);
+        SliceRenderer().Render(Source(), ScopeSettings(slices, start), destination);
+        const wxImage out = graphics::ToWxImage(destination);
+        ASSERT_EQ(out.GetWidth(), size);
+        const double scale = double(size) / Size;
+        int judged = 0;
+        for (int y = 0; y < size; y += 3)
+            for (int x = 0; x < size; x += 3)
+            {
+                // The same point of the full-size picture, at a pixel centre.
+                const double fx = (x + 0.5) / scale, fy = (y + 0.5) / scale;
+                const double dx = fx - Centre, dy = fy - Centre;
+                const double radius = std::hypot(dx, dy);
+                const double angle = Normalised(std::atan2(dy, dx) * 180 / M_PI);
+                if (radius < 20 || radius > 140 || !geometry.Judged(angle, radius / 2))
+                    continue;
+                const int px = static_cast<int>(fx), py = static_cast<int>(fy);
+                ++judged;
+                ASSERT_TRUE(test::Near(test::PixelAt(out, x, y), test::PixelAt(full, px, py), 8))
+                    << Where(x, y, angle, radius) << ": "
+                    << test::Describe(test::PixelAt(out, x, y)) << " vs "
+                    << test::Describe(test::PixelAt(full, px, py));
+            }
+        EXPECT_GT(judged, size * size / 9 / 5);
+        // Outside the circle the destination stays white.
+        EXPECT_EQ(test::Describe(test::PixelAt(out, 1, 1)), "(255, 255, 255)");
     }
 }
