@@ -213,9 +213,8 @@ TEST_F(Clipboard, ValidPicturesShowTheirReferencePixels)
     for (const auto& v : test::ValidPictures())
     {
         SCOPED_TRACE(v.fault);
-        wxImage reference;
-        ASSERT_TRUE(
-            reference.LoadFile(test::PicturePath(test::ReferenceFile(v.file)), wxBITMAP_TYPE_PNG));
+        const wxImage reference = test::ReferenceImage(v.file);
+        ASSERT_TRUE(reference.IsOk());
         const auto owner = OfferAsPng(test::PicturePath(v.file));
         ASSERT_TRUE(owner->Started());
         ASSERT_TRUE(test::WaitFor(ClipboardOffersBitmap, ProgramTimeoutMs));

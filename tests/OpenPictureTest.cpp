@@ -197,9 +197,8 @@ TEST_F(OpenPicture, ValidPicturesShowTheirReferencePixels)
     for (const auto& v : test::ValidPictures())
     {
         SCOPED_TRACE(v.fault);
-        wxImage reference;
-        ASSERT_TRUE(
-            reference.LoadFile(test::PicturePath(test::ReferenceFile(v.file)), wxBITMAP_TYPE_PNG));
+        const wxImage reference = test::ReferenceImage(v.file);
+        ASSERT_TRUE(reference.IsOk());
         DrawStroke();
         test::LogCapture log;
         Open(test::PicturePath(v.file));

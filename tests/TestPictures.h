@@ -6,6 +6,8 @@
 // it take the machine's memory, incomplete ones, and valid ones that were
 // once shown wrong or refused (made by scripts/make-test-pictures.py).
 
+#include <wx/image.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -88,6 +90,15 @@ inline std::string ReferenceFile(const std::string& file)
 inline std::string PicturePath(const std::string& file)
 {
     return std::string(MANDORO_TEST_PICTURES) + "/" + file;
+}
+
+// The exact pixels a valid picture must show, read by the toolkit's own PNG
+// reader; not IsOk() if the reference is missing.
+inline wxImage ReferenceImage(const std::string& file)
+{
+    wxImage reference;
+    reference.LoadFile(PicturePath(ReferenceFile(file)), wxBITMAP_TYPE_PNG);
+    return reference;
 }
 
 inline std::string ReadFileBytes(const std::string& path)

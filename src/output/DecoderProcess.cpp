@@ -426,39 +426,27 @@ DecoderProcess::Outcome DecoderProcess::DecodeFile(const wxString& path, const w
                                                    const wxString& decoderPath, int timeoutMs)
 {
     Outcome outcome;
+    auto unreadable = [&outcome](const wxString& reason) {
+        outcome.result = Unreadable;
+        outcome.reason = reason;
+        return outcome;
+    };
     // What the name stands for is looked at before it is opened (a socket
     // cannot be), and again once it is open, in case it was swapped between.
     // Opening a named pipe for reading would wait for a writer: O_NONBLOCK
     // makes it return at once.
     struct stat status;
-    if (stat(std::string(path.fn_str()).c_str(), &status) == 0)
-        outcome.reason = RefusalOf(status);
-    if (!outcome.reason.empty())
-    {
-        outcome.result = Unreadable;
-        return outcome;
-    }
+    wxString refusal;
+    if (stat(std::string(path.fn_str()).c_str(), &status) == 0 &&
+        !(refusal = RefusalOf(status)).empty())
+        return unreadable(refusal);
     Fd file;
     file.Get() =
         open(std::string(path.fn_str()).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (file.Value() < 0)
-    {
-        outcome.result = Unreadable;
-        outcome.reason = PlainWords(errno, false);
-        return outcome;
-    }
-    if (fstat(file.Value(), &status) != 0)
-    {
-        outcome.result = Unreadable;
-        outcome.reason = PlainWords(errno, false);
-        return outcome;
-    }
-    outcome.reason = RefusalOf(status);
-    if (!outcome.reason.empty())
-    {
-        outcome.result = Unreadable;
-        return outcome;
-    }
+    if (file.Value() < 0 || fstat(file.Value(), &status) != 0)
+        return unreadable(PlainWords(errno, false));
+    if (!(refusal = RefusalOf(status)).empty())
+        return unreadable(refusal);
     if (uint64_t(status.st_size) > protocol::MaxInputBytes)
     {
         outcome.result = FileTooLarge;

@@ -265,13 +265,6 @@ wxImage ImageOf(const RgbaPicture& picture)
     return image;
 }
 
-wxImage Reference(const std::string& file)
-{
-    wxImage reference;
-    reference.LoadFile(test::PicturePath(test::ReferenceFile(file)), wxBITMAP_TYPE_PNG);
-    return reference;
-}
-
 // Pictures once shown wrong or refused, each against its reference read by
 // the toolkit's own PNG reader.
 TEST(PictureDecoder, ValidPicturesShowTheirReferencePixels)
@@ -280,7 +273,7 @@ TEST(PictureDecoder, ValidPicturesShowTheirReferencePixels)
     {
         SCOPED_TRACE(v.fault);
         const std::string bytes = test::ReadFileBytes(test::PicturePath(v.file));
-        const wxImage reference = Reference(v.file);
+        const wxImage reference = test::ReferenceImage(v.file);
         ASSERT_TRUE(reference.IsOk());
         RgbaPicture picture;
         ASSERT_TRUE(DecodesWhole(bytes, uint32_t(reference.GetWidth()),
@@ -302,7 +295,7 @@ TEST(PictureDecoder, JpegIsTurnedUprightByItsExifOrientation)
     ASSERT_EQ(stored[valueAt], 6);
 
     // The picture as stored: the reference turned back a quarter round.
-    const wxImage asStored = Reference(file).Rotate90(false);
+    const wxImage asStored = test::ReferenceImage(file).Rotate90(false);
     const std::function<wxImage()> expected[] = {
         [&] { return asStored; },
         [&] { return asStored.Mirror(true); },
