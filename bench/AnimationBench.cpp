@@ -9,8 +9,8 @@
 
 #include "BenchPictures.h"
 #include "graphics/Image.h"
-#include "output/AnimationFile.h"
-#include "scope/Scope.h"
+#include "animation/AnimationFile.h"
+#include "kaleidoscope/Scope.h"
 
 #include "graphics/Context.h"
 #include "graphics/Pen.h"

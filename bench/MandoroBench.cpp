@@ -16,8 +16,8 @@
 #include "graphics/Context.h"
 #include "graphics/Image.h"
 #include "graphics/Pen.h"
-#include "scope/Scope.h"
-#include "scope/SliceRenderer.h"
+#include "kaleidoscope/Scope.h"
+#include "kaleidoscope/SliceRenderer.h"
 #include "widgets/QuietSlider.h"
 
 #ifdef MANDORO_BENCH_GEGL

@@ -4,8 +4,8 @@
 #include "MessageBoxExpectation.h"
 #include "RealDialogs.h"
 
-#include "scope/Scope.h"
-#include "scope/SliceRenderer.h"
+#include "kaleidoscope/Scope.h"
+#include "kaleidoscope/SliceRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "MessageBoxExpectation.h"
 
 #include "graphics/Argb.h"
-#include "scope/Scope.h"
+#include "kaleidoscope/Scope.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "TestPictures.h"
 #include "TestSupport.h"
 
-#include "output/DecodeProgress.h"
-#include "output/DecoderProcess.h"
+#include "decoding/client/DecodeProgress.h"
+#include "decoding/client/DecoderProcess.h"
 
 #include <gtest/gtest.h>
 

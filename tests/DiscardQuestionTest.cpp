@@ -10,8 +10,8 @@
 
 #include "app/MainWindow.h"
 #include "canvas/Canvas.h"
-#include "output/PictureFileDialog.h"
-#include "scope/Scope.h"
+#include "files/PictureFileDialog.h"
+#include "kaleidoscope/Scope.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include "canvas/Canvas.h"
 #include "graphics/Argb.h"
 #include "graphics/Image.h"
-#include "output/PictureFile.h"
-#include "scope/Scope.h"
-#include "scope/SliceRenderer.h"
+#include "files/PictureFile.h"
+#include "kaleidoscope/Scope.h"
+#include "kaleidoscope/SliceRenderer.h"
 
 #include <gtest/gtest.h>
 

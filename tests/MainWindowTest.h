@@ -10,7 +10,7 @@
 #include "app/MainWindow.h"
 #include "canvas/Canvas.h"
 #include "graphics/Image.h"
-#include "scope/Scope.h"
+#include "kaleidoscope/Scope.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // Answers the program's picture file dialog in tests: records how it was set
 // up, gives it a path as a user would, and closes it with OK or Cancel.
 
-#include "output/PictureFileDialog.h"
+#include "files/PictureFileDialog.h"
 
 #include <wx/testing.h>
 

@@ -8,7 +8,7 @@
 #include "app/MainWindow.h"
 #include "graphics/BicubicResampler.h"
 #include "graphics/Image.h"
-#include "output/PagePrintout.h"
+#include "printing/PagePrintout.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "MainWindowTest.h"
 #include "PictureFileDialogExpectation.h"
 
-#include "scope/Scope.h"
+#include "kaleidoscope/Scope.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "MainWindowTest.h"
 #include "MessageBoxExpectation.h"
 #include "PictureFileDialogExpectation.h"
-#include "output/AnimationFile.h"
-#include "scope/Scope.h"
+#include "animation/AnimationFile.h"
+#include "kaleidoscope/Scope.h"
 #include "widgets/ValueLabel.h"
 
 #include <gtest/gtest.h>

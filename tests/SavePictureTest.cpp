@@ -7,9 +7,9 @@
 #include "MainWindowTest.h"
 #include "MessageBoxExpectation.h"
 #include "PictureFileDialogExpectation.h"
-#include "output/AnimationFile.h"
-#include "output/PictureFile.h"
-#include "scope/Scope.h"
+#include "animation/AnimationFile.h"
+#include "files/PictureFile.h"
+#include "kaleidoscope/Scope.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "MainWindowTest.h"
 #include "MessageBoxExpectation.h"
 
-#include "scope/Scope.h"
-#include "scope/SliceRenderer.h"
+#include "kaleidoscope/Scope.h"
+#include "kaleidoscope/SliceRenderer.h"
 #include "widgets/QuietSlider.h"
 #include "widgets/ValueLabel.h"
 

@@ -4,7 +4,7 @@
 // instead of a hang.
 
 #include "RealDialogs.h"
-#include "output/PictureFile.h"
+#include "files/PictureFile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "MainWindowTest.h"
 
-#include "scope/Scope.h"
+#include "kaleidoscope/Scope.h"
 #include "widgets/ValueLabel.h"
 
 #include <wx/slider.h>

@@ -17,7 +17,7 @@
 // build runs it so.
 
 #include "graphics/Image.h"
-#include "scope/SliceRenderer.h"
+#include "kaleidoscope/SliceRenderer.h"
 
 #include <wx/app.h>
 #include <wx/bitmap.h>

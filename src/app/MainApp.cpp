@@ -3,7 +3,7 @@
 #include "app/MainApp.h"
 
 #include "app/MainWindow.h"
-#include "output/PictureFile.h"
+#include "files/PictureFile.h"
 
 #include <wx/strconv.h>
 

@@ -4,7 +4,7 @@
 
 #include "graphics/Context.h"
 #include "graphics/Path.h"
-#include "scope/Scope.h"
+#include "kaleidoscope/Scope.h"
 #include "widgets/PaintBackground.h"
 
 #include <wx/dcmemory.h>

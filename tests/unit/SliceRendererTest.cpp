@@ -3,7 +3,7 @@
 #include "support/ImageSupport.h"
 
 #include "graphics/Image.h"
-#include "scope/SliceRenderer.h"
+#include "kaleidoscope/SliceRenderer.h"
 
 #include <gtest/gtest.h>
 

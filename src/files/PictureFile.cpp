@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "output/PictureFile.h"
+#include "files/PictureFile.h"
 
 #include "decoding/DecoderProtocol.h"
-#include "output/DecoderProcess.h"
-#include "output/PlainWords.h"
+#include "decoding/client/DecoderProcess.h"
+#include "files/PlainWords.h"
 
 #include <wx/bitmap.h>
 #include <wx/image.h>

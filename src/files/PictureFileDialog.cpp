@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "output/PictureFileDialog.h"
+#include "files/PictureFileDialog.h"
 
-#include "output/AnimationFile.h"
-#include "output/PictureFile.h"
+#include "animation/AnimationFile.h"
+#include "files/PictureFile.h"
 
 #include <wx/filename.h>
 #include <wx/msgdlg.h>

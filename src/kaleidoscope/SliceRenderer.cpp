@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "scope/SliceRenderer.h"
+#include "kaleidoscope/SliceRenderer.h"
 
 #include "graphics/Context.h"
 #include "graphics/Image.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "output/PreviewFrame.h"
+#include "printing/PreviewFrame.h"
 
 #include <wx/event.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "scope/Scope.h"
+#include "kaleidoscope/Scope.h"
 
 #include "graphics/Context.h"
 #include "graphics/Path.h"

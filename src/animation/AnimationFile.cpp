@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "output/AnimationFile.h"
+#include "animation/AnimationFile.h"
 
-#include "output/GifAnimation.h"
-#include "output/PictureFile.h"
-#include "output/WebpAnimation.h"
+#include "animation/GifAnimation.h"
+#include "files/PictureFile.h"
+#include "animation/WebpAnimation.h"
 
 #include <wx/image.h>
 #include <wx/log.h>

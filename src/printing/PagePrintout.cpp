@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "output/PagePrintout.h"
+#include "printing/PagePrintout.h"
 
 #include "graphics/Context.h"
 #include "graphics/Image.h"

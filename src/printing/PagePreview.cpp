@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "output/PagePreview.h"
+#include "printing/PagePreview.h"
 
-#include "output/PagePrintout.h"
-#include "output/PreviewFrame.h"
+#include "printing/PagePrintout.h"
+#include "printing/PreviewFrame.h"
 
 #include <wx/cmndata.h>
 #include <wx/msgdlg.h>

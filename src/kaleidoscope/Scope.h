@@ -5,8 +5,8 @@
 #include "graphics/Argb.h"
 #include "graphics/Image.h"
 #include "graphics/Overlay.h"
-#include "scope/ScopeSettings.h"
-#include "scope/SliceRenderer.h"
+#include "kaleidoscope/ScopeSettings.h"
+#include "kaleidoscope/SliceRenderer.h"
 
 #include <wx/bitmap.h>
 #include <wx/control.h>

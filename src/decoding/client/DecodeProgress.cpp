@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "output/DecodeProgress.h"
+#include "decoding/client/DecodeProgress.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>

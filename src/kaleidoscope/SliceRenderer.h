@@ -4,7 +4,7 @@
 
 #include "graphics/Context.h"
 #include "graphics/Image.h"
-#include "scope/ScopeSettings.h"
+#include "kaleidoscope/ScopeSettings.h"
 
 // Builds a kaleidoscope image: cuts the wedge at the start angle out of the
 // source and lays copies of it round the centre of the destination, every

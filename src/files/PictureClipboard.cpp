@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "output/PictureClipboard.h"
+#include "files/PictureClipboard.h"
 
-#include "output/DecoderProcess.h"
+#include "decoding/client/DecoderProcess.h"
 
 #include <wx/bitmap.h>
 #include <wx/clipbrd.h>

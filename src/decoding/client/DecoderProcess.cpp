@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "output/DecoderProcess.h"
+#include "decoding/client/DecoderProcess.h"
 
 #include "decoding/DecoderProtocol.h"
 #include "decoding/PictureHeader.h"
-#include "output/DecodeProgress.h"
-#include "output/PlainWords.h"
+#include "decoding/client/DecodeProgress.h"
+#include "files/PlainWords.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "output/FileTypes.h"
+#include "files/FileTypes.h"
 
 #include <wx/filename.h>
 #include <wx/translation.h>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "output/WebpAnimation.h"
+#include "animation/WebpAnimation.h"
 
 #include <wx/image.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "output/GifAnimation.h"
+#include "animation/GifAnimation.h"
 
 #include <wx/image.h>
 

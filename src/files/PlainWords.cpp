@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "output/PlainWords.h"
+#include "files/PlainWords.h"
 
 #include <wx/translation.h>
 

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "output/FileTypes.h"
+#include "files/FileTypes.h"
 
 #include <cstddef>
 
