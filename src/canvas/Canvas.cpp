@@ -143,12 +143,12 @@ void Canvas::SetRotation(int degrees)
 
 void Canvas::SetPenWidth(float width)
 {
-    m_pen.SetWidth(width);
+    m_pen.width = width;
 }
 
 void Canvas::SetPenColor(graphics::Argb argb)
 {
-    m_pen.SetColor(argb);
+    m_pen.color = argb;
 }
 
 void Canvas::DrawTo(int x, int y)
@@ -168,8 +168,8 @@ void Canvas::DrawTo(int x, int y)
         // keeps flat caps: round ones would put two overlapping caps on every
         // joint, their anti-aliased rims adding up, while the dot covers each
         // joint once; and a press that never moves still leaves its mark.
-        const float d = m_pen.GetWidth();
-        g.FillEllipse(x - d / 2, y - d / 2, d, d, m_pen.GetColor());
+        const float d = m_pen.width;
+        g.FillEllipse(x - d / 2, y - d / 2, d, d, m_pen.color);
     }
     m_lastX = x;
     m_lastY = y;

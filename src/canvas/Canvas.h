@@ -46,7 +46,7 @@ public:
 
     void SetPenWidth(float width);
     void SetPenColor(graphics::Argb argb);
-    graphics::Argb GetPenColor() const { return m_pen.GetColor(); }
+    graphics::Argb GetPenColor() const { return m_pen.color; }
     void SetImageBackground(graphics::Argb argb) { m_imageBackground = argb; }
     graphics::Argb GetImageBackground() const { return m_imageBackground; }
 
@@ -70,7 +70,7 @@ public:
     float GetStartAngle() const { return m_startAngle; }
     float GetSweepAngle() const { return m_sweepAngle; }
     int GetSlices() const { return m_sliceCount; }
-    float GetPenWidth() const { return m_pen.GetWidth(); }
+    float GetPenWidth() const { return m_pen.width; }
     bool IsUndone() const { return m_undone; }
     bool IsDrawing() const { return m_drawing; }
     // Whether the canvas waits for the screen's next frame: while a stroke's

@@ -9,7 +9,6 @@
 class wxBitmap;
 class wxDC;
 class wxWindow;
-typedef struct _cairo cairo_t;
 
 namespace graphics
 {
@@ -80,11 +79,11 @@ public:
     void SetClip(const Path& path);
     void ResetClip();
 
+    // Points are mapped by the matrix and then by the transform the target
+    // came with (a device context's own origin and scale); compose the steps
+    // with Matrix's operator*.
     void SetTransform(const Matrix& matrix);
     void ResetTransform();
-    // Applied to points before the current transform ("prepend").
-    void TranslateTransform(double dx, double dy);
-    void ScaleTransform(double sx, double sy);
 
     // Draws the image 1:1 with its top left corner at (x, y), source-over.
     void DrawImage(const Image& image, int x, int y);
