@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace graphics
@@ -482,6 +483,68 @@ void Context::DrawLine(const Pen& pen, int x1, int y1, int x2, int y2)
     cairo_set_line_width(cr, pen.width);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_stroke(cr);
+}
+
+namespace
+{
+// The general-purpose API builds its figures on a path context of their own
+// and appends them to the target; half a pixel moves figures drawn with an
+// odd whole width.
+void StrokeOutline(cairo_t* cr, cairo_path_t* figure, const Pen& pen, const Argb* fill)
+{
+    const SaveGuard saved(cr);
+    if (std::fmod(pen.width, 2.0) == 1.0)
+        cairo_translate(cr, 0.5, 0.5);
+    if (fill)
+    {
+        cairo_new_path(cr);
+        cairo_append_path(cr, figure);
+        SetSourceArgb(cr, *fill);
+        cairo_fill(cr);
+    }
+    cairo_new_path(cr);
+    cairo_append_path(cr, figure);
+    SetSourceArgb(cr, pen.color);
+    cairo_set_line_width(cr, pen.width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+CairoPathPtr FigureOf(const std::function<void(cairo_t*)>& build)
+{
+    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+    CairoContextPtr scratch(cairo_create(surface.get()));
+    build(scratch.get());
+    return CairoPathPtr(cairo_copy_path(scratch.get()));
+}
+} // namespace
+
+void Context::DrawEllipse(double x, double y, double w, double h, Argb fill, const Pen& outline)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    const CairoPathPtr figure = FigureOf([&](cairo_t* cr) {
+        cairo_move_to(cr, x + w, y + h / 2.0);
+        {
+            const SaveGuard saved(cr);
+            cairo_translate(cr, x + w / 2.0, y + h / 2.0);
+            cairo_scale(cr, w / 2.0, h / 2.0);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        }
+        cairo_close_path(cr);
+    });
+    StrokeOutline(m_impl->cr.get(), figure.get(), outline, &fill);
+}
+
+void Context::DrawCurve(const Pen& pen, double x0, double y0, double x1, double y1, double x2,
+                        double y2, double x3, double y3)
+{
+    const CairoPathPtr figure = FigureOf([&](cairo_t* cr) {
+        cairo_move_to(cr, x0, y0);
+        cairo_curve_to(cr, x1, y1, x2, y2, x3, y3);
+    });
+    StrokeOutline(m_impl->cr.get(), figure.get(), pen, nullptr);
 }
 
 void Context::SetClip(const Path& path)

@@ -9,6 +9,7 @@
 #include "graphics/Image.h"
 #include "graphics/Matrix.h"
 #include "graphics/Path.h"
+#include "graphics/Pen.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,46 @@ TEST(Graphics, ComposedTransformsApplyInReadingOrder)
         EXPECT_EQ(PixelOf(image, int(c.x), int(c.y)), Red);
         EXPECT_EQ(PixelOf(image, 60, 60), White);
     }
+}
+
+TEST(Graphics, OutlinesOfOddWholeWidthsCoverWholePixels)
+{
+    // A straight curve along y = 5 with round caps: an odd whole width is
+    // moved half a pixel, so that it covers whole rows; an even one lies
+    // across the line already.
+    struct Case
+    {
+        float width;
+        int firstRow, lastRow;
+    } cases[] = {{1, 5, 5}, {2, 4, 5}, {3, 4, 6}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        graphics::Image image(40, 12);
+        {
+            graphics::Context g(image);
+            g.Clear(White);
+            g.SetSmoothing(graphics::Smoothing::HighQuality);
+            g.DrawCurve(graphics::Pen(Red, c.width), 5, 5, 15, 5, 25, 5, 35, 5);
+        }
+        for (int y = 0; y < 12; ++y)
+            EXPECT_EQ(PixelOf(image, 20, y), y >= c.firstRow && y <= c.lastRow ? Red : White)
+                << "row " << y;
+    }
+
+    // An outlined disc: filled inside, its one-pixel outline on the edge.
+    graphics::Image image(40, 40);
+    {
+        graphics::Context g(image);
+        g.Clear(White);
+        g.SetSmoothing(graphics::Smoothing::HighQuality);
+        g.DrawEllipse(10, 10, 20, 20, Blue, graphics::Pen(Red, 1));
+    }
+    EXPECT_EQ(PixelOf(image, 20, 20), Blue);
+    // The right edge, moved half a pixel: one column, all but whole.
+    EXPECT_GE(graphics::RedOf(PixelOf(image, 30, 20)), 0xF0u);
+    EXPECT_LE(graphics::GreenOf(PixelOf(image, 30, 20)), 0x10u);
+    EXPECT_EQ(PixelOf(image, 2, 2), White);
 }
 
 TEST(Graphics, ClearFillsWholeTargetWhateverTheTransform)
