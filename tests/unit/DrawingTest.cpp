@@ -3,8 +3,8 @@
 // The drawing on its own: strokes as data, the canvas image kept up to date as
 // they come, and the same image drawn again from the data at any scale.
 
-#include "drawing/BackgroundPicture.h"
 #include "drawing/Drawing.h"
+#include "drawing/BackgroundPicture.h"
 #include "support/ArgbPixels.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +41,8 @@ void Draw(Drawing& drawing, float width, graphics::Argb color, const Points& poi
         for (int x = 0; x < a.Width(); ++x)
             if (a.Row(y)[x] != b.Row(y)[x])
                 return ::testing::AssertionFailure()
-                       << "first difference at " << x << "," << y << ": " << std::hex
-                       << a.Row(y)[x] << " against " << b.Row(y)[x];
+                       << "first difference at " << x << "," << y << ": " << std::hex << a.Row(y)[x]
+                       << " against " << b.Row(y)[x];
     return ::testing::AssertionSuccess();
 }
 
@@ -98,7 +98,10 @@ TEST(DrawingTest, KeptImageIsTheStrokesDrawnAgain)
     const Points outward{{50, 50}, {60, 20}, {70, -10}};
     const Case cases[] = {
         {"empty", [](Drawing&) {}},
-        {"click", [](Drawing& d) { Draw(d, 9, test::Red, {{40, 40}}); }},
+        {"click",
+         [](Drawing& d) {
+             Draw(d, 9, test::Red, {{40, 40}});
+         }},
         {"one stroke", [&](Drawing& d) { Draw(d, 2, test::Red, across); }},
         {"strokes of several widths and colours",
          [&](Drawing& d) {
@@ -107,7 +110,10 @@ TEST(DrawingTest, KeptImageIsTheStrokesDrawnAgain)
              Draw(d, 1, Green, outward);
              Draw(d, 20, 0x80FF8000, {{60, 15}});
          }},
-        {"fractional points", [](Drawing& d) { Draw(d, 3.5f, Black, {{10.5f, 50.25f}, {80.75f, 51}}); }},
+        {"fractional points",
+         [](Drawing& d) {
+             Draw(d, 3.5f, Black, {{10.5f, 50.25f}, {80.75f, 51}});
+         }},
         {"last stroke hidden",
          [&](Drawing& d) {
              Draw(d, 2, test::Red, across);
@@ -204,7 +210,7 @@ TEST(DrawingTest, PointsSetTheModifiedFlagAndEveryChangeIsHeard)
         drawing.Clear();
         EXPECT_TRUE(drawing.IsModified()) << "the owner of the file clears it";
         EXPECT_EQ(heard, (std::vector<C>{C::Replaced, C::Replaced, C::Ink, C::Ink, C::StrokeEnded,
-                                          C::Replaced}));
+                                         C::Replaced}));
     }
     // Once the connection is gone, nothing more is heard.
     heard.clear();
@@ -265,7 +271,7 @@ TEST(DrawingTest, PicturesAreStretchedAndFlattenedOntoTheBackground)
     ASSERT_EQ(flat.Width(), 2);
     const auto mix = [](int c, int bg) { return (c * 128 + bg * 127 + 127) / 255; };
     EXPECT_EQ(test::PixelOf(flat, 0, 0), graphics::Argb(0xFF000000u | mix(200, 0x20) << 16 |
-                                                       mix(100, 0x30) << 8 | mix(7, 0x40)));
+                                                        mix(100, 0x30) << 8 | mix(7, 0x40)));
     EXPECT_EQ(test::PixelOf(flat, 1, 0), 0xFF0A141Eu);
 
     // Stretched to the drawing's size, the left half from the left pixel.
