@@ -117,9 +117,9 @@ bool WriteAll(int fd, const char* data, size_t size)
 wxBitmap PictureFile::Load(const wxString& path, const wxSize& fit)
 {
     const DecoderProcess::Outcome outcome = DecoderProcess::DecodeFile(path, fit);
-    if (outcome.result == DecoderProcess::Cancelled)
+    if (outcome.result == DecodeResult::Cancelled)
         return wxNullBitmap;
-    if (outcome.result != DecoderProcess::Decoded)
+    if (outcome.result != DecodeResult::Decoded)
     {
         wxLogError(_("Cannot open \"%s\": %s."), path, DecoderProcess::Explain(outcome));
         return wxNullBitmap;
