@@ -72,7 +72,7 @@ public:
 
     void FillPath(const Path& path, Argb color);
     void FillEllipse(float x, float y, float w, float h, Argb color);
-    void DrawLine(const Pen& pen, int x1, int y1, int x2, int y2);
+    void DrawLine(const Pen& pen, float x1, float y1, float x2, float y2);
     // Outlined figures as a general-purpose vector API draws them (the
     // picture tool's drawings were first made so): the outline centred on
     // the edge, with round caps and joins, and both the figure and its
