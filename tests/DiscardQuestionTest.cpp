@@ -69,7 +69,7 @@ const Case Cases[] = {
 
 wxImage CanvasImage(MainWindow* frame)
 {
-    return test::ImageOf(frame->GetCanvas()->GetImage());
+    return test::ImageOf(test::CanvasBitmapOf(frame));
 }
 
 // Runs the command with every dialog it shows answered: the colour dialog
@@ -131,8 +131,8 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
                 }));
                 ASSERT_TRUE(test::WaitFor(
                     [&] { return !test::ImagesMatch(emptyScope, test::ScopeImageOf(frame)); }));
-                ASSERT_TRUE(frame->GetCanvas()->IsModified());
-                frame->GetCanvas()->SetModified(modified);
+                ASSERT_TRUE(frame->GetDrawing().IsModified());
+                frame->GetDrawing().SetModified(modified);
                 const wxImage before = CanvasImage(frame);
                 test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
                 ASSERT_TRUE(frame->IsAutoRotating());
@@ -163,7 +163,7 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
                     EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(frame)) << "the window closes";
                     EXPECT_TRUE(frame->IsShown());
                     EXPECT_TRUE(test::ImagesMatch(CanvasImage(frame), before));
-                    EXPECT_EQ(frame->GetCanvas()->IsModified(), modified);
+                    EXPECT_EQ(frame->GetDrawing().IsModified(), modified);
                 }
                 else if (closes)
                 {
@@ -172,7 +172,7 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
                 else
                 {
                     ASSERT_TRUE(frame);
-                    EXPECT_EQ(frame->GetCanvas()->IsModified(),
+                    EXPECT_EQ(frame->GetDrawing().IsModified(),
                               c.flag == Flag::Set || (modified && c.flag == Flag::Kept));
                     const wxImage after = CanvasImage(frame);
                     const wxColour dot = test::PixelAt(after, Dot.x, Dot.y);
@@ -200,7 +200,7 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
 
                 if (frame)
                 {
-                    frame->GetCanvas()->SetModified(false);
+                    frame->GetDrawing().SetModified(false);
                     frame->Destroy();
                     EXPECT_TRUE(test::WaitFor([&] { return !frame; }));
                 }

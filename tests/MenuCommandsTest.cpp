@@ -71,9 +71,9 @@ std::string MnemonicFaults(const std::vector<wxString>& labels)
 }
 
 // Whether the canvas image is the empty drawing: every pixel the background.
-bool IsBlank(Canvas* canvas)
+bool IsBlank(const Drawing& drawing)
 {
-    const wxImage image = canvas->GetImage().ConvertToImage();
+    const wxImage image = graphics::ToWxImage(drawing.Image());
     const unsigned char* p = image.GetData();
     for (long i = 0; i < long(image.GetWidth()) * image.GetHeight() * 3; ++i)
         if (p[i] != 255)
@@ -153,23 +153,23 @@ TEST_F(MenuCommandsTest, ShortcutsRunTheRealCommands)
     EXPECT_TRUE(test::WaitFor([&] { return !Frame()->IsAutoRotating(); }));
 
     keyboard.Char('z', wxMOD_CONTROL);
-    EXPECT_TRUE(test::WaitFor([&] { return Frame()->GetCanvas()->IsUndone(); }));
+    EXPECT_TRUE(test::WaitFor([&] { return Frame()->GetDrawing().IsUndone(); }));
 }
 
 TEST_F(MenuCommandsTest, UndoTwiceHidesAndBringsBackTheStrokeInBothViews)
 {
     const wxImage emptyScope = test::ScopeImageOf(Frame());
     ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
-    const wxBitmap drawing = test::Snapshot(Frame()->GetCanvas()->GetImage());
+    const wxBitmap drawing = test::Snapshot(test::CanvasBitmapOf(Frame()));
     const wxImage drawnScope = test::ScopeImageOf(Frame());
 
     SendCommand(wxID_UNDO);
-    EXPECT_TRUE(Frame()->GetCanvas()->IsUndone());
-    EXPECT_TRUE(IsBlank(Frame()->GetCanvas()));
+    EXPECT_TRUE(Frame()->GetDrawing().IsUndone());
+    EXPECT_TRUE(IsBlank(Frame()->GetDrawing()));
     EXPECT_TRUE(test::ImagesMatch(emptyScope, test::ScopeImageOf(Frame())));
 
     SendCommand(wxID_UNDO);
-    EXPECT_FALSE(Frame()->GetCanvas()->IsUndone());
-    EXPECT_TRUE(test::ImagesMatch(drawing, Frame()->GetCanvas()->GetImage()));
+    EXPECT_FALSE(Frame()->GetDrawing().IsUndone());
+    EXPECT_TRUE(test::ImagesMatch(drawing, test::CanvasBitmapOf(Frame())));
     EXPECT_TRUE(test::ImagesMatch(drawnScope, test::ScopeImageOf(Frame())));
 }

@@ -331,7 +331,7 @@ protected:
     // The view as the screen shows it with the Rotation slider at rotation.
     wxImage ViewAt(int rotation)
     {
-        Frame()->GetCanvas()->SetRotation(rotation);
+        Frame()->ShowRotation(rotation);
         wxBitmap view(300, 300, -1);
         Frame()->GetScope()->RenderTo(view);
         return view.ConvertToImage();
@@ -366,7 +366,7 @@ TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.given);
-        const wxBitmap drawing = test::Snapshot(Frame()->GetCanvas()->GetImage());
+        const wxBitmap drawing = test::Snapshot(test::CanvasBitmapOf(Frame()));
         const wxImage kaleidoscope = test::ScopeImageOf(Frame());
         const wxImage shown = test::Screenshot(Frame()->GetScope());
 
@@ -374,7 +374,7 @@ TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
 
         // Everything as it was: the drawing, the kaleidoscope image, the
         // view on screen, the slider and the wedge.
-        EXPECT_TRUE(test::ImagesMatch(drawing, Frame()->GetCanvas()->GetImage()));
+        EXPECT_TRUE(test::ImagesMatch(drawing, test::CanvasBitmapOf(Frame())));
         EXPECT_TRUE(test::ImagesMatch(kaleidoscope, test::ScopeImageOf(Frame())));
         // The progress dialog may have covered the view: once it is gone, the
         // view shows what it showed before.

@@ -152,7 +152,7 @@ TEST_F(SavePicture, FileTypeFollowsTheName)
         }
         // Saving is not the end of the drawing's life: it still counts as
         // modified.
-        EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
+        EXPECT_TRUE(Frame()->GetDrawing().IsModified());
     }
 }
 

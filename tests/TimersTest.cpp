@@ -17,21 +17,21 @@ namespace
 {
 
 // Counts the timer events that reach the main window, the owner of every
-// timer of the program, and the canvas, which follows the screen's frames
-// instead, whatever their id. Bound last, so it sees each event first and
+// timer of the program, and the kaleidoscope view, whose updates follow the
+// screen's frames instead, whatever their id. Bound last, so it sees each event first and
 // passes it on.
 class TimerEventCounter
 {
 public:
-    explicit TimerEventCounter(MainWindow* frame) : m_frame(frame), m_canvas(frame->GetCanvas())
+    explicit TimerEventCounter(MainWindow* frame) : m_frame(frame), m_scope(frame->GetScope())
     {
         m_frame->Bind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
-        m_canvas->Bind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
+        m_scope->Bind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
     }
     ~TimerEventCounter()
     {
         m_frame->Unbind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
-        m_canvas->Unbind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
+        m_scope->Unbind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
     }
     int Count() const { return m_count; }
     void Reset() { m_count = 0; }
@@ -44,7 +44,7 @@ private:
     }
 
     MainWindow* m_frame;
-    Canvas* m_canvas;
+    Scope* m_scope;
     int m_count = 0;
 };
 
@@ -57,10 +57,10 @@ protected:
     {
         MainWindow* frame = Frame();
         EXPECT_TRUE(test::WaitFor([&] {
-            return !frame->GetCanvas()->IsUpdatePending() && !frame->IsRotationPending() &&
-                   !frame->IsAutoRotating();
-        })) << "canvas waiting for a frame: "
-            << frame->GetCanvas()->IsUpdatePending()
+            return !frame->GetKaleidoscopeUpdater().IsUpdatePending() &&
+                   !frame->IsRotationPending() && !frame->IsAutoRotating();
+        })) << "kaleidoscope waiting for a frame: "
+            << frame->GetKaleidoscopeUpdater().IsUpdatePending()
             << ", update timer running: " << frame->IsRotationPending();
         TimerEventCounter counter(frame);
         test::Pump(300);
@@ -108,7 +108,7 @@ TEST_F(TimersTest, TimersStopWhenTheirWorkIsDone)
         ASSERT_TRUE(test::WaitFor(c.done));
         ExpectAsleep();
     }
-    frame->GetCanvas()->SetModified(false);
+    frame->GetDrawing().SetModified(false);
 }
 
 // The canvas stops waiting for frames only after the last segment of a stroke
@@ -122,10 +122,10 @@ TEST_F(TimersTest, KaleidoscopeHasEverySegmentOnceTheTimersStop)
     for (int x = 70; x <= 240; x += 10)
         test::MouseMove(canvas, wxPoint(x, 80 + (x % 30)));
     test::MouseUp(canvas, wxPoint(240, 80));
-    ASSERT_TRUE(test::WaitFor([&] { return !canvas->IsUpdatePending(); }));
+    ASSERT_TRUE(test::WaitFor([&] { return !frame->GetKaleidoscopeUpdater().IsUpdatePending(); }));
 
     const wxImage shown = test::ScopeImageOf(frame);
-    canvas->SetRotation(frame->GetRotationSlider()->GetValue());
+    frame->ShowRotation(frame->GetRotationSlider()->GetValue());
     EXPECT_TRUE(test::ImagesMatch(shown, test::ScopeImageOf(frame)));
-    canvas->SetModified(false);
+    frame->GetDrawing().SetModified(false);
 }

@@ -3,7 +3,10 @@
 #include "app/MainWindow.h"
 
 #include "app/FileDrop.h"
+#include "app/KaleidoscopeUpdater.h"
 #include "canvas/Canvas.h"
+#include "drawing/BackgroundPicture.h"
+#include "drawing/Drawing.h"
 #include "graphics/Argb.h"
 #include "graphics/Image.h"
 #include "info/AboutBox.h"
@@ -165,16 +168,16 @@ MainWindow::MainWindow(const wxString& title)
     BuildMenus();
     BuildColorControls();
 
-    m_canvasBitmap = wxBitmap(m_imageWidth, m_imageHeight, -1);
     m_outputBitmap = wxBitmap(m_imageWidth, m_imageHeight, -1);
 
     const wxSize pictureSize(m_imageWidth, m_imageHeight);
+    m_drawing = std::make_unique<Drawing>(ImageSize);
     m_canvas =
-        new Canvas(m_panel, wxID_ANY, m_canvasBitmap, wxDefaultPosition, pictureSize, wxNO_BORDER);
+        new Canvas(m_panel, wxID_ANY, *m_drawing, wxDefaultPosition, pictureSize, wxNO_BORDER);
     m_canvas->SetBackgroundColour(wxColour(255, 255, 255));
     m_scope = new Scope(m_panel, wxID_ANY, wxDefaultPosition, pictureSize, wxNO_BORDER);
     m_scope->SetBackgroundColour(wxColour(255, 255, 255));
-    m_canvas->SetScope(m_scope);
+    m_updater = std::make_unique<KaleidoscopeUpdater>(*m_drawing, *m_scope);
 
     const Captions captions = BuildSliders(captionFont, valueFont);
     BuildLayout(captions);
@@ -183,7 +186,7 @@ MainWindow::MainWindow(const wxString& title)
     m_colorGridPanel->MoveAfterInTabOrder(m_penWidthSlider);
 
     m_canvas->SetSlices(SliceCountFor(m_slicesSlider->GetValue()));
-    m_canvas->SetRotation(m_rotationSlider->GetValue());
+    ApplyRotation();
     m_slicesLabel->SetLabel(Number(SliceCountFor(m_slicesSlider->GetValue())));
     m_penWidthLabel->SetLabel(Number(m_penWidthSlider->GetValue()));
     m_canvas->SetPenWidth(static_cast<float>(m_penWidthSlider->GetValue()));
@@ -397,12 +400,18 @@ bool MainWindow::ConfirmDiscard(const wxString& caption)
 
 void MainWindow::ApplyRotation()
 {
-    m_canvas->SetRotation(m_rotationSlider->GetValue());
+    ShowRotation(m_rotationSlider->GetValue());
+}
+
+void MainWindow::ShowRotation(int degrees)
+{
+    m_canvas->SetRotation(degrees);
+    m_updater->SetWedge(m_canvas->GetSlices(), static_cast<int>(m_canvas->GetStartAngle()));
 }
 
 void MainWindow::OnCloseWindow(wxCloseEvent& event)
 {
-    if (m_canvas->IsModified() && !ConfirmDiscard(_(DiscardCaption)))
+    if (m_drawing->IsModified() && !ConfirmDiscard(_(DiscardCaption)))
     {
         if (event.CanVeto())
             event.Veto();
@@ -415,11 +424,11 @@ void MainWindow::OnCloseWindow(wxCloseEvent& event)
 void MainWindow::OnNew(wxCommandEvent&)
 {
     StopAutoRotation();
-    if (m_canvas->IsModified() && !ConfirmDiscard(_(DiscardCaption)))
+    if (m_drawing->IsModified() && !ConfirmDiscard(_(DiscardCaption)))
         return;
-    m_canvas->ClearImage();
+    m_drawing->Clear();
     ApplyRotation();
-    m_canvas->SetModified(false);
+    m_drawing->SetModified(false);
 }
 
 void MainWindow::OnExit(wxCommandEvent&)
@@ -430,14 +439,14 @@ void MainWindow::OnExit(wxCommandEvent&)
 
 void MainWindow::OnUndo(wxCommandEvent&)
 {
-    m_canvas->Undo();
+    m_drawing->Undo();
     ApplyRotation();
 }
 
 void MainWindow::OnOpen(wxCommandEvent&)
 {
     StopAutoRotation();
-    if (m_canvas->IsModified() && !ConfirmDiscard(_(DiscardCaption)))
+    if (m_drawing->IsModified() && !ConfirmDiscard(_(DiscardCaption)))
         return;
     PictureFileDialog dialog(this, PictureFileDialog::ForOpen);
     if (dialog.ShowModal() == wxID_OK)
@@ -447,7 +456,7 @@ void MainWindow::OnOpen(wxCommandEvent&)
 void MainWindow::OpenDroppedFiles(const wxArrayString& files)
 {
     StopAutoRotation();
-    if (files.empty() || (m_canvas->IsModified() && !ConfirmDiscard(_(DiscardCaption))))
+    if (files.empty() || (m_drawing->IsModified() && !ConfirmDiscard(_(DiscardCaption))))
         return;
     if (files.size() > 1)
         wxLogMessage(_(OnlyFirstDropped), unsigned(files.size()), files[0]);
@@ -462,14 +471,15 @@ bool MainWindow::OpenPicture(const wxString& path)
     if (!picture.IsOk())
         return false;
     ShowPicture(picture);
-    m_canvas->SetModified(false);
+    m_drawing->SetModified(false);
     return true;
 }
 
 void MainWindow::ShowPicture(const wxBitmap& picture)
 {
     Freeze();
-    m_canvas->SetImage(picture);
+    m_drawing->SetPicture(
+        BackgroundPicture(picture.ConvertToImage(), m_drawing->GetBackgroundColor(), ImageSize));
     ApplyRotation();
     Thaw();
 }
@@ -480,7 +490,7 @@ void MainWindow::OnSaveCanvas(wxCommandEvent&)
     PictureFileDialog dialog(this, PictureFileDialog::ForSave);
     const wxString path = dialog.ChooseSavePath();
     if (!path.empty())
-        PictureFile::Save(m_canvas->GetImage(), path);
+        PictureFile::Save(wxBitmap(graphics::ToWxImage(m_drawing->Image())), path);
 }
 
 void MainWindow::OnSaveScope(wxCommandEvent&)
@@ -505,7 +515,7 @@ void MainWindow::OnSaveAnimation(wxCommandEvent&)
     // The turn starts where the view stands now. The frames are drawn off
     // screen from a copy of the drawing: the canvas, the view and the sliders
     // are left as they are.
-    const graphics::Image source = graphics::Image::FromBitmap(m_canvas->GetImage());
+    const graphics::Image& source = m_drawing->Image();
     const int sliceCount = m_canvas->GetSlices();
     const int startAngle = static_cast<int>(m_canvas->GetStartAngle());
     wxBitmap view(m_imageWidth, m_imageHeight, -1);
@@ -553,13 +563,13 @@ void MainWindow::OnPaste(wxCommandEvent&)
     const wxBitmap picture = PictureClipboard::Paste(wxSize(ImageSize, ImageSize));
     if (!picture.IsOk())
         return;
-    if (m_canvas->IsModified() && !ConfirmDiscard(_(DiscardCaption)))
+    if (m_drawing->IsModified() && !ConfirmDiscard(_(DiscardCaption)))
         return;
     // A running rotation goes on over the new picture. The picture may
     // exist nowhere else once the other program has ended, so it counts as
     // unsaved work.
     ShowPicture(picture);
-    m_canvas->SetModified(true);
+    m_drawing->SetModified(true);
 }
 
 bool MainWindow::ChooseColor(const wxColour& initial, wxColour& chosen)
@@ -591,13 +601,12 @@ void MainWindow::OnDrawColor(wxCommandEvent&)
 void MainWindow::OnBackgroundColor(wxCommandEvent&)
 {
     wxColour chosen;
-    if (!ChooseColor(graphics::ToColour(m_canvas->GetImageBackground()), chosen))
+    if (!ChooseColor(graphics::ToColour(m_drawing->GetBackgroundColor()), chosen))
         return;
     // Always asked: a new background means a cleared drawing.
     if (!ConfirmDiscard(_(ChangeColorCaption)))
         return;
-    m_canvas->SetImageBackground(graphics::ToArgb(chosen));
-    m_canvas->ClearImage();
+    m_drawing->SetBackgroundColor(graphics::ToArgb(chosen));
     ApplyRotation();
 }
 
@@ -715,7 +724,7 @@ void MainWindow::OnAutoRotateTimer(wxTimerEvent&)
     // movement of the slider.
     m_rotationSlider->SetValue(m_autoRotateAngle);
     m_rotationLabel->SetLabel(Number(m_rotationSlider->GetValue()));
-    m_canvas->SetRotation(m_autoRotateAngle);
+    ShowRotation(m_autoRotateAngle);
     // The canvas now shows this angle, not the value last taken from the
     // slider by hand: a hand movement back to that value must still count.
     m_lastRotation = m_autoRotateAngle;

@@ -12,8 +12,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class Canvas;
+class Drawing;
+class KaleidoscopeUpdater;
 class Scope;
 class ValueLabel;
 class wxArrayString;
@@ -51,8 +54,13 @@ public:
     explicit MainWindow(const wxString& title);
     ~MainWindow() override;
 
+    // Turns the wedge of both views to a Rotation slider value, at once.
+    void ShowRotation(int degrees);
+
     // For the tests, which drive the real window.
     Canvas* GetCanvas() const { return m_canvas; }
+    Drawing& GetDrawing() const { return *m_drawing; }
+    const KaleidoscopeUpdater& GetKaleidoscopeUpdater() const { return *m_updater; }
     Scope* GetScope() const { return m_scope; }
     wxSlider* GetRotationSlider() const { return m_rotationSlider; }
     wxSlider* GetSlicesSlider() const { return m_slicesSlider; }
@@ -137,12 +145,13 @@ private:
     int m_imageWidth = 300;
     int m_imageHeight = 300;
     wxColour m_customColors[CustomColorCount];
-    wxBitmap m_canvasBitmap;
     wxBitmap m_outputBitmap;
     wxPanel* m_panel = nullptr;
     wxPanel* m_colorGridPanel = nullptr;
+    std::unique_ptr<Drawing> m_drawing;
     Canvas* m_canvas = nullptr;
     Scope* m_scope = nullptr;
+    std::unique_ptr<KaleidoscopeUpdater> m_updater;
     wxSlider* m_rotationSlider = nullptr;
     wxSlider* m_slicesSlider = nullptr;
     wxSlider* m_penWidthSlider = nullptr;

@@ -394,7 +394,7 @@ void Context::FillEllipse(float x, float y, float w, float h, Argb color)
     cairo_fill(cr);
 }
 
-void Context::DrawLine(const Pen& pen, int x1, int y1, int x2, int y2)
+void Context::DrawLine(const Pen& pen, float x1, float y1, float x2, float y2)
 {
     cairo_t* cr = m_impl->cr.get();
     cairo_new_path(cr);

@@ -73,7 +73,7 @@ public:
 
     void FillPath(const Path& path, Argb color);
     void FillEllipse(float x, float y, float w, float h, Argb color);
-    void DrawLine(const Pen& pen, int x1, int y1, int x2, int y2);
+    void DrawLine(const Pen& pen, float x1, float y1, float x2, float y2);
 
     // Replaces the clip by the path, placed by the transform in force now; a
     // later transform does not move it.
