@@ -9,6 +9,7 @@
 #include "PictureFileDialogExpectation.h"
 #include "animation/AnimationFile.h"
 #include "kaleidoscope/Scope.h"
+#include "support/FullDisk.h"
 #include "widgets/ValueLabel.h"
 
 #include <gtest/gtest.h>
@@ -230,29 +231,6 @@ protected:
 
 private:
     wxLog* m_previous;
-};
-
-// A disk that fills up after a few bytes: writes beyond the limit fail.
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = m_saved;
-        small.rlim_cur = 64;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
 };
 
 // Clicks the progress dialog's Cancel button for real, with the X server's
@@ -506,8 +484,8 @@ TEST_F(SaveAnimation, FullDiskReportsAndKeepsTheOldFile)
         std::ofstream(path, std::ios::binary) << old;
 
         RecordingLog log;
-        std::unique_ptr<FullDisk> full;
-        Save(path, wxID_OK, nullptr, [&] { full = std::make_unique<FullDisk>(); });
+        std::unique_ptr<test::FullDisk> full;
+        Save(path, wxID_OK, nullptr, [&] { full = std::make_unique<test::FullDisk>(); });
         full.reset();
 
         EXPECT_EQ(test::ReadBytes(path), old);

@@ -3,6 +3,7 @@
 #include "drawing/Drawing.h"
 
 #include "graphics/Context.h"
+#include "graphics/Matrix.h"
 #include "graphics/Path.h"
 #include "graphics/Pen.h"
 
@@ -190,7 +191,7 @@ void Drawing::DrawSegment(graphics::Image& layer, double scale, int size, const 
     graphics::Context g(layer);
     g.SetSmoothing(graphics::Smoothing::HighQuality);
     if (scale != 1)
-        g.ScaleTransform(scale, scale);
+        g.SetTransform(graphics::Matrix::Scaling(scale, scale));
 
     graphics::Path disc;
     disc.AddEllipse(0, 0, size, size);
