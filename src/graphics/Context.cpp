@@ -7,19 +7,18 @@
 #include "graphics/CairoPtr.h"
 #include "graphics/Image.h"
 #include "graphics/Matrix.h"
+#include "graphics/NativeCairo.h"
 #include "graphics/Overlay.h"
 #include "graphics/Path.h"
 #include "graphics/Pen.h"
 #include "graphics/Premultiplied.h"
 
 #include <wx/bitmap.h>
-#include <wx/dc.h>
-#include <wx/graphics.h>
-#include <wx/window.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace graphics
@@ -288,7 +287,7 @@ bool Context::Impl::ComposeInPlace(const wxBitmap& bitmap, const Overlay& overla
     // plain ones without alpha, placed 1:1.
     cairo_t* c = cr.get();
     const SaveGuard saved(c);
-    bitmap.SetSourceSurface(c, 0, 0);
+    SetNativeSource(c, bitmap, 0, 0);
     cairo_surface_t* source = nullptr;
     cairo_matrix_t placed;
     cairo_pattern_get_matrix(cairo_get_source(c), &placed);
@@ -338,18 +337,12 @@ bool Context::Impl::ComposeInPlace(const unsigned char* from, int fromStride,
 
 namespace
 {
-cairo_t* NativeContext(wxDC& dc)
-{
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    return gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
-}
-
-CairoContextPtr Referenced(cairo_t* cr)
+CairoContextPtr OrScratch(CairoContextPtr cr)
 {
     if (cr)
-        return CairoContextPtr(cairo_reference(cr));
-    // No Cairo context behind the DC: draw into a scratch surface, so that
-    // calls stay harmless.
+        return cr;
+    // No Cairo context behind the target: draw into a scratch surface, so
+    // that calls stay harmless.
     CairoSurfacePtr none(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0));
     return CairoContextPtr(cairo_create(none.get()));
 }
@@ -357,13 +350,13 @@ CairoContextPtr Referenced(cairo_t* cr)
 
 Context::Context(wxDC& dc) : m_impl(std::make_unique<Impl>())
 {
-    m_impl->cr = Referenced(NativeContext(dc));
+    m_impl->cr = OrScratch(NativeCairo(dc));
     Begin();
 }
 
 Context::Context(const wxWindow& window) : m_impl(std::make_unique<Impl>())
 {
-    m_impl->cr = Referenced(window.GTKPaintContext());
+    m_impl->cr = OrScratch(NativeCairo(window));
     Begin();
 }
 
@@ -374,14 +367,13 @@ Context::Context(wxBitmap& bitmap) : m_impl(std::make_unique<Impl>())
     if (bitmap.IsOk())
     {
         bitmap.UnShare();
-        m_impl->cr.reset(bitmap.CairoCreate());
+        m_impl->cr = NativeCairo(bitmap);
         // Plain 32-bit pixels, one to a unit: masked image draws can take
         // our sampler, as on an Image.
         if (m_impl->cr)
             m_impl->plainPixels = HasPlainPixels(cairo_get_target(m_impl->cr.get()));
     }
-    if (!m_impl->cr)
-        m_impl->cr = Referenced(nullptr);
+    m_impl->cr = OrScratch(std::move(m_impl->cr));
     Begin();
 }
 
@@ -605,7 +597,7 @@ void Context::DrawBitmap(const wxBitmap& bitmap, int x, int y)
         return;
     cairo_t* cr = m_impl->cr.get();
     cairo_new_path(cr);
-    bitmap.SetSourceSurface(cr, x, y);
+    SetNativeSource(cr, bitmap, x, y);
     cairo_rectangle(cr, x, y, bitmap.GetWidth(), bitmap.GetHeight());
     cairo_fill(cr);
 }

@@ -3,11 +3,11 @@
 #include "graphics/Image.h"
 
 #include "graphics/CairoPtr.h"
+#include "graphics/NativeCairo.h"
 #include "graphics/Premultiplied.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/graphics.h>
 #include <wx/image.h>
 
 #include <algorithm>
@@ -55,11 +55,10 @@ void Image::AssignOpaque(const wxBitmap& bitmap)
     // image surface, so its target holds the bitmap's pixels.
     wxMemoryDC dc;
     dc.SelectObjectAsSource(bitmap);
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    cairo_t* source = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    const CairoContextPtr source = NativeCairo(dc);
     if (!source)
         return;
-    cairo_surface_t* pixels = cairo_get_target(source);
+    cairo_surface_t* pixels = cairo_get_target(source.get());
     cairo_surface_flush(pixels);
     const bool direct = cairo_surface_get_type(pixels) == CAIRO_SURFACE_TYPE_IMAGE &&
                         (cairo_image_surface_get_format(pixels) == CAIRO_FORMAT_ARGB32 ||
