@@ -4,18 +4,10 @@
 
 #include "kaleidoscope/Scope.h"
 
-#include <gtk/gtk.h>
-
 KaleidoscopeUpdater::KaleidoscopeUpdater(Drawing& drawing, Scope& scope)
-    : m_drawing(drawing), m_scope(scope)
+    : m_drawing(drawing), m_scope(scope), m_frameTick(scope, [this] { return OnFrame(); })
 {
     m_connection = drawing.Listen([this](Drawing::Change change) { OnDrawingChanged(change); });
-}
-
-KaleidoscopeUpdater::~KaleidoscopeUpdater()
-{
-    if (m_frameCallback)
-        gtk_widget_remove_tick_callback(m_scope.GetHandle(), m_frameCallback);
 }
 
 void KaleidoscopeUpdater::SetWedge(int sliceCount, int startAngle)
@@ -36,7 +28,7 @@ void KaleidoscopeUpdater::OnDrawingChanged(Drawing::Change change)
     m_drawingChanged = true;
     // The kaleidoscope follows in the same frame as the ink, once for all
     // the changes that came since the last one.
-    RequestFrame();
+    m_frameTick.Request();
 }
 
 void KaleidoscopeUpdater::Rebuild()
@@ -52,27 +44,10 @@ void KaleidoscopeUpdater::ShowPendingChanges()
         Rebuild();
 }
 
-void KaleidoscopeUpdater::RequestFrame()
-{
-    if (!m_frameCallback)
-        m_frameCallback =
-            gtk_widget_add_tick_callback(m_scope.GetHandle(), FrameTick, this, nullptr);
-}
-
 bool KaleidoscopeUpdater::OnFrame()
 {
     if (!m_drawingChanged)
-    {
-        // A frame without a change: the clock may rest until the next one.
-        m_frameCallback = 0;
-        return false;
-    }
+        return false; // a frame without a change: rest until the next one
     Rebuild();
     return true;
-}
-
-int KaleidoscopeUpdater::FrameTick(GtkWidget*, GdkFrameClock*, void* updater)
-{
-    return static_cast<KaleidoscopeUpdater*>(updater)->OnFrame() ? G_SOURCE_CONTINUE
-                                                                 : G_SOURCE_REMOVE;
 }

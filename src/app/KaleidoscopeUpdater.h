@@ -3,10 +3,9 @@
 #pragma once
 
 #include "drawing/Drawing.h"
+#include "widgets/GtkWorkarounds.h"
 
 class Scope;
-typedef struct _GtkWidget GtkWidget;
-typedef struct _GdkFrameClock GdkFrameClock;
 
 // Keeps the kaleidoscope view in step with the drawing and the wedge. Ink
 // that comes while a stroke is drawn is shown once per frame of the screen,
@@ -17,7 +16,6 @@ class KaleidoscopeUpdater
 public:
     // Both must outlive the updater.
     KaleidoscopeUpdater(Drawing& drawing, Scope& scope);
-    ~KaleidoscopeUpdater();
     KaleidoscopeUpdater(const KaleidoscopeUpdater&) = delete;
     KaleidoscopeUpdater& operator=(const KaleidoscopeUpdater&) = delete;
 
@@ -28,20 +26,16 @@ public:
     // Whether the updater waits for the screen's next frame: while a
     // stroke's segments come, and for one frame after the last. Idle, it
     // never does.
-    bool IsUpdatePending() const { return m_frameCallback != 0; }
+    bool IsUpdatePending() const { return m_frameTick.IsPending(); }
 
 private:
     void OnDrawingChanged(Drawing::Change change);
     void Rebuild();
     // Rebuilds if the drawing changed since the last rebuild.
     void ShowPendingChanges();
-    // Has OnFrame run at the screen's next frame, unless it is due already.
-    void RequestFrame();
-    // Run by the toolkit's frame clock before it paints a frame: shows the
-    // changes since the last frame; returns whether to run again at the next
-    // one.
+    // Run before the screen paints a frame: shows the changes since the last
+    // frame; returns whether to run again at the next one.
     bool OnFrame();
-    static int FrameTick(GtkWidget* widget, GdkFrameClock* clock, void* updater);
 
     Drawing& m_drawing;
     Scope& m_scope;
@@ -49,6 +43,5 @@ private:
     int m_sliceCount = 16;
     int m_startAngle = 270;
     bool m_drawingChanged = false;
-    // The frame clock's callback while one is registered, else 0.
-    unsigned m_frameCallback = 0;
+    gtk_workarounds::FrameTick m_frameTick;
 };

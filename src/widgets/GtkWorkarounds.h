@@ -2,14 +2,18 @@
 
 #pragma once
 
+#include <functional>
+
 class wxTopLevelWindow;
+class wxWindow;
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkFrameClock GdkFrameClock;
 
 // Small things asked of GTK underneath the toolkit, where the toolkit offers
 // no way to ask for them; each says why it is needed. The larger ones are
 // classes of their own: QuietSlider (a slider the program moves many times a
 // second), ValueLabel (a number drawn through Pango straight onto the
-// window), and graphics::Context's seam to the toolkit's native Cairo
-// contexts.
+// window), and graphics/NativeCairo (the toolkit's native Cairo contexts).
 namespace gtk_workarounds
 {
 // Tells the window manager that window is modal. The toolkit does so for
@@ -19,4 +23,33 @@ namespace gtk_workarounds
 // window manager left the user on that disabled window from the second
 // preview on.
 void MarkModal(wxTopLevelWindow& window);
+
+// Runs a callback when the screen is about to show its next frame, just
+// before the window is painted in it. The toolkit has timers and idle events
+// only: a timer beats against the screen's refresh (two rebuilds in one
+// frame, none in the next), and idle events come in a busy loop while input
+// streams in. GTK's frame clock ticks once per frame, and only while asked.
+class FrameTick
+{
+public:
+    // onFrame runs at each frame asked for and returns whether to run again
+    // at the next one. window must outlive the tick.
+    FrameTick(wxWindow& window, std::function<bool()> onFrame);
+    ~FrameTick();
+    FrameTick(const FrameTick&) = delete;
+    FrameTick& operator=(const FrameTick&) = delete;
+
+    // Has onFrame run at the next frame, unless it is due already.
+    void Request();
+    // Whether onFrame is due at the next frame.
+    bool IsPending() const { return m_callback != 0; }
+
+private:
+    static int Tick(GtkWidget* widget, GdkFrameClock* clock, void* tick);
+
+    wxWindow& m_window;
+    std::function<bool()> m_onFrame;
+    // The frame clock's callback while one is registered, else 0.
+    unsigned m_callback = 0;
+};
 } // namespace gtk_workarounds
