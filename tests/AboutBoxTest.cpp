@@ -21,15 +21,6 @@
 
 namespace
 {
-std::vector<AboutBox*> OpenAboutBoxes()
-{
-    std::vector<AboutBox*> boxes;
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* box = dynamic_cast<AboutBox*>(w); box && !box->IsBeingDeleted())
-            boxes.push_back(box);
-    return boxes;
-}
-
 template <class T> T* ChildOf(wxWindow* parent)
 {
     for (wxWindow* child : parent->GetChildren())
@@ -46,8 +37,8 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
         SendCommand(wxID_ABOUT);
-        ASSERT_EQ(OpenAboutBoxes().size(), 1u);
-        m_box = OpenAboutBoxes()[0];
+        ASSERT_EQ(test::OpenWindows<AboutBox>().size(), 1u);
+        m_box = test::OpenWindows<AboutBox>()[0];
         ASSERT_TRUE(test::WaitFor([this] { return m_box->IsShownOnScreen(); }));
         m_link = ChildOf<ColorButton>(m_box);
         ASSERT_NE(m_link, nullptr);
@@ -176,10 +167,10 @@ TEST_F(AboutBoxTest, LinkKeys)
 TEST_F(AboutBoxTest, EveryCommandOpensAnotherBox)
 {
     SendCommand(wxID_ABOUT);
-    EXPECT_EQ(OpenAboutBoxes().size(), 2u);
+    EXPECT_EQ(test::OpenWindows<AboutBox>().size(), 2u);
     // Closing the new one leaves the first.
-    for (AboutBox* box : OpenAboutBoxes())
+    for (AboutBox* box : test::OpenWindows<AboutBox>())
         if (box != m_box)
             box->Close(false);
-    EXPECT_TRUE(test::WaitFor([] { return OpenAboutBoxes().size() == 1; }));
+    EXPECT_TRUE(test::WaitFor([] { return test::OpenWindows<AboutBox>().size() == 1; }));
 }

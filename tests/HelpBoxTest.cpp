@@ -30,15 +30,6 @@
 
 namespace
 {
-std::vector<HelpBox*> OpenHelpBoxes()
-{
-    std::vector<HelpBox*> boxes;
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* box = dynamic_cast<HelpBox*>(w); box && !box->IsBeingDeleted())
-            boxes.push_back(box);
-    return boxes;
-}
-
 wxHtmlWindow* ViewOf(HelpBox* box)
 {
     return dynamic_cast<wxHtmlWindow*>(wxWindow::FindWindowByName("htmlWindow", box));
@@ -48,7 +39,7 @@ void CloseAll(const std::vector<HelpBox*>& boxes)
 {
     for (HelpBox* box : boxes)
         box->Close(true);
-    test::WaitFor([] { return OpenHelpBoxes().empty(); });
+    test::WaitFor([] { return test::OpenWindows<HelpBox>().empty(); });
 }
 // Where a top-level window stands among the others on the X server, counted
 // from the bottom; -1 if it is not there. There is no window manager in
@@ -175,7 +166,7 @@ TEST(HelpBox, CommandsShowOneWindowAndBringItToTheFront)
         {"Help > Help", 0, 0},
     };
     MainWindow* frame = test::MakeMainWindow();
-    ASSERT_TRUE(OpenHelpBoxes().empty());
+    ASSERT_TRUE(test::OpenWindows<HelpBox>().empty());
     wxUIActionSimulator keyboard;
     auto ask = [&](const AskCase& c) {
         if (!c.key)
@@ -193,8 +184,8 @@ TEST(HelpBox, CommandsShowOneWindowAndBringItToTheFront)
     };
 
     ask(cases[0]);
-    ASSERT_TRUE(test::WaitFor([] { return OpenHelpBoxes().size() == 1; }));
-    wxWeakRef<HelpBox> box(OpenHelpBoxes()[0]);
+    ASSERT_TRUE(test::WaitFor([] { return test::OpenWindows<HelpBox>().size() == 1; }));
+    wxWeakRef<HelpBox> box(test::OpenWindows<HelpBox>()[0]);
     ASSERT_TRUE(test::WaitFor([&] { return box->IsShownOnScreen(); }));
     for (const AskCase& c : cases)
     {
@@ -206,15 +197,15 @@ TEST(HelpBox, CommandsShowOneWindowAndBringItToTheFront)
             << "the help window stays behind the main window";
         test::Pump(50);
         ASSERT_TRUE(box) << "the help window went";
-        EXPECT_EQ(OpenHelpBoxes(), std::vector<HelpBox*>{box.get()});
+        EXPECT_EQ(test::OpenWindows<HelpBox>(), std::vector<HelpBox*>{box.get()});
     }
 
     // Once closed, the next command opens a new one.
     box->Close(true);
     ASSERT_TRUE(test::WaitFor([&] { return !box; }));
     ask(cases[1]);
-    ASSERT_TRUE(test::WaitFor([] { return OpenHelpBoxes().size() == 1; }));
-    HelpBox* again = OpenHelpBoxes()[0];
+    ASSERT_TRUE(test::WaitFor([] { return test::OpenWindows<HelpBox>().size() == 1; }));
+    HelpBox* again = test::OpenWindows<HelpBox>()[0];
     EXPECT_TRUE(test::WaitFor([&] { return again->IsShownOnScreen(); }));
     EXPECT_EQ(again->GetTitle(), "Mandoro Help");
     EXPECT_EQ(again->GetParent(), nullptr);
@@ -222,7 +213,7 @@ TEST(HelpBox, CommandsShowOneWindowAndBringItToTheFront)
     ASSERT_NE(ViewOf(again), nullptr);
     EXPECT_NE(ViewOf(again)->ToText().Find("current color indicator"), wxNOT_FOUND);
 
-    CloseAll(OpenHelpBoxes());
+    CloseAll(test::OpenWindows<HelpBox>());
     wxWeakRef<MainWindow> main(frame);
     frame->Destroy();
     EXPECT_TRUE(test::WaitFor([&] { return !main; }));
@@ -232,8 +223,8 @@ TEST(HelpBox, OutlivesTheMainWindow)
 {
     MainWindow* frame = test::MakeMainWindow();
     test::SendCommand(frame, wxID_HELP);
-    ASSERT_EQ(OpenHelpBoxes().size(), 1u);
-    wxWeakRef<HelpBox> box(OpenHelpBoxes()[0]);
+    ASSERT_EQ(test::OpenWindows<HelpBox>().size(), 1u);
+    wxWeakRef<HelpBox> box(test::OpenWindows<HelpBox>()[0]);
     test::WaitFor([&] { return box->IsShownOnScreen(); });
 
     wxWeakRef<MainWindow> main(frame);

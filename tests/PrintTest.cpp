@@ -240,11 +240,8 @@ TEST(PagePrintout, WithoutPictureOrDcNothingIsDrawn)
 
 wxPreviewFrame* FindPreview()
 {
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* frame = dynamic_cast<wxPreviewFrame*>(window))
-            if (!frame->IsBeingDeleted())
-                return frame;
-    return nullptr;
+    const std::vector<wxPreviewFrame*> open = test::OpenWindows<wxPreviewFrame>();
+    return open.empty() ? nullptr : open.front();
 }
 
 TEST(PrintCommand, PreviewOpensWithoutAPrinterAndStopsAutoRotation)

@@ -14,6 +14,7 @@
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
+#include <wx/toplevel.h>
 
 #include <functional>
 #include <string>
@@ -72,6 +73,17 @@ void MouseDown(wxWindow* window, wxPoint client);
 void MouseUp(wxWindow* window, wxPoint client);
 void Click(wxWindow* window, wxPoint client);
 void Drag(wxWindow* window, wxPoint from, wxPoint to, int steps = 10);
+
+// The open top-level windows of type T that are not being deleted, oldest
+// first.
+template <class T> std::vector<T*> OpenWindows()
+{
+    std::vector<T*> open;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* t = dynamic_cast<T*>(w); t && !t->IsBeingDeleted())
+            open.push_back(t);
+    return open;
+}
 
 // A temporary folder of its own for a test's files, removed at destruction.
 class TempDir
