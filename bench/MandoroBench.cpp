@@ -392,22 +392,23 @@ void BM_RotationSliderStep(benchmark::State& state)
     wxTheApp->Yield(true);
 }
 
+// The slice counts the program offers, one run each.
+void EverySliceCount(benchmark::internal::Benchmark* b)
+{
+    for (int n : SliceRenderer::SliceCounts)
+        b->Arg(n);
+}
+
 } // namespace
 
 BENCHMARK(BM_GatherFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScopeRebuild)
     ->ArgName("slices")
-    ->Apply([](benchmark::internal::Benchmark* b) {
-        for (int n : SliceRenderer::SliceCounts)
-            b->Arg(n);
-    })
+    ->Apply(EverySliceCount)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RebuildThroughCairo)
     ->ArgName("slices")
-    ->Apply([](benchmark::internal::Benchmark* b) {
-        for (int n : SliceRenderer::SliceCounts)
-            b->Arg(n);
-    })
+    ->Apply(EverySliceCount)
     ->Unit(benchmark::kMicrosecond);
 #ifdef MANDORO_BENCH_GEGL
 BENCHMARK(BM_GeglMirrors)->Unit(benchmark::kMicrosecond);
