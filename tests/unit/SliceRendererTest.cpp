@@ -10,6 +10,7 @@
 #include <wx/image.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -157,17 +158,26 @@ protected:
         static const graphics::Image source = SmoothSource();
         return source;
     }
+
+    // Renders the slice count under test at every start angle in turn and
+    // hands each rendering to judge; stops at the first fatal failure.
+    static void AtEveryStartAngle(
+        const std::function<void(const Geometry& geometry, const wxImage& out)>& judge)
+    {
+        const int slices = GetParam();
+        for (int start : StartAngles)
+        {
+            SCOPED_TRACE("start angle " + std::to_string(start));
+            judge(Geometry(slices, start), Render(Source(), slices, start));
+            if (HasFatalFailure())
+                return;
+        }
+    }
 };
 
 TEST_P(SliceRendererGeometry, EverySliceShowsTheWedgeAtTheStartAngle)
 {
-    const int slices = GetParam();
-    for (int start : StartAngles)
-    {
-        SCOPED_TRACE("start angle " + std::to_string(start));
-        const Geometry geometry(slices, start);
-        const wxImage out = Render(Source(), slices, start);
-
+    AtEveryStartAngle([&](const Geometry& geometry, const wxImage& out) {
         int judged = 0;
         for (int y = 0; y < Size; ++y)
             for (int x = 0; x < Size; ++x)
@@ -192,18 +202,13 @@ TEST_P(SliceRendererGeometry, EverySliceShowsTheWedgeAtTheStartAngle)
                 }
             }
         EXPECT_GT(judged, 40000);
-    }
+    });
 }
 
 TEST_P(SliceRendererGeometry, NeighboursMirrorEachOtherAcrossTheirEdge)
 {
     const int slices = GetParam();
-    for (int start : StartAngles)
-    {
-        SCOPED_TRACE("start angle " + std::to_string(start));
-        const Geometry geometry(slices, start);
-        const wxImage out = Render(Source(), slices, start);
-
+    AtEveryStartAngle([&](const Geometry& geometry, const wxImage& out) {
         for (int edge = 0; edge < slices; ++edge)
         {
             const double edgeAngle = 270.0 + geometry.idealOffset + edge * geometry.sweep;
@@ -227,18 +232,12 @@ TEST_P(SliceRendererGeometry, NeighboursMirrorEachOtherAcrossTheirEdge)
                     << test::Describe(c2);
             }
         }
-    }
+    });
 }
 
 TEST_P(SliceRendererGeometry, NothingLeftWhiteBeyondTheSeams)
 {
-    const int slices = GetParam();
-    for (int start : StartAngles)
-    {
-        SCOPED_TRACE("start angle " + std::to_string(start));
-        const Geometry geometry(slices, start);
-        const wxImage out = Render(Source(), slices, start);
-
+    AtEveryStartAngle([&](const Geometry& geometry, const wxImage& out) {
         for (int y = 0; y < Size; ++y)
             for (int x = 0; x < Size; ++x)
             {
@@ -258,7 +257,7 @@ TEST_P(SliceRendererGeometry, NothingLeftWhiteBeyondTheSeams)
                           slack)
                     << "white " << Where(x, y, angle, radius);
             }
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCounts, SliceRendererGeometry,
