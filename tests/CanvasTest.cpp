@@ -416,14 +416,6 @@ TEST_F(CanvasTest, LosingTheCaptureMidStrokeEndsItCleanly)
 class CloseTest : public test::MainWindowTest
 {
 protected:
-    void TearDown() override
-    {
-        if (Frame())
-        {
-            Frame()->GetDrawing().SetModified(false);
-            MainWindowTest::TearDown();
-        }
-    }
     bool Gone()
     {
         return test::WaitFor([this] { return !Frame(); }, 2000);

@@ -69,7 +69,12 @@ protected:
     void TearDown() override
     {
         if (m_frame)
+        {
+            // What the test drew is nobody's work: nothing is to ask about
+            // it on the way out.
+            m_frame->GetDrawing().SetModified(false);
             m_frame->Destroy();
+        }
         EXPECT_TRUE(WaitFor([this] { return !m_frame; }));
     }
 

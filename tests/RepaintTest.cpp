@@ -25,15 +25,6 @@ namespace
 class RepaintTest : public test::MainWindowTest
 {
 protected:
-    void TearDown() override
-    {
-        if (Frame())
-        {
-            Frame()->GetDrawing().SetModified(false);
-            MainWindowTest::TearDown();
-        }
-    }
-
     // Strokes over the whole canvas, most of them under the veil, and waits
     // until the views have them all.
     void DrawAcross()
