@@ -13,10 +13,7 @@ BLUE=0000ff
 SOURCE_PID=""
 
 stop_source() {
-    if [[ -n "$SOURCE_PID" ]]; then
-        kill "$SOURCE_PID" 2>/dev/null || true
-        wait "$SOURCE_PID" 2>/dev/null || true
-    fi
+    stop_process "$SOURCE_PID"
     SOURCE_PID=""
 }
 

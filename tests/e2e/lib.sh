@@ -76,14 +76,20 @@ wait_until() {
 
 # --- the session -----------------------------------------------------------
 
-e2e_cleanup() {
+# stop_process <pid...>: ends each of the scenario's own background
+# processes still there and waits for it; empty ids are skipped.
+stop_process() {
     local pid
-    for pid in "$E2E_APP_PID" "$E2E_WM_PID" "$E2E_XVFB_PID"; do
+    for pid in "$@"; do
         if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
             kill "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
         fi
     done
+}
+
+e2e_cleanup() {
+    stop_process "$E2E_APP_PID" "$E2E_WM_PID" "$E2E_XVFB_PID"
     if [[ -n "$E2E_TMP" ]]; then
         rm -rf "$E2E_TMP"
     fi
@@ -149,10 +155,7 @@ app_start() {
 
 # Ends the program without asking it.
 app_kill() {
-    if app_is_running; then
-        kill "$E2E_APP_PID" 2>/dev/null || true
-        wait "$E2E_APP_PID" 2>/dev/null || true
-    fi
+    stop_process "$E2E_APP_PID"
     E2E_APP_PID=""
 }
 
@@ -176,13 +179,7 @@ start_display() {
 }
 
 stop_display() {
-    local pid
-    for pid in "$E2E_WM_PID" "$E2E_XVFB_PID"; do
-        if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
-            kill "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        fi
-    done
+    stop_process "$E2E_WM_PID" "$E2E_XVFB_PID"
     E2E_WM_PID="" E2E_XVFB_PID=""
 }
 

@@ -19,8 +19,7 @@ offer() {
 
 # The program that offered the picture ends, and with it the offer.
 end_offer() {
-    kill "$OWNER" 2>/dev/null || true
-    wait "$OWNER" 2>/dev/null || true
+    stop_process "$OWNER"
     OWNER=""
     wait_until "$E2E_TIMEOUT" sh -c '! xclip -selection clipboard -o -t TARGETS' ||
         fail "the clipboard still has an owner"

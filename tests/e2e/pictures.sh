@@ -39,10 +39,7 @@ offer() {
 }
 
 end_offer() {
-    if [[ -n "$OWNER" ]]; then
-        kill "$OWNER" 2>/dev/null || true
-        wait "$OWNER" 2>/dev/null || true
-    fi
+    stop_process "$OWNER"
     OWNER=""
 }
 
