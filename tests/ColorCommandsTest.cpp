@@ -53,7 +53,10 @@ public:
         return colours;
     }
 
-    wxColour IndicatorColor() const { return Frame()->GetColorIndicator()->GetBackgroundColour(); }
+    wxColour IndicatorColor() const
+    {
+        return Frame()->GetColorGrid()->GetIndicator()->GetBackgroundColour();
+    }
 };
 
 TEST_F(ColorCommandsTest, DrawColorSetsTheNextStrokeAndTheIndicator)
@@ -75,7 +78,7 @@ TEST_F(ColorCommandsTest, DrawColorSetsTheNextStrokeAndTheIndicator)
 
 TEST_F(ColorCommandsTest, IndicatorDialogSetsPenAndIndicator)
 {
-    wxStaticText* indicator = Frame()->GetColorIndicator();
+    wxStaticText* indicator = Frame()->GetColorGrid()->GetIndicator();
     const wxPoint centre(indicator->GetClientSize().x / 2, indicator->GetClientSize().y / 2);
     Offered offered;
     wxTEST_DIALOG(test::Click(indicator, centre),
@@ -92,7 +95,7 @@ TEST_F(ColorCommandsTest, IndicatorDialogSetsPenAndIndicator)
 
 TEST_F(ColorCommandsTest, DrawColorOffersTheSwatchJustClicked)
 {
-    wxWindow* green = Frame()->GetColorGridPanel()->GetChildren()[9]; // row 2, column 4
+    wxWindow* green = Frame()->GetColorGrid()->GetSwatches()->GetChildren()[9]; // row 2, column 4
     test::Click(green, wxPoint(10, 10));
     ASSERT_TRUE(test::WaitFor([this] { return TheCanvas()->GetPenColor() == 0xFF008000u; }));
     Offered offered;
@@ -115,7 +118,7 @@ TEST_F(ColorCommandsTest, CancelChangesNothing)
          [](ColorCommandsTest& t) { t.Command(MainWindow::ID_BACKGROUND_COLOR); }},
         {"indicator",
          [](ColorCommandsTest& t) {
-             test::Click(t.Frame()->GetColorIndicator(), {90, 6});
+             test::Click(t.Frame()->GetColorGrid()->GetIndicator(), {90, 6});
          }},
     };
     const wxPoint dot(170, 70);

@@ -7,7 +7,9 @@
 
 #include "TestSupport.h"
 
+#include "app/ColorGrid.h"
 #include "app/MainWindow.h"
+#include "app/SliderColumn.h"
 #include "canvas/Canvas.h"
 #include "graphics/Image.h"
 #include "kaleidoscope/Scope.h"

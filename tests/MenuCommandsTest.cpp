@@ -191,9 +191,9 @@ TEST_F(MenuCommandsTest, ShortcutsRunTheRealCommands)
     wxUIActionSimulator keyboard;
 
     keyboard.Char('a', wxMOD_CONTROL);
-    EXPECT_TRUE(test::WaitFor([&] { return Frame()->IsAutoRotating(); }));
+    EXPECT_TRUE(test::WaitFor([&] { return Frame()->GetAutoRotation().IsRunning(); }));
     keyboard.Char('a', wxMOD_CONTROL);
-    EXPECT_TRUE(test::WaitFor([&] { return !Frame()->IsAutoRotating(); }));
+    EXPECT_TRUE(test::WaitFor([&] { return !Frame()->GetAutoRotation().IsRunning(); }));
 
     keyboard.Char('z', wxMOD_CONTROL);
     EXPECT_TRUE(test::WaitFor([&] { return Frame()->GetCanvas()->IsUndone(); }));
@@ -204,13 +204,13 @@ TEST_F(MenuCommandsTest, NewAnsweredNoKeepsTheDrawingButStopsAutoRotation)
     ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
     const wxBitmap drawing = test::Snapshot(Frame()->GetCanvas()->GetImage());
     SendCommand(MainWindow::ID_AUTO_ROTATE);
-    ASSERT_TRUE(Frame()->IsAutoRotating());
+    ASSERT_TRUE(Frame()->GetAutoRotation().IsRunning());
 
     Asked asked;
     wxTEST_DIALOG(SendCommand(wxID_NEW), test::ExpectMessageBox(wxID_NO, &asked));
 
     test::ExpectDiscardQuestion(asked);
-    EXPECT_FALSE(Frame()->IsAutoRotating());
+    EXPECT_FALSE(Frame()->GetAutoRotation().IsRunning());
     EXPECT_TRUE(test::ImagesMatch(drawing, Frame()->GetCanvas()->GetImage()));
     EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
 }
@@ -220,7 +220,7 @@ TEST_F(MenuCommandsTest, NewAnsweredYesClearsAndRebuildsAtTheSliderRotation)
     const wxImage emptyScope = test::ScopeImageOf(Frame());
     ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
     // A rotation that the canvas does not show yet: New must apply it.
-    Frame()->GetRotationSlider()->SetValue(40);
+    Frame()->GetSliders()->GetRotationSlider()->SetValue(40);
 
     Asked asked;
     wxTEST_DIALOG(SendCommand(wxID_NEW), test::ExpectMessageBox(wxID_YES, &asked));
@@ -270,6 +270,6 @@ TEST_F(MenuCommandsTest, ExitAnsweredNoKeepsTheWindowWithAutoRotationStopped)
     test::Pump(100);
     ASSERT_TRUE(Frame());
     EXPECT_TRUE(Frame()->IsShown());
-    EXPECT_FALSE(Frame()->IsAutoRotating());
+    EXPECT_FALSE(Frame()->GetAutoRotation().IsRunning());
     EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
 }

@@ -2,28 +2,25 @@
 
 #include "app/MainWindow.h"
 
+#include "animation/AnimationFile.h"
+#include "app/ColorGrid.h"
 #include "app/FileDrop.h"
+#include "app/SliderColumn.h"
 #include "canvas/Canvas.h"
+#include "files/PictureClipboard.h"
+#include "files/PictureFile.h"
+#include "files/PictureFileDialog.h"
 #include "graphics/Argb.h"
 #include "graphics/Image.h"
 #include "info/AboutBox.h"
 #include "info/HelpBox.h"
 #include "info/Splash.h"
-#include "animation/AnimationFile.h"
-#include "printing/PagePreview.h"
-#include "files/PictureClipboard.h"
-#include "files/PictureFile.h"
-#include "files/PictureFileDialog.h"
-#include "resources/Pictures.h"
 #include "kaleidoscope/Scope.h"
-#include "kaleidoscope/SliceRenderer.h"
-#include "widgets/ColorButton.h"
-#include "widgets/QuietSlider.h"
-#include "widgets/ValueLabel.h"
+#include "printing/PagePreview.h"
+#include "resources/Pictures.h"
 
 #include <wx/accel.h>
 #include <wx/colordlg.h>
-#include <wx/font.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -31,23 +28,16 @@
 #include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
-#include <wx/stattext.h>
 #include <wx/stopwatch.h>
 #include <wx/translation.h>
 
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <iterator>
-#include <string>
 
 namespace
 {
 constexpr int ImageSize = 300;
-constexpr int UpdateInterval = 50;
-constexpr int AutoRotateInterval = 60;
-constexpr int CaptionPointSize = 10;
-constexpr int ValuePointSize = 12;
 // The window keeps its size. Made so from the start: the toolkit fixes the
 // size it tells the window manager only for a frame created without a
 // resize border, not for one whose style loses it later.
@@ -68,60 +58,13 @@ const char* const AnimationProgressMessage =
 // often enough to answer Cancel at once, seldom enough to cost nothing.
 constexpr long AnimationProgressInterval = 25;
 
-// The current-colour indicator above the colour grid, red like the starting
-// pen colour.
-const wxSize ColorIndicatorSize(180, 12);
-const wxColour StartingPenColor(255, 0, 0);
-
-// The colour grid: 4 rows of 6 swatches, filled row by row.
-constexpr int ColorGridRows = 4;
-constexpr int ColorGridColumns = 6;
-constexpr int ColorGridGap = 1;
-const wxSize ColorGridMinSize(180, 98);
-// The swatches are made with a style that names no border, so the toolkit
-// sets them in its default control frame, which the wxNO_BORDER set right
-// after does not take away: the frame parts the cells of the grid. Made
-// borderless instead, each swatch fills its whole cell and its focus mark
-// moves out by the frame's width.
-constexpr long SwatchCreationStyle = 4;
-// clang-format off
-const wxColour SwatchColors[ColorGridRows * ColorGridColumns] = {
-    {255,0,0},     {255,128,0},   {255,255,0},   {0,255,0},     {0,0,255},     {128,0,128},
-    {220,22,0},    {239,132,24},  {255,255,128}, {0,128,0},     {0,0,160},     {255,0,255},
-    {255,192,192}, {255,224,192}, {255,255,192}, {130,171,105}, {135,206,235}, {255,192,255},
-    {128,64,0},    {150,100,0},   {215,143,0},   {0,0,0},       {128,128,128}, {255,255,255}};
-// clang-format on
-
-const wxEventTypeTag<wxScrollEvent> ScrollEventTypes[] = {
-    wxEVT_SCROLL_CHANGED,  wxEVT_SCROLL_TOP,        wxEVT_SCROLL_BOTTOM,
-    wxEVT_SCROLL_LINEUP,   wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP,
-    wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE};
-
-// Without the toolkit's formatting, which costs more than the rest of an
-// auto-rotation step's label update; in wide characters, which the string
-// keeps as they are instead of converting from the locale's encoding.
-wxString Number(int value)
-{
-    return wxString(std::to_wstring(value));
-}
 } // namespace
-
-int MainWindow::SliceCountFor(int position)
-{
-    const int last = int(std::size(SliceRenderer::SliceCounts));
-    if (position < 1)
-        position = 1;
-    if (position > last)
-        position = last;
-    return SliceRenderer::SliceCounts[position - 1];
-}
 
 MainWindow::MainWindow(const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, FixedFrameStyle, "frame")
 {
     ShowSplash();
 
-    m_imageWidth = m_imageHeight = ImageSize;
     SetIcons(resources::AppIcon());
 
     Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnCloseWindow, this);
@@ -138,18 +81,6 @@ MainWindow::MainWindow(const wxString& title)
     // repaint only to offer one.
     SetBackgroundStyle(wxBG_STYLE_SYSTEM);
 
-    m_autoRotateTimer.SetOwner(this, ID_AUTO_ROTATE_TIMER);
-    // Started by a Rotation scroll event that changes the value, not here: an
-    // idle window never wakes the program.
-    m_updateTimer.SetOwner(this, ID_UPDATE_TIMER);
-    Bind(wxEVT_TIMER, &MainWindow::OnAutoRotateTimer, this, ID_AUTO_ROTATE_TIMER);
-    Bind(wxEVT_TIMER, &MainWindow::OnUpdateTimer, this, ID_UPDATE_TIMER);
-
-    const wxFont captionFont(CaptionPointSize, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,
-                             wxFONTWEIGHT_NORMAL, false, wxEmptyString, wxFONTENCODING_DEFAULT);
-    const wxFont valueFont(ValuePointSize, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,
-                           wxFONTWEIGHT_NORMAL, false, wxEmptyString, wxFONTENCODING_DEFAULT);
-
     m_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                           wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
     // Each auto-rotation step moves the Rotation slider, and GTK answers a
@@ -163,31 +94,41 @@ MainWindow::MainWindow(const wxString& title)
     m_panel->SetBackgroundStyle(wxBG_STYLE_SYSTEM);
 
     BuildMenus();
-    BuildColorControls();
 
-    m_canvasBitmap = wxBitmap(m_imageWidth, m_imageHeight, -1);
-    m_outputBitmap = wxBitmap(m_imageWidth, m_imageHeight, -1);
+    // Made in the order Tab goes down the controls column.
+    m_sliders = new SliderColumn(m_panel);
+    m_colorGrid = new ColorGrid(m_panel);
 
-    const wxSize pictureSize(m_imageWidth, m_imageHeight);
-    m_canvas =
-        new Canvas(m_panel, wxID_ANY, m_canvasBitmap, wxDefaultPosition, pictureSize, wxNO_BORDER);
+    m_outputBitmap = wxBitmap(ImageSize, ImageSize, -1);
+
+    const wxSize pictureSize(ImageSize, ImageSize);
+    m_canvas = new Canvas(m_panel, wxID_ANY, wxBitmap(ImageSize, ImageSize, -1), wxDefaultPosition,
+                          pictureSize, wxNO_BORDER);
     m_canvas->SetBackgroundColour(wxColour(255, 255, 255));
     m_scope = new Scope(m_panel, wxID_ANY, wxDefaultPosition, pictureSize, wxNO_BORDER);
     m_scope->SetBackgroundColour(wxColour(255, 255, 255));
     m_canvas->SetScope(m_scope);
 
-    const Captions captions = BuildSliders(captionFont, valueFont);
-    BuildLayout(captions);
-    // Tab goes down the controls column as it is seen: the sliders, then
-    // the colours, which were made first.
-    m_colorGridPanel->MoveAfterInTabOrder(m_penWidthSlider);
+    BuildLayout();
 
-    m_canvas->SetSlices(SliceCountFor(m_slicesSlider->GetValue()));
-    m_canvas->SetRotation(m_rotationSlider->GetValue());
-    m_slicesLabel->SetLabel(Number(SliceCountFor(m_slicesSlider->GetValue())));
-    m_penWidthLabel->SetLabel(Number(m_penWidthSlider->GetValue()));
-    m_canvas->SetPenWidth(static_cast<float>(m_penWidthSlider->GetValue()));
-    m_rotationLabel->SetLabel(Number(m_rotationSlider->GetValue()));
+    m_canvas->SetSlices(m_sliders->GetSliceCount());
+    m_canvas->SetRotation(m_sliders->GetRotation());
+    m_canvas->SetPenWidth(static_cast<float>(m_sliders->GetPenWidth()));
+
+    // Moving the Rotation slider by hand ends auto-rotation.
+    m_sliders->onRotationTouched = [this] { StopAutoRotation(); };
+    m_sliders->onRotation = [this](int) { ApplyRotation(); };
+    m_sliders->onSlices = [this](int count) {
+        m_canvas->SetSlices(count);
+        ApplyRotation();
+    };
+    m_sliders->onPenWidth = [this](int width) { m_canvas->SetPenWidth(static_cast<float>(width)); };
+    m_colorGrid->onColorPicked = [this](const wxColour& colour) { SetPenColor(colour); };
+    m_colorGrid->onIndicatorClicked = [this] { ChooseDrawColor(); };
+    m_autoRotation.onStep = [this](int degrees) {
+        m_sliders->ShowRotation(degrees);
+        m_canvas->SetRotation(degrees);
+    };
 
     // A picture dropped anywhere on the window opens. The frame's target
     // takes drops on the controls too, which take none of their own. The
@@ -204,7 +145,7 @@ MainWindow::MainWindow(const wxString& title)
     Centre(wxBOTH | wxCENTRE_ON_SCREEN);
     // The keyboard starts on the first control, so the first key press is
     // not lost.
-    m_rotationSlider->SetFocus();
+    m_sliders->GetRotationSlider()->SetFocus();
 }
 
 MainWindow::~MainWindow() = default;
@@ -282,94 +223,11 @@ void MainWindow::BuildMenus()
         Bind(wxEVT_MENU, route.handler, this, route.id);
 }
 
-void MainWindow::BuildColorControls()
+void MainWindow::BuildLayout()
 {
-    m_colorIndicator = new wxStaticText(m_panel, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                        ColorIndicatorSize, 0, "staticText");
-    m_colorIndicator->SetBackgroundColour(StartingPenColor);
-    m_colorIndicator->Bind(wxEVT_LEFT_UP, &MainWindow::OnColorIndicator, this);
-
-    m_colorGridPanel = new wxPanel(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                   wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
-    auto* grid = new wxGridSizer(ColorGridRows, ColorGridColumns, ColorGridGap, ColorGridGap);
-    grid->SetMinSize(ColorGridMinSize);
-    for (const wxColour& colour : SwatchColors)
-    {
-        auto* swatch = new ColorButton(m_colorGridPanel, wxID_ANY, wxEmptyString, colour,
-                                       wxDefaultPosition, wxDefaultSize, SwatchCreationStyle);
-        swatch->SetWindowStyleFlag(wxNO_BORDER);
-        grid->Add(swatch, 1, wxEXPAND, 0);
-        // Bound after the swatch's own handlers, so it runs first and, not
-        // passing the release on, keeps the swatch's pressed frame until the
-        // mouse leaves.
-        swatch->Bind(wxEVT_LEFT_UP, &MainWindow::OnColorSwatch, this);
-        // So the click a swatch sends comes from the keyboard alone.
-        swatch->Bind(wxEVT_BUTTON, &MainWindow::OnColorSwatchKey, this);
-    }
-    m_colorGridPanel->SetSizer(grid, true);
-    grid->SetSizeHints(m_colorGridPanel);
-    m_colorGridPanel->Fit();
-}
-
-MainWindow::Captions MainWindow::BuildSliders(const wxFont& captionFont, const wxFont& valueFont)
-{
-    Captions captions;
-    auto label = [this](const wxString& text, const wxFont& font) {
-        auto* l = new wxStaticText(m_panel, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0,
-                                   "staticText");
-        l->SetFont(font);
-        return l;
-    };
-    auto slider = [this](int value, int minimum, int maximum, int tickFrequency,
-                         void (MainWindow::*handler)(wxScrollEvent&)) {
-        auto* s = new QuietSlider(m_panel, value, minimum, maximum, wxSL_AUTOTICKS);
-        s->SetTickFreq(tickFrequency);
-        for (const auto& type : ScrollEventTypes)
-            s->Bind(type, handler, this);
-        return s;
-    };
-
-    // The value labels are sized for the widest value of any of them and keep
-    // that size; the end of the constructor sets the real texts.
-    captions[0] = label(_("Rotation:"), captionFont);
-    m_rotationSlider = slider(0, 0, 360, 15, &MainWindow::OnRotationScroll);
-    m_rotationLabel = new ValueLabel(m_panel, "360", valueFont, m_rotationSlider->GetMin(),
-                                     m_rotationSlider->GetMax());
-    captions[1] = label(_("Slices:"), captionFont);
-    m_slicesSlider = slider(6, 1, 11, 1, &MainWindow::OnSlicesScroll);
-    m_slicesLabel =
-        new ValueLabel(m_panel, "360", valueFont, SliceCountFor(m_slicesSlider->GetMin()),
-                       SliceCountFor(m_slicesSlider->GetMax()));
-    captions[2] = label(_("Pen Width:"), captionFont);
-    m_penWidthSlider = slider(4, 1, 10, 1, &MainWindow::OnPenWidthScroll);
-    m_penWidthLabel = new ValueLabel(m_panel, "360", valueFont, m_penWidthSlider->GetMin(),
-                                     m_penWidthSlider->GetMax());
-    return captions;
-}
-
-void MainWindow::BuildLayout(const Captions& captions)
-{
-    auto* sliderGrid = new wxFlexGridSizer(6, 0, 2, 1);
-    sliderGrid->SetMinSize(200, 0);
-    sliderGrid->AddGrowableCol(0, 5);
-    sliderGrid->AddGrowableCol(1, 1);
-
-    wxSlider* sliders[] = {m_rotationSlider, m_slicesSlider, m_penWidthSlider};
-    ValueLabel* values[] = {m_rotationLabel, m_slicesLabel, m_penWidthLabel};
-    for (int row = 0; row < 3; ++row)
-    {
-        sliderGrid->Add(captions[row], 1, wxEXPAND | wxTOP | wxLEFT, 5);
-        sliderGrid->Add(0, 0, 0, 0, 0);
-        sliderGrid->Add(sliders[row], 1, wxEXPAND, 0);
-        sliderGrid->Add(values[row], 0, 0, 0);
-    }
-
     auto* controlsColumn = new wxBoxSizer(wxVERTICAL);
-    controlsColumn->Add(sliderGrid, 0, wxBOTTOM, 10);
-    if (m_colorIndicator)
-        controlsColumn->Add(m_colorIndicator, 0, wxTOP | wxLEFT, 5);
-    if (m_colorGridPanel)
-        controlsColumn->Add(m_colorGridPanel, 0, wxTOP | wxLEFT, 5);
+    controlsColumn->Add(m_sliders, 0, wxBOTTOM, 10);
+    controlsColumn->Add(m_colorGrid, 0, 0, 0);
 
     auto* pictureRow = new wxBoxSizer(wxHORIZONTAL);
     pictureRow->Add(m_canvas, 0, wxRIGHT, 2);
@@ -386,8 +244,7 @@ void MainWindow::BuildLayout(const Captions& captions)
 
 void MainWindow::StopAutoRotation()
 {
-    if (m_autoRotateTimer.IsRunning())
-        m_autoRotateTimer.Stop();
+    m_autoRotation.Stop();
 }
 
 bool MainWindow::ConfirmDiscard(const wxString& caption)
@@ -397,7 +254,7 @@ bool MainWindow::ConfirmDiscard(const wxString& caption)
 
 void MainWindow::ApplyRotation()
 {
-    m_canvas->SetRotation(m_rotationSlider->GetValue());
+    m_canvas->SetRotation(m_sliders->GetRotation());
 }
 
 void MainWindow::OnCloseWindow(wxCloseEvent& event)
@@ -508,7 +365,7 @@ void MainWindow::OnSaveAnimation(wxCommandEvent&)
     const graphics::Image source = graphics::Image::FromBitmap(m_canvas->GetImage());
     const int sliceCount = m_canvas->GetSlices();
     const int startAngle = static_cast<int>(m_canvas->GetStartAngle());
-    wxBitmap view(m_imageWidth, m_imageHeight, -1);
+    wxBitmap view(ImageSize, ImageSize, -1);
     const auto makeFrame = [&](int frame) {
         m_scope->RenderViewAt(source, sliceCount, (startAngle + frame) % 360, view);
         return view.ConvertToImage();
@@ -583,6 +440,11 @@ bool MainWindow::ChooseColor(const wxColour& initial, wxColour& chosen)
 
 void MainWindow::OnDrawColor(wxCommandEvent&)
 {
+    ChooseDrawColor();
+}
+
+void MainWindow::ChooseDrawColor()
+{
     wxColour chosen;
     if (ChooseColor(graphics::ToColour(m_canvas->GetPenColor()), chosen))
         SetPenColor(chosen);
@@ -608,36 +470,10 @@ void MainWindow::OnBorderColor(wxCommandEvent&)
         m_scope->SetBorderColor(graphics::ToArgb(chosen));
 }
 
-void MainWindow::OnColorIndicator(wxMouseEvent&)
-{
-    wxColour chosen;
-    if (ChooseColor(graphics::ToColour(m_canvas->GetPenColor()), chosen))
-        SetPenColor(chosen);
-}
-
 void MainWindow::SetPenColor(const wxColour& colour)
 {
     m_canvas->SetPenColor(graphics::ToArgb(colour));
-    m_colorIndicator->SetBackgroundColour(colour);
-    m_colorIndicator->Refresh();
-}
-
-void MainWindow::OnColorSwatch(wxMouseEvent& event)
-{
-    auto* swatch = static_cast<wxWindow*>(event.GetEventObject());
-    // The toolkit hands the release to the swatch that saw the press even
-    // when the pointer has left it; a colour is taken only over the swatch.
-    if (!wxRect(swatch->GetClientSize()).Contains(event.GetPosition()))
-    {
-        event.Skip();
-        return;
-    }
-    SetPenColor(swatch->GetBackgroundColour());
-}
-
-void MainWindow::OnColorSwatchKey(wxCommandEvent& event)
-{
-    SetPenColor(static_cast<wxWindow*>(event.GetEventObject())->GetBackgroundColour());
+    m_colorGrid->ShowColor(colour);
 }
 
 void MainWindow::OnHelp(wxCommandEvent&)
@@ -660,65 +496,10 @@ void MainWindow::OnAbout(wxCommandEvent&)
     (new AboutBox(this, _("About Mandoro")))->Show(true);
 }
 
-void MainWindow::OnRotationScroll(wxScrollEvent&)
-{
-    // Moving the slider by hand ends auto-rotation. The value is only
-    // recorded: the update timer applies the latest one, so a fast drag costs
-    // at most one rebuild per tick.
-    StopAutoRotation();
-    const int value = m_rotationSlider->GetValue();
-    if (value != m_lastRotation)
-    {
-        m_lastRotation = value;
-        m_rotationPending = true;
-        if (!m_updateTimer.IsRunning())
-            m_updateTimer.StartOnce(UpdateInterval);
-    }
-}
-
-void MainWindow::OnUpdateTimer(wxTimerEvent&)
-{
-    if (!m_rotationPending)
-        return;
-    m_rotationLabel->SetLabel(Number(m_rotationSlider->GetValue()));
-    ApplyRotation();
-    m_rotationPending = false;
-}
-
-void MainWindow::OnSlicesScroll(wxScrollEvent&)
-{
-    const int count = SliceCountFor(m_slicesSlider->GetValue());
-    m_canvas->SetSlices(count);
-    ApplyRotation();
-    m_slicesLabel->SetLabel(Number(count));
-}
-
-void MainWindow::OnPenWidthScroll(wxScrollEvent&)
-{
-    const int width = m_penWidthSlider->GetValue();
-    m_penWidthLabel->SetLabel(Number(width));
-    m_canvas->SetPenWidth(static_cast<float>(width));
-}
-
 void MainWindow::OnAutoRotate(wxCommandEvent&)
 {
-    m_autoRotateAngle = m_rotationSlider->GetValue();
-    if (m_autoRotateTimer.IsRunning())
-        m_autoRotateTimer.Stop();
+    if (m_autoRotation.IsRunning())
+        m_autoRotation.Stop();
     else
-        m_autoRotateTimer.Start(AutoRotateInterval, wxTIMER_CONTINUOUS);
-}
-
-void MainWindow::OnAutoRotateTimer(wxTimerEvent&)
-{
-    // SetValue sends no scroll event, so a step never counts as a hand
-    // movement of the slider.
-    m_rotationSlider->SetValue(m_autoRotateAngle);
-    m_rotationLabel->SetLabel(Number(m_rotationSlider->GetValue()));
-    m_canvas->SetRotation(m_autoRotateAngle);
-    // The canvas now shows this angle, not the value last taken from the
-    // slider by hand: a hand movement back to that value must still count.
-    m_lastRotation = m_autoRotateAngle;
-    if (++m_autoRotateAngle >= 360)
-        m_autoRotateAngle = 0;
+        m_autoRotation.Start(m_sliders->GetRotation());
 }

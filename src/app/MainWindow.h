@@ -2,29 +2,22 @@
 
 #pragma once
 
+#include "app/AutoRotation.h"
 #include "info/HelpBox.h"
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/frame.h>
-#include <wx/timer.h>
 #include <wx/weakref.h>
 
-#include <array>
-#include <cstdint>
-
 class Canvas;
+class ColorGrid;
 class Scope;
-class ValueLabel;
+class SliderColumn;
 class wxArrayString;
 class wxCloseEvent;
 class wxCommandEvent;
-class wxMouseEvent;
 class wxPanel;
-class wxScrollEvent;
-class wxSlider;
-class wxStaticText;
-class wxTimerEvent;
 
 // The program's only frame: the controls column on the left, the canvas and
 // the kaleidoscope view side by side on the right, the menus, the timers and
@@ -34,8 +27,6 @@ class MainWindow : public wxFrame
 public:
     enum
     {
-        ID_AUTO_ROTATE_TIMER = 1001,
-        ID_UPDATE_TIMER = 1002,
         ID_SAVE_CANVAS = 1003,
         ID_SAVE_SCOPE = 1004,
         ID_AUTO_ROTATE = 1005,
@@ -51,40 +42,22 @@ public:
     explicit MainWindow(const wxString& title);
     ~MainWindow() override;
 
-    // For the tests, which drive the real window.
+    // The parts the window is made of, for the tests, which drive them.
     Canvas* GetCanvas() const { return m_canvas; }
     Scope* GetScope() const { return m_scope; }
-    wxSlider* GetRotationSlider() const { return m_rotationSlider; }
-    wxSlider* GetSlicesSlider() const { return m_slicesSlider; }
-    wxSlider* GetPenWidthSlider() const { return m_penWidthSlider; }
-    ValueLabel* GetRotationLabel() const { return m_rotationLabel; }
-    ValueLabel* GetSlicesLabel() const { return m_slicesLabel; }
-    ValueLabel* GetPenWidthLabel() const { return m_penWidthLabel; }
-    wxStaticText* GetColorIndicator() const { return m_colorIndicator; }
-    wxPanel* GetColorGridPanel() const { return m_colorGridPanel; }
-    wxPanel* GetPanel() const { return m_panel; }
-    const wxBitmap& GetOutputBitmap() const { return m_outputBitmap; }
+    SliderColumn* GetSliders() const { return m_sliders; }
+    ColorGrid* GetColorGrid() const { return m_colorGrid; }
+    AutoRotation& GetAutoRotation() { return m_autoRotation; }
     const wxColour& GetCustomColor(int i) const { return m_customColors[i]; }
-    bool IsAutoRotating() const { return m_autoRotateTimer.IsRunning(); }
-    // Whether a Rotation slider value waits for the update timer, which runs
-    // only while one does.
-    bool IsRotationPending() const { return m_updateTimer.IsRunning(); }
 
     // Replaces the drawing with the picture in the file, as File > Open does
     // once a file is chosen (no question asked here). A file that cannot be
     // read is reported through the log and changes nothing; false then.
     bool OpenPicture(const wxString& path);
 
-    // Slider position (1 to 11) to slice count.
-    static int SliceCountFor(int position);
-
 private:
     void BuildMenus();
-    void BuildColorControls();
-    // The three caption labels, which no member keeps.
-    using Captions = std::array<wxStaticText*, 3>;
-    Captions BuildSliders(const wxFont& captionFont, const wxFont& valueFont);
-    void BuildLayout(const Captions& captions);
+    void BuildLayout();
     void ShowSplash();
     void StopAutoRotation();
     // Files dropped on the window: the first is opened as File > Open opens
@@ -103,6 +76,8 @@ private:
     void ShowPicture(const wxBitmap& picture);
     // Makes colour the pen colour and shows it in the indicator.
     void SetPenColor(const wxColour& colour);
+    // Asks for a pen colour with the colour dialog.
+    void ChooseDrawColor();
 
     void OnCloseWindow(wxCloseEvent& event);
     void OnNew(wxCommandEvent& event);
@@ -121,37 +96,15 @@ private:
     void OnAutoRotate(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
-    void OnColorIndicator(wxMouseEvent& event);
-    void OnColorSwatch(wxMouseEvent& event);
-    void OnColorSwatchKey(wxCommandEvent& event);
-    void OnRotationScroll(wxScrollEvent& event);
-    void OnSlicesScroll(wxScrollEvent& event);
-    void OnPenWidthScroll(wxScrollEvent& event);
-    void OnUpdateTimer(wxTimerEvent& event);
-    void OnAutoRotateTimer(wxTimerEvent& event);
 
-    bool m_rotationPending = false;
-    int m_autoRotateAngle = 0;
-    // Never a slider value, so the first scroll event always counts.
-    int m_lastRotation = -1;
-    int m_imageWidth = 300;
-    int m_imageHeight = 300;
     wxColour m_customColors[CustomColorCount];
-    wxBitmap m_canvasBitmap;
     wxBitmap m_outputBitmap;
     wxPanel* m_panel = nullptr;
-    wxPanel* m_colorGridPanel = nullptr;
+    SliderColumn* m_sliders = nullptr;
+    ColorGrid* m_colorGrid = nullptr;
     Canvas* m_canvas = nullptr;
     Scope* m_scope = nullptr;
-    wxSlider* m_rotationSlider = nullptr;
-    wxSlider* m_slicesSlider = nullptr;
-    wxSlider* m_penWidthSlider = nullptr;
-    ValueLabel* m_rotationLabel = nullptr;
-    ValueLabel* m_slicesLabel = nullptr;
-    ValueLabel* m_penWidthLabel = nullptr;
-    wxStaticText* m_colorIndicator = nullptr;
     // The help window while it is open; it destroys itself when closed.
     wxWeakRef<HelpBox> m_helpBox;
-    wxTimer m_updateTimer;
-    wxTimer m_autoRotateTimer;
+    AutoRotation m_autoRotation;
 };
