@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     RgbaPicture picture;
     PictureHeader header;
-    const PictureDecoder::Status status =
+    const DecodeResult result =
         PictureDecoder::Decode(data, size, CanvasSide, CanvasSide, picture, header);
-    if (status == PictureDecoder::Decoded)
+    if (result == DecodeResult::Decoded)
     {
         // A decoded picture is always one within the limits, and its
         // stretched pixels are all there.
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(picture.width == CanvasSide && picture.height == CanvasSide);
         Check(picture.pixels.size() == size_t(CanvasSide) * CanvasSide * 4);
     }
-    else if (status == PictureDecoder::TooLarge)
+    else if (result == DecodeResult::TooLarge)
         Check(header.HasSize() && !header.IsWithinLimits());
     return 0;
 }

@@ -56,7 +56,7 @@ TEST(DecoderProcess, RealDecoderAnswersWithTheStretchedPicture)
             image.SetAlpha(x, y, x < 20 ? 255 : 128);
 
     const DecoderProcess::Outcome outcome = Decode(test::Encoded(image, wxBITMAP_TYPE_PNG));
-    ASSERT_EQ(outcome.result, DecoderProcess::Decoded);
+    ASSERT_EQ(outcome.result, DecodeResult::Decoded);
     EXPECT_EQ(outcome.width, 40u);
     EXPECT_EQ(outcome.height, 10u);
     ASSERT_EQ(outcome.image.GetSize(), Canvas);
@@ -78,8 +78,7 @@ TEST(DecoderProcess, RegressionPicturesAreRefusedWithTheirReason)
         for (const auto& outcome :
              {Decode(test::ReadFileBytes(path)), DecoderProcess::DecodeFile(path, Canvas)})
         {
-            EXPECT_EQ(outcome.result,
-                      r.tooLarge ? DecoderProcess::TooLarge : DecoderProcess::Damaged);
+            EXPECT_EQ(outcome.result, r.tooLarge ? DecodeResult::TooLarge : DecodeResult::Damaged);
             EXPECT_EQ(DecoderProcess::Explain(outcome), r.reason);
             EXPECT_FALSE(outcome.image.IsOk());
         }
@@ -115,7 +114,7 @@ TEST(DecoderProcess, OnlyRegularFilesAreRead)
     {
         SCOPED_TRACE(c.path);
         const DecoderProcess::Outcome outcome = DecoderProcess::DecodeFile(c.path, Canvas);
-        EXPECT_EQ(outcome.result, DecoderProcess::Unreadable);
+        EXPECT_EQ(outcome.result, DecodeResult::Unreadable);
         EXPECT_EQ(DecoderProcess::Explain(outcome), c.reason);
     }
     close(listening);
@@ -123,7 +122,7 @@ TEST(DecoderProcess, OnlyRegularFilesAreRead)
     // A regular file is decoded, and a picture's own size comes back with it.
     const DecoderProcess::Outcome picture =
         DecoderProcess::DecodeFile(test::PicturePath("png-16bit-interlaced-rgb.png"), Canvas);
-    EXPECT_EQ(picture.result, DecoderProcess::Decoded);
+    EXPECT_EQ(picture.result, DecodeResult::Decoded);
     EXPECT_EQ(picture.width, 9u);
     EXPECT_EQ(picture.height, 9u);
     EXPECT_EQ(picture.image.GetSize(), Canvas);
@@ -155,7 +154,7 @@ TEST(DecoderProcess, PictureThatUsesUpTheCpuLimitTookTooLong)
     wxTEST_DIALOG(outcome = DecoderProcess::DecodeFile(slow, Canvas),
                   wxExpectDismissableModal<DecodeProgress>(wxID_OK).Optional());
     unsetenv("MANDORO_DECODE_CPU_SECONDS");
-    EXPECT_EQ(outcome.result, DecoderProcess::TooSlow) << DecoderProcess::Explain(outcome);
+    EXPECT_EQ(outcome.result, DecodeResult::TooSlow) << DecoderProcess::Explain(outcome);
     EXPECT_EQ(DecoderProcess::Explain(outcome), "reading the picture took too long");
 }
 
@@ -181,27 +180,27 @@ TEST(DecoderProcess, MisbehavingDecoderCostsOnlyThePicture)
         const char* name;
         std::string body;
         int timeoutMs;
-        DecoderProcess::Result result;
+        DecodeResult result;
     } cases[] = {
-        {"crashes", "cat >/dev/null; kill -SEGV $$", 10000, DecoderProcess::Damaged},
-        {"never answers", "exec sleep 60", 300, DecoderProcess::TooSlow},
+        {"crashes", "cat >/dev/null; kill -SEGV $$", 10000, DecodeResult::Damaged},
+        {"never answers", "exec sleep 60", 300, DecodeResult::TooSlow},
         {"answers, then never ends",
          "cat >/dev/null; " + header + "; head -c " + std::to_string(pixelBytes) +
              " /dev/zero; exec sleep 60 >/dev/null",
-         300, DecoderProcess::TooSlow},
-        {"reads nothing, answers nothing, succeeds", "exit 0", 10000, DecoderProcess::Damaged},
-        {"answers without end", "cat /dev/zero", 10000, DecoderProcess::Damaged},
+         300, DecodeResult::TooSlow},
+        {"reads nothing, answers nothing, succeeds", "exit 0", 10000, DecodeResult::Damaged},
+        {"answers without end", "cat /dev/zero", 10000, DecodeResult::Damaged},
         {"answers one byte short",
          "cat >/dev/null; " + header + "; head -c " + std::to_string(pixelBytes - 1) + " /dev/zero",
-         10000, DecoderProcess::Damaged},
+         10000, DecodeResult::Damaged},
         {"answers with another size",
          "cat >/dev/null; printf "
          "'MDP1\\011\\0\\0\\0\\010\\0\\0\\0\\054\\001\\0\\0\\054\\001\\0\\0\\0'; "
          "head -c " +
              std::to_string(pixelBytes) + " /dev/zero",
-         10000, DecoderProcess::Damaged},
+         10000, DecodeResult::Damaged},
         {"reports running out of memory", "cat >/dev/null; exit 13", 10000,
-         DecoderProcess::TooMuchMemory},
+         DecodeResult::OutOfMemory},
     };
     for (const auto& c : cases)
     {
@@ -222,12 +221,12 @@ TEST(DecoderProcess, MisbehavingDecoderCostsOnlyThePicture)
                    std::to_string(pixelBytes) + " /dev/zero");
     const DecoderProcess::Outcome outcome =
         DecoderProcess::Decode(picture.data(), picture.size(), Canvas, wxString(decoder), 10000);
-    EXPECT_EQ(outcome.result, DecoderProcess::Decoded);
+    EXPECT_EQ(outcome.result, DecodeResult::Decoded);
     EXPECT_EQ(outcome.image.GetSize(), Canvas);
 
     const DecoderProcess::Outcome missing = DecoderProcess::Decode(
         picture.data(), picture.size(), Canvas, wxString(dir.File("nowhere")), 10000);
-    EXPECT_EQ(missing.result, DecoderProcess::NoDecoder);
+    EXPECT_EQ(missing.result, DecodeResult::NoDecoder);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -300,7 +299,7 @@ TEST(DecoderProcess, DecoderDoingWhatItMustNotIsKilled)
         SCOPED_TRACE(tries[what - 1]);
         const DecoderProcess::Outcome outcome = DecoderProcess::Decode(
             picture.data(), picture.size(), wxSize(what, what), decoder, 10000);
-        EXPECT_EQ(outcome.result, DecoderProcess::Forbidden) << DecoderProcess::Explain(outcome);
+        EXPECT_EQ(outcome.result, DecodeResult::Forbidden) << DecoderProcess::Explain(outcome);
         EXPECT_EQ(DecoderProcess::Explain(outcome),
                   "the picture made the decoder try something a decoder must not do, and it was "
                   "stopped");
@@ -309,7 +308,7 @@ TEST(DecoderProcess, DecoderDoingWhatItMustNotIsKilled)
     // Asked for nothing it must not do, the same stand-in decodes.
     const DecoderProcess::Outcome outcome =
         DecoderProcess::Decode(picture.data(), picture.size(), wxSize(5, 5), decoder, 10000);
-    EXPECT_EQ(outcome.result, DecoderProcess::Decoded) << DecoderProcess::Explain(outcome);
+    EXPECT_EQ(outcome.result, DecodeResult::Decoded) << DecoderProcess::Explain(outcome);
 }
 
 // While the process works the window goes on: its timers fire (and so it
@@ -330,7 +329,7 @@ TEST(DecoderProcess, WindowGoesOnAndCancelEndsTheDecoding)
                                                    wxString(decoder), 60000),
                   wxExpectDismissableModal<DecodeProgress>(wxID_CANCEL));
     timer.Stop();
-    EXPECT_EQ(outcome.result, DecoderProcess::Cancelled);
+    EXPECT_EQ(outcome.result, DecodeResult::Cancelled);
     EXPECT_EQ(DecoderProcess::Explain(outcome), "");
     EXPECT_GT(ticks, 5);
 }

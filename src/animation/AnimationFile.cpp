@@ -3,8 +3,9 @@
 #include "animation/AnimationFile.h"
 
 #include "animation/GifAnimation.h"
-#include "files/PictureFile.h"
 #include "animation/WebpAnimation.h"
+#include "files/AtomicWrite.h"
+#include "files/PlainWords.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
@@ -17,6 +18,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -295,6 +297,11 @@ AnimationFile::Result AnimationFile::Save(const wxString& path, const FrameMaker
     }
     if (result == Result::Cancelled)
         return result;
-    return PictureFile::WriteBytes(bytes.data(), bytes.size(), path) ? Result::Saved
-                                                                     : Result::Failed;
+    const int error = WriteAtomically(std::string(path.fn_str()), bytes.data(), bytes.size());
+    if (error != 0)
+    {
+        ReportSaveFailure(path, error);
+        return Result::Failed;
+    }
+    return Result::Saved;
 }

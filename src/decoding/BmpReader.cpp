@@ -3,6 +3,7 @@
 #include "decoding/BmpReader.h"
 
 #include "decoding/PictureDecoder.h"
+#include "io/Bytes.h"
 
 #include <array>
 #include <cstring>
@@ -22,15 +23,8 @@ enum Compression : uint32_t
     AlphaBitFields = 6
 };
 
-uint32_t Little16(const uint8_t* p)
-{
-    return uint32_t(p[1]) << 8 | p[0];
-}
-
-uint32_t Little32(const uint8_t* p)
-{
-    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-}
+using io::Little16;
+using io::Little32;
 
 // One colour channel held in some bits of a pixel, scaled to 0..255.
 class Channel

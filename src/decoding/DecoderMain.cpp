@@ -2,11 +2,13 @@
 // mandoro-decode: decodes one picture from standard input for Mandoro, in a
 // process of its own, so that a decoder fault or a picture made to exhaust
 // memory costs this process and never the user's drawing. See
-// DecoderProtocol.h for what goes in and out.
+// DecoderProtocol.h and DecoderAnswer.h for what goes in and out.
 
+#include "decoding/DecoderAnswer.h"
 #include "decoding/DecoderProtocol.h"
 #include "decoding/DecoderSandbox.h"
 #include "decoding/PictureDecoder.h"
+#include "io/Bytes.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -78,48 +80,6 @@ bool ParseNumber(const char* text, uint32_t largest, uint32_t& number)
     return true;
 }
 
-bool ReadAll(int fd, std::vector<uint8_t>& bytes)
-{
-    constexpr size_t Chunk = 1 << 16;
-    for (;;)
-    {
-        const size_t used = bytes.size();
-        if (used > protocol::MaxInputBytes)
-            return false;
-        bytes.resize(used + Chunk);
-        const ssize_t n = read(fd, bytes.data() + used, Chunk);
-        if (n < 0 && errno == EINTR)
-        {
-            bytes.resize(used);
-            continue;
-        }
-        bytes.resize(used + (n > 0 ? size_t(n) : 0));
-        if (n <= 0)
-            return n == 0;
-    }
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-void PutLittle32(uint8_t* at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = uint8_t(value >> (8 * i));
-}
-
 // The system-call filter, unless this is a build with AddressSanitizer,
 // whose runtime needs far more (and which runs only in tests). Without the
 // filter the process refuses to decode, unless allowed to.
@@ -132,7 +92,7 @@ bool ConfineSystemCalls()
         return true;
     static const char message[] = "mandoro-decode: cannot install its system-call filter; set "
                                   "MANDORO_DECODE_UNCONFINED=1 to decode without it\n";
-    WriteAll(STDERR_FILENO, reinterpret_cast<const uint8_t*>(message), sizeof message - 1);
+    io::WriteAll(STDERR_FILENO, message, sizeof message - 1);
     return false;
 }
 
@@ -173,22 +133,12 @@ void Misbehave(uint32_t what)
 }
 #endif
 
-int ExitCodeFor(PictureDecoder::Status status)
+// Ends the process with a result that has no picture or size to tell.
+int Refuse(DecodeResult result)
 {
-    switch (status)
-    {
-    case PictureDecoder::Decoded:
-        return protocol::Succeeded;
-    case PictureDecoder::NotAPicture:
-        return protocol::NotAPicture;
-    case PictureDecoder::TooLarge:
-        return protocol::TooLarge;
-    case PictureDecoder::OutOfMemory:
-        return protocol::OutOfMemory;
-    case PictureDecoder::Damaged:
-        break;
-    }
-    return protocol::Damaged;
+    protocol::Answer answer;
+    answer.result = result;
+    return protocol::WriteAnswer(STDOUT_FILENO, answer);
 }
 } // namespace
 
@@ -203,36 +153,27 @@ int main(int argc, char** argv)
     uint32_t fitWidth = 0, fitHeight = 0;
     if ((argc != 3 && argc != 4) || !ParseNumber(argv[1], protocol::MaxFitSide, fitWidth) ||
         !ParseNumber(argv[2], protocol::MaxFitSide, fitHeight))
-        return protocol::BadRequest;
+        return Refuse(DecodeResult::BadRequest);
     if (!ConfineSystemCalls())
-        return protocol::Unconfined;
+        return Refuse(DecodeResult::Unconfined);
 #ifdef MANDORO_DECODER_MISBEHAVES
     Misbehave(fitWidth);
 #endif
 
     std::vector<uint8_t> bytes;
-    if (!ReadAll(STDIN_FILENO, bytes))
-        return protocol::BadRequest;
+    if (!io::ReadAll(STDIN_FILENO, bytes, protocol::MaxInputBytes))
+        return Refuse(DecodeResult::BadRequest);
 
     RgbaPicture picture;
     PictureHeader header;
-    const PictureDecoder::Status status =
+    protocol::Answer answer;
+    answer.result =
         PictureDecoder::Decode(bytes.data(), bytes.size(), fitWidth, fitHeight, picture, header);
-
-    uint8_t answer[protocol::AnswerHeaderSize];
-    std::memcpy(answer, protocol::Magic, sizeof protocol::Magic);
-    PutLittle32(answer + 4, header.GetWidth());
-    PutLittle32(answer + 8, header.GetHeight());
-    PutLittle32(answer + 12, picture.width);
-    PutLittle32(answer + 16, picture.height);
-    answer[20] = picture.hasAlpha ? 1 : 0;
-    // A picture too large is refused with its size, for the user to be told.
-    if (status == PictureDecoder::TooLarge)
-        WriteAll(STDOUT_FILENO, answer, sizeof answer);
-    if (status != PictureDecoder::Decoded)
-        return ExitCodeFor(status);
-    if (!WriteAll(STDOUT_FILENO, answer, sizeof answer) ||
-        !WriteAll(STDOUT_FILENO, picture.pixels.data(), picture.pixels.size()))
-        return protocol::BadRequest;
-    return protocol::Succeeded;
+    answer.width = header.GetWidth();
+    answer.height = header.GetHeight();
+    answer.fitWidth = picture.width;
+    answer.fitHeight = picture.height;
+    answer.hasAlpha = picture.hasAlpha;
+    answer.pixels = picture.pixels.data();
+    return protocol::WriteAnswer(STDOUT_FILENO, answer);
 }

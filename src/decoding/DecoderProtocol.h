@@ -10,37 +10,16 @@
 // (and, optionally, a CPU limit in seconds below CpuSeconds as a third) and
 // gives it the picture on its standard input: the picture's file itself, or
 // a pipe it writes the bytes into. The process answers on its standard
-// output with AnswerHeaderSize bytes (Magic, then the picture's own width
-// and height, the stretched width and height, each a 32-bit little-endian
-// number, then 1 if the picture has transparent pixels and 0 if not) and the
-// stretched pixels, four bytes each (red, green, blue, alpha), and exits
-// with Succeeded. Any other exit code says why there is no picture; with
-// TooLarge the answer's header alone is written, for the picture's size,
-// otherwise nothing.
+// output and with its exit code; DecoderAnswer.h writes and reads that
+// answer.
 namespace decoder_protocol
 {
 constexpr char ProgramName[] = "mandoro-decode";
-constexpr char Magic[4] = {'M', 'D', 'P', '1'};
-constexpr size_t AnswerHeaderSize = 4 + 4 * 4 + 1;
-
 // The largest input the process reads (a 100-megapixel BMP of four bytes a
 // pixel with its headers fits).
 constexpr size_t MaxInputBytes = size_t(420) << 20;
 // The largest stretched picture asked for.
 constexpr uint32_t MaxFitSide = 4096;
-
-enum ExitCode
-{
-    Succeeded = 0,
-    NotAPicture = 10,
-    TooLarge = 11,
-    Damaged = 12,
-    OutOfMemory = 13,
-    BadRequest = 14,
-    // The system-call filter could not be installed, and decoding without
-    // it was not allowed.
-    Unconfined = 15
-};
 
 // Set to 1 in Mandoro's environment, lets the process decode without its
 // system-call filter where it cannot be installed (for debugging).

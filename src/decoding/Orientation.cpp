@@ -3,6 +3,7 @@
 #include "decoding/Orientation.h"
 
 #include "decoding/PictureDecoder.h"
+#include "io/Bytes.h"
 
 #include <cstring>
 #include <utility>
@@ -24,12 +25,11 @@ struct Tiff
     bool Fits(size_t at, size_t length) const { return at <= size && length <= size - at; }
     uint32_t Get16(size_t at) const
     {
-        return bigEndian ? uint32_t(data[at]) << 8 | data[at + 1]
-                         : uint32_t(data[at + 1]) << 8 | data[at];
+        return bigEndian ? io::Big16(data + at) : io::Little16(data + at);
     }
     uint32_t Get32(size_t at) const
     {
-        return bigEndian ? Get16(at) << 16 | Get16(at + 2) : Get16(at + 2) << 16 | Get16(at);
+        return bigEndian ? io::Big32(data + at) : io::Little32(data + at);
     }
 };
 } // namespace

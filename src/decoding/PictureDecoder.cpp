@@ -20,7 +20,6 @@
 
 namespace
 {
-using Status = PictureDecoder::Status;
 
 bool Allocate(RgbaPicture& picture, uint32_t width, uint32_t height)
 {
@@ -84,17 +83,19 @@ struct PngState
 // samples without a gamma chunk as linear light. Here samples are taken as
 // sRGB unless the file gives its own gamma, and 16-bit ones are rounded to
 // 8 bits.
-Status DecodePng(const uint8_t* data, size_t size, RgbaPicture& picture, PngState& state)
+DecodeResult DecodePng(const PictureHeader& header, const uint8_t* data, size_t size,
+                       RgbaPicture& picture, PngState& state)
 {
-    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, QuietPngWarning);
+    state.png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, QuietPngWarning);
     if (!state.png)
-        return PictureDecoder::OutOfMemory;
+        return DecodeResult::OutOfMemory;
     state.info = png_create_info_struct(state.png);
     if (!state.info)
-        return PictureDecoder::OutOfMemory;
+        return DecodeResult::OutOfMemory;
     PngSource source{data, size, 0};
     if (setjmp(png_jmpbuf(state.png)))
-        return PictureDecoder::Damaged;
+        return DecodeResult::Damaged;
     png_set_read_fn(state.png, &source, ReadPngBytes);
     png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, SkippedChunks,
@@ -103,11 +104,10 @@ Status DecodePng(const uint8_t* data, size_t size, RgbaPicture& picture, PngStat
     png_set_chunk_cache_max(state.png, MaxPngChunksCached);
     png_read_info(state.png, state.info);
 
-    const PictureHeader header = PictureHeader::Read(data, size);
     const png_uint_32 width = png_get_image_width(state.png, state.info);
     const png_uint_32 height = png_get_image_height(state.png, state.info);
     if (width != header.GetWidth() || height != header.GetHeight())
-        return PictureDecoder::Damaged;
+        return DecodeResult::Damaged;
     const int colorType = png_get_color_type(state.png, state.info);
     picture.hasAlpha =
         (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(state.png, state.info, PNG_INFO_tRNS);
@@ -123,7 +123,7 @@ Status DecodePng(const uint8_t* data, size_t size, RgbaPicture& picture, PngStat
     png_set_interlace_handling(state.png);
     png_read_update_info(state.png, state.info);
     if (png_get_rowbytes(state.png, state.info) != size_t(width) * 4)
-        return PictureDecoder::Damaged;
+        return DecodeResult::Damaged;
 
     Allocate(picture, width, height);
     state.rows.resize(height);
@@ -132,7 +132,7 @@ Status DecodePng(const uint8_t* data, size_t size, RgbaPicture& picture, PngStat
     // A file cut short before its last row is refused here, like any
     // incomplete picture; what follows the pixels is not needed.
     png_read_image(state.png, state.rows.data());
-    return PictureDecoder::Decoded;
+    return DecodeResult::Decoded;
 }
 
 // libjpeg reports errors by calling a function that must not return; we jump
@@ -218,7 +218,8 @@ void ConvertJpegRow(const JpegState& state, uint8_t* out)
     }
 }
 
-Status DecodeJpeg(const uint8_t* data, size_t size, RgbaPicture& picture, JpegState& state)
+DecodeResult DecodeJpeg(const PictureHeader& header, const uint8_t* data, size_t size,
+                        RgbaPicture& picture, JpegState& state)
 {
     state.info.err = jpeg_std_error(&state.errors.manager);
     state.errors.manager.error_exit = JumpOut;
@@ -227,18 +228,17 @@ Status DecodeJpeg(const uint8_t* data, size_t size, RgbaPicture& picture, JpegSt
     if (setjmp(state.errors.jump))
     {
         jpeg_destroy_decompress(&state.info);
-        return PictureDecoder::Damaged;
+        return DecodeResult::Damaged;
     }
     jpeg_create_decompress(&state.info);
     jpeg_mem_src(&state.info, data, static_cast<unsigned long>(size));
     jpeg_save_markers(&state.info, ExifMarker, MaxMarkerBytes);
     jpeg_read_header(&state.info, TRUE);
-    const PictureHeader header = PictureHeader::Read(data, size);
     if (state.info.image_width != header.GetWidth() ||
         state.info.image_height != header.GetHeight())
     {
         jpeg_destroy_decompress(&state.info);
-        return PictureDecoder::Damaged;
+        return DecodeResult::Damaged;
     }
     const bool cmyk =
         state.info.jpeg_color_space == JCS_CMYK || state.info.jpeg_color_space == JCS_YCCK;
@@ -250,7 +250,7 @@ Status DecodeJpeg(const uint8_t* data, size_t size, RgbaPicture& picture, JpegSt
         state.info.output_components != (cmyk ? 4 : 3))
     {
         jpeg_destroy_decompress(&state.info);
-        return PictureDecoder::Damaged;
+        return DecodeResult::Damaged;
     }
     Allocate(picture, width, height);
     picture.hasAlpha = false;
@@ -268,12 +268,12 @@ Status DecodeJpeg(const uint8_t* data, size_t size, RgbaPicture& picture, JpegSt
     if (state.errors.endedEarly || state.info.output_scanline < height)
     {
         jpeg_destroy_decompress(&state.info);
-        return PictureDecoder::Damaged;
+        return DecodeResult::Damaged;
     }
     const int turn = OrientationOf(state.info);
     jpeg_destroy_decompress(&state.info);
     orientation::TurnUpright(picture, turn);
-    return PictureDecoder::Decoded;
+    return DecodeResult::Decoded;
 }
 
 struct GifSource
@@ -297,31 +297,31 @@ int ReadGif(GifFileType* gif, GifByteType* out, int wanted)
 // what it leaves uncovered, and its transparent colour, stay transparent.
 // A screen without a size takes the first picture's size and place, as
 // other readers do.
-Status ReadFirstGifImage(GifFileType* gif, RgbaPicture& picture)
+DecodeResult ReadFirstGifImage(GifFileType* gif, RgbaPicture& picture)
 {
     if (gif->SWidth < 0 || gif->SHeight < 0)
-        return PictureDecoder::Damaged;
+        return DecodeResult::Damaged;
     const bool noScreen = gif->SWidth == 0 || gif->SHeight == 0;
     int transparent = -1;
     for (;;)
     {
         GifRecordType type;
         if (DGifGetRecordType(gif, &type) == GIF_ERROR)
-            return PictureDecoder::Damaged;
+            return DecodeResult::Damaged;
         if (type == TERMINATE_RECORD_TYPE)
-            return PictureDecoder::Damaged; // no picture in it
+            return DecodeResult::Damaged; // no picture in it
         if (type == EXTENSION_RECORD_TYPE)
         {
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
-                return PictureDecoder::Damaged;
+                return DecodeResult::Damaged;
             if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
                 transparent = (block[1] & 1) ? block[4] : -1;
             while (block)
             {
                 if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
-                    return PictureDecoder::Damaged;
+                    return DecodeResult::Damaged;
             }
             continue;
         }
@@ -329,11 +329,11 @@ Status ReadFirstGifImage(GifFileType* gif, RgbaPicture& picture)
             continue;
 
         if (DGifGetImageDesc(gif) == GIF_ERROR)
-            return PictureDecoder::Damaged;
+            return DecodeResult::Damaged;
         const GifImageDesc& desc = gif->Image;
         const ColorMapObject* colors = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         if (!colors || desc.Width <= 0 || desc.Height <= 0)
-            return PictureDecoder::Damaged;
+            return DecodeResult::Damaged;
         if (noScreen)
         {
             gif->SWidth = desc.Width;
@@ -351,7 +351,7 @@ Status ReadFirstGifImage(GifFileType* gif, RgbaPicture& picture)
             for (int row = start; row < desc.Height; row += step)
             {
                 if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR)
-                    return PictureDecoder::Damaged;
+                    return DecodeResult::Damaged;
                 // The screen, which can be large, is only allocated once the
                 // picture has shown that it brings pixels.
                 if (picture.pixels.empty())
@@ -383,11 +383,11 @@ Status ReadFirstGifImage(GifFileType* gif, RgbaPicture& picture)
                 break;
             }
         }
-        return PictureDecoder::Decoded;
+        return DecodeResult::Decoded;
     }
 }
 
-Status DecodeGif(const uint8_t* data, size_t size, RgbaPicture& picture)
+DecodeResult DecodeGif(const uint8_t* data, size_t size, RgbaPicture& picture)
 {
     GifSource source{data, size, 0};
     int error = 0;
@@ -398,21 +398,20 @@ Status DecodeGif(const uint8_t* data, size_t size, RgbaPicture& picture)
     const std::unique_ptr<GifFileType, decltype(close)> gif(DGifOpen(&source, ReadGif, &error),
                                                             close);
     if (!gif)
-        return PictureDecoder::Damaged;
+        return DecodeResult::Damaged;
     return ReadFirstGifImage(gif.get(), picture);
 }
 } // namespace
 
-PictureDecoder::Status PictureDecoder::DecodeWhole(const uint8_t* data, size_t size,
-                                                   RgbaPicture& picture)
+DecodeResult PictureDecoder::DecodeWhole(const PictureHeader& header, const uint8_t* data,
+                                         size_t size, RgbaPicture& picture)
 {
-    const PictureHeader header = PictureHeader::Read(data, size);
     if (header.GetFormat() == PictureHeader::Unknown)
-        return NotAPicture;
+        return DecodeResult::NotAPicture;
     if (!header.HasSize())
-        return Damaged;
+        return DecodeResult::Damaged;
     if (!header.IsWithinLimits())
-        return TooLarge;
+        return DecodeResult::TooLarge;
     try
     {
         switch (header.GetFormat())
@@ -420,52 +419,52 @@ PictureDecoder::Status PictureDecoder::DecodeWhole(const uint8_t* data, size_t s
         case PictureHeader::Png:
         {
             auto state = std::make_unique<PngState>();
-            return DecodePng(data, size, picture, *state);
+            return DecodePng(header, data, size, picture, *state);
         }
         case PictureHeader::Jpeg:
         {
             auto state = std::make_unique<JpegState>();
-            return DecodeJpeg(data, size, picture, *state);
+            return DecodeJpeg(header, data, size, picture, *state);
         }
         case PictureHeader::Gif:
             return DecodeGif(data, size, picture);
         case PictureHeader::Bmp:
-            return BmpReader::Read(data, size, picture) ? Decoded : Damaged;
+            return BmpReader::Read(data, size, picture) ? DecodeResult::Decoded
+                                                        : DecodeResult::Damaged;
         case PictureHeader::Unknown:
             break;
         }
     }
     catch (const std::bad_alloc&)
     {
-        return OutOfMemory;
+        return DecodeResult::OutOfMemory;
     }
-    return NotAPicture;
+    return DecodeResult::NotAPicture;
 }
 
-PictureDecoder::Status PictureDecoder::Decode(const uint8_t* data, size_t size, uint32_t fitWidth,
-                                              uint32_t fitHeight, RgbaPicture& picture,
-                                              PictureHeader& header)
+DecodeResult PictureDecoder::Decode(const uint8_t* data, size_t size, uint32_t fitWidth,
+                                    uint32_t fitHeight, RgbaPicture& picture, PictureHeader& header)
 {
     header = PictureHeader::Read(data, size);
     RgbaPicture whole;
-    const Status status = DecodeWhole(data, size, whole);
-    if (status != Decoded)
-        return status;
+    const DecodeResult result = DecodeWhole(header, data, size, whole);
+    if (result != DecodeResult::Decoded)
+        return result;
     // A JPEG's picture may have been turned upright.
     const bool asStored = whole.width == header.GetWidth() && whole.height == header.GetHeight();
     const bool turned = header.GetFormat() == PictureHeader::Jpeg &&
                         whole.width == header.GetHeight() && whole.height == header.GetWidth();
     if (!asStored && !turned)
-        return Damaged;
+        return DecodeResult::Damaged;
     try
     {
         picture = Stretch(whole, fitWidth, fitHeight);
     }
     catch (const std::bad_alloc&)
     {
-        return OutOfMemory;
+        return DecodeResult::OutOfMemory;
     }
-    return Decoded;
+    return DecodeResult::Decoded;
 }
 
 RgbaPicture PictureDecoder::Stretch(const RgbaPicture& picture, uint32_t width, uint32_t height)

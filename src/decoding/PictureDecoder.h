@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "decoding/DecodeResult.h"
 #include "decoding/PictureHeader.h"
 
 #include <cstddef>
@@ -26,24 +27,19 @@ struct RgbaPicture
 class PictureDecoder
 {
 public:
-    enum Status
-    {
-        Decoded,
-        NotAPicture,
-        TooLarge,
-        Damaged,
-        OutOfMemory
-    };
-
     // Decodes the picture and stretches it to fitWidth × fitHeight the way the
     // canvas stretches what it is given (nearest pixel), so that only the
-    // small stretched picture travels back. On success picture holds the
-    // stretched pixels and header the picture's own size.
-    static Status Decode(const uint8_t* data, size_t size, uint32_t fitWidth, uint32_t fitHeight,
-                         RgbaPicture& picture, PictureHeader& header);
+    // small stretched picture travels back. Gives Decoded, NotAPicture,
+    // TooLarge, Damaged or OutOfMemory. header is the picture's header, read
+    // here once for all the decoding; on success picture holds the
+    // stretched pixels.
+    static DecodeResult Decode(const uint8_t* data, size_t size, uint32_t fitWidth,
+                               uint32_t fitHeight, RgbaPicture& picture, PictureHeader& header);
 
-    // The picture at its own size.
-    static Status DecodeWhole(const uint8_t* data, size_t size, RgbaPicture& picture);
+    // The picture at its own size, from its bytes and the header read from
+    // them.
+    static DecodeResult DecodeWhole(const PictureHeader& header, const uint8_t* data, size_t size,
+                                    RgbaPicture& picture);
 
     // Nearest-pixel stretch, the same pixels the toolkit's default rescale
     // picks.

@@ -2,31 +2,18 @@
 
 #include "decoding/PictureHeader.h"
 
+#include "io/Bytes.h"
+
 #include <cstring>
 
 #include <zlib.h>
 
 namespace
 {
-uint32_t Big16(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 8 | p[1];
-}
-
-uint32_t Big32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-uint32_t Little16(const uint8_t* p)
-{
-    return uint32_t(p[1]) << 8 | p[0];
-}
-
-uint32_t Little32(const uint8_t* p)
-{
-    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-}
+using io::Big16;
+using io::Big32;
+using io::Little16;
+using io::Little32;
 
 bool StartsWith(const uint8_t* data, size_t size, const char* magic, size_t length)
 {

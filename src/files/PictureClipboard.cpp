@@ -82,9 +82,9 @@ wxBitmap PictureClipboard::Paste(const wxSize& fit)
     }
     const DecoderProcess::Outcome outcome =
         DecoderProcess::Decode(data.GetData(), data.GetSize(), fit);
-    if (outcome.result == DecoderProcess::Cancelled)
+    if (outcome.result == DecodeResult::Cancelled)
         return wxNullBitmap;
-    if (outcome.result != DecoderProcess::Decoded)
+    if (outcome.result != DecodeResult::Decoded)
     {
         wxLogError(_("Cannot paste the picture on the clipboard: %s."),
                    DecoderProcess::Explain(outcome));

@@ -4,8 +4,6 @@
 
 #include "files/FileTypes.h"
 
-#include <cstddef>
-
 class wxBitmap;
 class wxSize;
 class wxString;
@@ -31,15 +29,8 @@ public:
 
     // Writes the picture as the file type its name's extension asks for, in
     // any case: PNG for .png, JPEG for .jpg or .jpeg, BMP for .bmp. Any other
-    // name is refused, and the log names the types written. The data go to a
-    // new file beside the target, which replaces the target only once it is
-    // completely on disk: a failed save leaves an existing file as it was.
+    // name is refused, and the log names the types written. The file is
+    // written atomically (AtomicWrite.h): a failed save leaves an existing
+    // file as it was, and the log says why it failed.
     static bool Save(const wxBitmap& picture, const wxString& path);
-
-    // Writes the bytes to the file at path the same safe way: a new file
-    // beside the target, synced, then renamed over it. A symbolic link is
-    // followed: the file it points to receives the bytes and the link stays
-    // a link. On failure the target is as it was and no temporary file is
-    // left; the log says that the file could not be saved, and why.
-    static bool WriteBytes(const void* data, size_t size, const wxString& path);
 };

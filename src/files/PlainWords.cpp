@@ -2,6 +2,7 @@
 
 #include "files/PlainWords.h"
 
+#include <wx/log.h>
 #include <wx/translation.h>
 
 #include <cerrno>
@@ -36,4 +37,9 @@ wxString PlainWords(int error, bool writing)
     default:
         return wxString(std::strerror(error)).Lower();
     }
+}
+
+void ReportSaveFailure(const wxString& path, int error)
+{
+    wxLogError(_("Could not save \"%s\": %s."), path, PlainWords(error, true));
 }

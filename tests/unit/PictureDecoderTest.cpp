@@ -24,8 +24,6 @@
 
 namespace
 {
-using Status = PictureDecoder::Status;
-
 const uint8_t* Data(const std::string& bytes)
 {
     return reinterpret_cast<const uint8_t*>(bytes.data());
@@ -78,9 +76,11 @@ std::ostream& operator<<(std::ostream& out, const Rgba& c)
 ::testing::AssertionResult DecodesWhole(const std::string& bytes, uint32_t width, uint32_t height,
                                         RgbaPicture& picture)
 {
-    const auto status = PictureDecoder::DecodeWhole(Data(bytes), bytes.size(), picture);
-    if (status != PictureDecoder::Decoded)
-        return ::testing::AssertionFailure() << "not decoded, status " << status;
+    const PictureHeader header = PictureHeader::Read(Data(bytes), bytes.size());
+    const DecodeResult result =
+        PictureDecoder::DecodeWhole(header, Data(bytes), bytes.size(), picture);
+    if (result != DecodeResult::Decoded)
+        return ::testing::AssertionFailure() << "not decoded, result " << int(result);
     if (picture.width != width || picture.height != height)
         return ::testing::AssertionFailure()
                << "decoded " << picture.width << " x " << picture.height << ", want " << width
@@ -320,7 +320,7 @@ TEST(PictureDecoder, JpegIsTurnedUprightByItsExifOrientation)
         RgbaPicture stretched;
         PictureHeader header;
         ASSERT_EQ(PictureDecoder::Decode(Data(bytes), bytes.size(), 30, 20, stretched, header),
-                  PictureDecoder::Decoded);
+                  DecodeResult::Decoded);
         EXPECT_EQ(header.GetWidth(), 32u);
         EXPECT_EQ(header.GetHeight(), 16u);
         EXPECT_TRUE(test::ImagesMatch(ImageOf(stretched), want.Scale(30, 20), 4));
@@ -336,26 +336,26 @@ TEST(PictureDecoder, RefusesWhatIsNoPictureOrTooLarge)
     {
         std::string name;
         std::string bytes;
-        Status expected;
+        DecodeResult expected;
     };
     std::vector<Case> cases = {
-        {"empty", "", PictureDecoder::NotAPicture},
-        {"text", "These are notes, not a picture.\n", PictureDecoder::NotAPicture},
-        {"PNG signature alone", png.substr(0, 8), PictureDecoder::Damaged},
-        {"PNG cut in half", png.substr(0, png.size() / 2), PictureDecoder::Damaged},
+        {"empty", "", DecodeResult::NotAPicture},
+        {"text", "These are notes, not a picture.\n", DecodeResult::NotAPicture},
+        {"PNG signature alone", png.substr(0, 8), DecodeResult::Damaged},
+        {"PNG cut in half", png.substr(0, png.size() / 2), DecodeResult::Damaged},
         {"PNG with its data scrambled", png.substr(0, 40) + std::string(png.size() - 40, 'Z'),
-         PictureDecoder::Damaged},
-        {"GIF cut after its colours", gif.substr(0, 13 + 3 * 256), PictureDecoder::Damaged},
-        {"JPEG markers with no frame", std::string("\xFF\xD8\xFF\xD9", 4), PictureDecoder::Damaged},
-        {"BMP cut inside its pixels", bmp.substr(0, bmp.size() - 10), PictureDecoder::Damaged},
+         DecodeResult::Damaged},
+        {"GIF cut after its colours", gif.substr(0, 13 + 3 * 256), DecodeResult::Damaged},
+        {"JPEG markers with no frame", std::string("\xFF\xD8\xFF\xD9", 4), DecodeResult::Damaged},
+        {"BMP cut inside its pixels", bmp.substr(0, bmp.size() - 10), DecodeResult::Damaged},
         {"BMP with JPEG compression", Bmp(40, 2, 2, 24, 4, "", "", std::string(16, '\0')),
-         PictureDecoder::Damaged},
+         DecodeResult::Damaged},
         {"BMP of 0 bits a pixel", Bmp(40, 2, 2, 0, 0, "", "", std::string(16, '\0')),
-         PictureDecoder::Damaged},
+         DecodeResult::Damaged},
     };
     for (const auto& r : test::RegressionPictures())
         cases.push_back({r.fault, test::ReadFileBytes(test::PicturePath(r.file)),
-                         r.tooLarge ? PictureDecoder::TooLarge : PictureDecoder::Damaged});
+                         r.tooLarge ? DecodeResult::TooLarge : DecodeResult::Damaged});
 
     for (const auto& c : cases)
     {

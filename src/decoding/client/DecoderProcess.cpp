@@ -2,6 +2,7 @@
 
 #include "decoding/client/DecoderProcess.h"
 
+#include "decoding/DecoderAnswer.h"
 #include "decoding/DecoderProtocol.h"
 #include "decoding/PictureHeader.h"
 #include "decoding/client/DecodeProgress.h"
@@ -49,11 +50,6 @@ constexpr unsigned long LoopTickMs = 50;
 // For tests and debugging: a lower CPU limit for the decoding process, in
 // seconds.
 constexpr char CpuSecondsVariable[] = "MANDORO_DECODE_CPU_SECONDS";
-
-uint32_t Little32(const uint8_t* p)
-{
-    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-}
 
 // Writing to a process that has died must not end this one: SIGPIPE is
 // ignored while a decoding runs.
@@ -202,65 +198,15 @@ void Converse(pid_t pid, Fd& toChild, Fd& fromChild, const uint8_t* data, size_t
     }
 }
 
-DecoderProcess::Result ResultOfExit(int status)
+// The picture in a decoded answer, as the toolkit holds pictures.
+wxImage ImageOf(const protocol::Answer& answer)
 {
-    if (WIFSIGNALED(status))
-    {
-        switch (WTERMSIG(status))
-        {
-        case SIGXCPU:
-            return DecoderProcess::TooSlow;
-        case SIGSYS: // the system-call filter
-            return DecoderProcess::Forbidden;
-        default:
-            return DecoderProcess::Damaged;
-        }
-    }
-    if (!WIFEXITED(status))
-        return DecoderProcess::Damaged;
-    switch (WEXITSTATUS(status))
-    {
-    case protocol::Succeeded:
-        return DecoderProcess::Decoded;
-    case protocol::NotAPicture:
-        return DecoderProcess::NotAPicture;
-    case protocol::TooLarge:
-        return DecoderProcess::TooLarge;
-    case protocol::OutOfMemory:
-        return DecoderProcess::TooMuchMemory;
-    case protocol::Unconfined:
-        return DecoderProcess::Unconfined;
-    default:
-        return DecoderProcess::Damaged;
-    }
-}
-
-// The picture's own size from an answer that begins well-formed: the
-// process tells it with its picture, and with a refusal as too large.
-bool OwnSizeFrom(const std::vector<uint8_t>& answer, unsigned& width, unsigned& height)
-{
-    if (answer.size() < protocol::AnswerHeaderSize ||
-        std::memcmp(answer.data(), protocol::Magic, sizeof protocol::Magic) != 0)
-        return false;
-    width = Little32(&answer[4]);
-    height = Little32(&answer[8]);
-    return true;
-}
-
-// The picture in a well-formed answer; an invalid image for anything else.
-wxImage ImageFrom(const std::vector<uint8_t>& answer, const wxSize& fit)
-{
-    const size_t pixels = size_t(fit.x) * size_t(fit.y);
-    if (answer.size() != protocol::AnswerHeaderSize + pixels * 4 ||
-        std::memcmp(answer.data(), protocol::Magic, sizeof protocol::Magic) != 0 ||
-        Little32(&answer[12]) != uint32_t(fit.x) || Little32(&answer[16]) != uint32_t(fit.y) ||
-        answer[20] > 1)
-        return wxImage();
-    const bool hasAlpha = answer[20] == 1;
-    wxImage image(fit, false);
-    if (hasAlpha)
+    const wxSize size(int(answer.fitWidth), int(answer.fitHeight));
+    const size_t pixels = size_t(size.x) * size_t(size.y);
+    wxImage image(size, false);
+    if (answer.hasAlpha)
         image.InitAlpha();
-    const uint8_t* in = &answer[protocol::AnswerHeaderSize];
+    const uint8_t* in = answer.pixels;
     unsigned char* rgb = image.GetData();
     unsigned char* alpha = image.GetAlpha();
     for (size_t i = 0; i < pixels; ++i, in += 4)
@@ -382,22 +328,22 @@ DecoderProcess::Outcome DecoderProcess::Decode(const void* data, size_t size, co
     outcome.height = header.GetHeight();
     if (header.GetFormat() == PictureHeader::Unknown)
     {
-        outcome.result = NotAPicture;
+        outcome.result = DecodeResult::NotAPicture;
         return outcome;
     }
     if (!header.HasSize())
     {
-        outcome.result = Damaged;
+        outcome.result = DecodeResult::Damaged;
         return outcome;
     }
     if (!header.IsWithinLimits())
     {
-        outcome.result = TooLarge;
+        outcome.result = DecodeResult::TooLarge;
         return outcome;
     }
     if (size > protocol::MaxInputBytes)
     {
-        outcome.result = FileTooLarge;
+        outcome.result = DecodeResult::FileTooLarge;
         return outcome;
     }
     Request request;
@@ -408,10 +354,10 @@ DecoderProcess::Outcome DecoderProcess::Decode(const void* data, size_t size, co
     request.timeoutMs = timeoutMs;
     Run(request, outcome);
     // The answer must be about the picture whose header was read here.
-    if (outcome.result == Decoded &&
+    if (outcome.result == DecodeResult::Decoded &&
         (outcome.width != header.GetWidth() || outcome.height != header.GetHeight()))
     {
-        outcome.result = Damaged;
+        outcome.result = DecodeResult::Damaged;
         outcome.image = wxImage();
     }
     return outcome;
@@ -427,7 +373,7 @@ DecoderProcess::Outcome DecoderProcess::DecodeFile(const wxString& path, const w
 {
     Outcome outcome;
     auto unreadable = [&outcome](const wxString& reason) {
-        outcome.result = Unreadable;
+        outcome.result = DecodeResult::Unreadable;
         outcome.reason = reason;
         return outcome;
     };
@@ -449,7 +395,7 @@ DecoderProcess::Outcome DecoderProcess::DecodeFile(const wxString& path, const w
         return unreadable(refusal);
     if (uint64_t(status.st_size) > protocol::MaxInputBytes)
     {
-        outcome.result = FileTooLarge;
+        outcome.result = DecodeResult::FileTooLarge;
         return outcome;
     }
     fcntl(file.Value(), F_SETFL, fcntl(file.Value(), F_GETFL) & ~O_NONBLOCK);
@@ -469,7 +415,7 @@ void DecoderProcess::Run(const Request& request, Outcome& outcome)
     if (decoder.empty() || fit.x <= 0 || fit.y <= 0 || fit.x > int(protocol::MaxFitSide) ||
         fit.y > int(protocol::MaxFitSide))
     {
-        outcome.result = NoDecoder;
+        outcome.result = DecodeResult::NoDecoder;
         return;
     }
 
@@ -479,21 +425,21 @@ void DecoderProcess::Run(const Request& request, Outcome& outcome)
     int in[2] = {-1, -1}, out[2], cancelPipe[2];
     if ((request.file < 0 && pipe2(in, O_CLOEXEC) != 0))
     {
-        outcome.result = NoDecoder;
+        outcome.result = DecodeResult::NoDecoder;
         return;
     }
     childIn[0].Get() = in[0];
     childIn[1].Get() = in[1];
     if (pipe2(out, O_CLOEXEC) != 0)
     {
-        outcome.result = NoDecoder;
+        outcome.result = DecodeResult::NoDecoder;
         return;
     }
     childOut[0].Get() = out[0];
     childOut[1].Get() = out[1];
     if (pipe2(cancelPipe, O_CLOEXEC) != 0)
     {
-        outcome.result = NoDecoder;
+        outcome.result = DecodeResult::NoDecoder;
         return;
     }
     cancel[0].Get() = cancelPipe[0];
@@ -544,12 +490,12 @@ void DecoderProcess::Run(const Request& request, Outcome& outcome)
     childOut[1].Close();
     if (spawned != 0)
     {
-        outcome.result = NoDecoder;
+        outcome.result = DecodeResult::NoDecoder;
         return;
     }
 
     Exchange exchange;
-    const size_t expected = protocol::AnswerHeaderSize + size_t(fit.x) * size_t(fit.y) * 4;
+    const size_t expected = protocol::AnswerBytes(uint32_t(fit.x), uint32_t(fit.y));
     std::atomic<bool> finished{false};
     std::thread conversation([&] {
         Converse(pid, childIn[1], childOut[0], request.data, request.size, expected,
@@ -568,40 +514,40 @@ void DecoderProcess::Run(const Request& request, Outcome& outcome)
 
     if (exchange.cancelled)
     {
-        outcome.result = Cancelled;
+        outcome.result = DecodeResult::Cancelled;
         return;
     }
     if (exchange.timedOut)
     {
-        outcome.result = TooSlow;
+        outcome.result = DecodeResult::TooSlow;
         return;
     }
-    outcome.result = ResultOfExit(exchange.status);
-    OwnSizeFrom(exchange.answer, outcome.width, outcome.height);
-    if (outcome.result != Decoded)
-        return;
-    if (exchange.overlong)
+    // An answer cut short where it ran past its length is no answer.
+    const protocol::Answer answer =
+        protocol::ReadAnswer(exchange.answer.data(), exchange.answer.size(), exchange.status,
+                             uint32_t(fit.x), uint32_t(fit.y));
+    outcome.result = exchange.overlong ? DecodeResult::Damaged : answer.result;
+    if (answer.width > 0 && answer.height > 0)
     {
-        outcome.result = Damaged;
-        return;
+        outcome.width = answer.width;
+        outcome.height = answer.height;
     }
-    outcome.image = ImageFrom(exchange.answer, fit);
-    if (!outcome.image.IsOk())
-        outcome.result = Damaged;
+    if (outcome.result == DecodeResult::Decoded)
+        outcome.image = ImageOf(answer);
 }
 
 wxString DecoderProcess::Explain(const Outcome& outcome)
 {
     switch (outcome.result)
     {
-    case Decoded:
-    case Cancelled:
+    case DecodeResult::Decoded:
+    case DecodeResult::Cancelled:
         break;
-    case Unreadable:
+    case DecodeResult::Unreadable:
         return outcome.reason;
-    case NotAPicture:
+    case DecodeResult::NotAPicture:
         return _("it is not a BMP, GIF, JPEG or PNG picture");
-    case TooLarge:
+    case DecodeResult::TooLarge:
         if (outcome.width == 0 || outcome.height == 0)
             return wxString::Format(_("the picture is larger than Mandoro opens (at most %u pixels "
                                       "on a side and %u megapixels)"),
@@ -611,22 +557,25 @@ wxString DecoderProcess::Explain(const Outcome& outcome)
                                   "most %u pixels on a side and %u megapixels)"),
                                 outcome.width, outcome.height, unsigned(PictureHeader::MaxSide),
                                 unsigned(PictureHeader::MaxPixels / 1000000));
-    case FileTooLarge:
+    case DecodeResult::FileTooLarge:
         return wxString::Format(_("it is larger than the %u megabytes Mandoro reads"),
                                 unsigned(protocol::MaxInputBytes >> 20));
-    case Damaged:
+    case DecodeResult::Damaged:
+    // The process could not take the request or the picture whole; to the
+    // user, the picture could not be read.
+    case DecodeResult::BadRequest:
         return _("the picture is damaged or incomplete");
-    case TooSlow:
+    case DecodeResult::TooSlow:
         return _("reading the picture took too long");
-    case TooMuchMemory:
+    case DecodeResult::OutOfMemory:
         return _("reading the picture needed more memory than Mandoro allows it");
-    case NoDecoder:
+    case DecodeResult::NoDecoder:
         return wxString::Format(_("the picture decoder %s is missing or cannot be started"),
                                 protocol::ProgramName);
-    case Forbidden:
+    case DecodeResult::Forbidden:
         return _("the picture made the decoder try something a decoder must not do, and it was "
                  "stopped");
-    case Unconfined:
+    case DecodeResult::Unconfined:
         return wxString::Format(_("the picture decoder cannot shut itself off from the system "
                                   "here (no seccomp); set %s=1 to decode without that protection"),
                                 protocol::UnconfinedVariable);

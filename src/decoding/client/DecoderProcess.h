@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "decoding/DecodeResult.h"
+
 #include <wx/image.h>
 #include <wx/string.h>
 
@@ -19,29 +21,9 @@
 class DecoderProcess
 {
 public:
-    enum Result
-    {
-        Decoded,
-        NotAPicture,
-        TooLarge,
-        FileTooLarge,
-        Damaged,
-        TooSlow,
-        TooMuchMemory,
-        NoDecoder,
-        // The file cannot be read, or is no regular file: reason says why.
-        Unreadable,
-        // The user cancelled: nothing to report.
-        Cancelled,
-        // The decoder was killed by its system-call filter.
-        Forbidden,
-        // The decoder cannot install its filter, and may not decode without.
-        Unconfined
-    };
-
     struct Outcome
     {
-        Result result = Damaged;
+        DecodeResult result = DecodeResult::Damaged;
         // Decoded: the picture stretched to the size asked for.
         wxImage image;
         // The size the picture's header gives, where it was read.

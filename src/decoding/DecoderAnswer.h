@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "decoding/DecodeResult.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// What the decoding process answers, written by the process and read by the
+// program, here alone. On its standard output the process writes a header
+// (Magic; the picture's own width and height and the stretched width and
+// height, each a 32-bit little-endian number; then 1 if the picture has
+// transparent pixels and 0 if not) and the stretched pixels, four bytes each
+// (red, green, blue, alpha, not premultiplied), row after row from the top.
+// It exits with the number of its DecodeResult. A decoded picture comes with
+// the header and its pixels; a picture too large with the header alone (a
+// stretched size of 0 × 0), for its size to be told; any other result with
+// nothing.
+namespace decoder_protocol
+{
+constexpr char Magic[4] = {'M', 'D', 'P', '1'};
+constexpr size_t AnswerHeaderSize = 4 + 4 * 4 + 1;
+
+struct Answer
+{
+    DecodeResult result = DecodeResult::Damaged;
+    // The picture's own size, as its header gives it; 0 × 0 where not told.
+    uint32_t width = 0;
+    uint32_t height = 0;
+    // Decoded: the picture stretched to the size asked for. The pixels are
+    // not owned: the writer's picture, or the bytes the reader was given.
+    uint32_t fitWidth = 0;
+    uint32_t fitHeight = 0;
+    bool hasAlpha = false;
+    const uint8_t* pixels = nullptr;
+};
+
+// The longest well-formed answer for a picture stretched to fitWidth ×
+// fitHeight: anything longer need not be read.
+size_t AnswerBytes(uint32_t fitWidth, uint32_t fitHeight);
+
+// Writes the answer to fd, for the process to end with the exit code
+// returned: the answer's result, or BadRequest if the answer could not be
+// written whole.
+int WriteAnswer(int fd, const Answer& answer);
+
+// The answer in the bytes a process wrote and its status as waitpid gives
+// it, for a picture asked to be stretched to fitWidth × fitHeight. The
+// process is as untrusted as its input: an exit code that no process result
+// has, or a decoded picture whose bytes are not exactly a well-formed
+// answer of the size asked for (with a size of its own), is Damaged; a
+// refusal's size is believed
+// only from a well-formed header alone. A process ended by its CPU limit
+// (SIGXCPU) was TooSlow, one killed by its system-call filter (SIGSYS)
+// Forbidden, any other signal leaves the picture Damaged.
+Answer ReadAnswer(const uint8_t* data, size_t size, int waitStatus, uint32_t fitWidth,
+                  uint32_t fitHeight);
+} // namespace decoder_protocol
