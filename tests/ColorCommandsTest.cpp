@@ -48,8 +48,8 @@ public:
     std::vector<wxColour> CustomColors() const
     {
         std::vector<wxColour> colours;
-        for (int i = 0; i < MainWindow::CustomColorCount; ++i)
-            colours.push_back(Frame()->GetCustomColor(i));
+        for (int i = 0; i < ColorCommands::CustomColorCount; ++i)
+            colours.push_back(Frame()->GetColorCommands().GetCustomColor(i));
         return colours;
     }
 
@@ -144,13 +144,13 @@ TEST_F(ColorCommandsTest, CustomColorsCarryOverOnlyOnOk)
     wxTEST_DIALOG(Command(MainWindow::ID_BORDER_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_OK, Blue, {Pink}, &offered));
     EXPECT_TRUE(offered.customColors.empty()) << "no custom colour before any dialog";
-    EXPECT_EQ(Frame()->GetCustomColor(0), Pink);
+    EXPECT_EQ(Frame()->GetColorCommands().GetCustomColor(0), Pink);
 
     // Offered again in the next dialog, which adds one more and is cancelled.
     wxTEST_DIALOG(Command(MainWindow::ID_DRAW_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_CANCEL, Teal, {Olive}, &offered));
     EXPECT_EQ(offered.customColors, std::vector<wxColour>{Pink});
-    EXPECT_FALSE(Frame()->GetCustomColor(1).IsOk());
+    EXPECT_FALSE(Frame()->GetColorCommands().GetCustomColor(1).IsOk());
 
     // The cancelled one is not offered.
     wxTEST_DIALOG(Command(MainWindow::ID_DRAW_COLOR),
@@ -177,7 +177,7 @@ TEST_F(ColorCommandsTest, BackgroundColorAnsweredYesClearsToTheColour)
     EXPECT_EQ(asked.message, test::DiscardQuestion);
     EXPECT_EQ(asked.caption, "Change color");
     EXPECT_EQ(TheCanvas()->GetImageBackground(), 0xFF0000FFu);
-    EXPECT_EQ(Frame()->GetCustomColor(0), Pink);
+    EXPECT_EQ(Frame()->GetColorCommands().GetCustomColor(0), Pink);
 
     // The stroke is gone, the whole picture is the new colour, and the
     // kaleidoscope followed without waiting for a timer.
@@ -204,7 +204,7 @@ TEST_F(ColorCommandsTest, BackgroundColorAnsweredNoKeepsTheDrawing)
     EXPECT_TRUE(test::Near(CanvasPixel(wxPoint(150, 150)), wxColour(255, 255, 255)));
     EXPECT_TRUE(TheCanvas()->IsModified());
     // Only the custom colours are taken over.
-    EXPECT_EQ(Frame()->GetCustomColor(0), Pink);
+    EXPECT_EQ(Frame()->GetColorCommands().GetCustomColor(0), Pink);
 }
 
 TEST_F(ColorCommandsTest, BorderColorRepaintsWithoutRebuilding)
