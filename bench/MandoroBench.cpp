@@ -12,7 +12,10 @@
 // Run under a display: xvfb-run -a build/bench/mandoro_bench
 
 #include "BenchPictures.h"
+#include "app/KaleidoscopeUpdater.h"
 #include "canvas/Canvas.h"
+#include "drawing/BackgroundPicture.h"
+#include "drawing/Drawing.h"
 #include "graphics/Context.h"
 #include "graphics/Image.h"
 #include "graphics/Pen.h"
@@ -41,6 +44,7 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace
@@ -100,11 +104,11 @@ void BM_GatherFloor(benchmark::State& state)
     g_floorSeconds = total / static_cast<double>(state.iterations());
 }
 
-// Scope::Rebuild on a real Scope, as the canvas calls it.
+// Scope::Rebuild on a real Scope, as the kaleidoscope updater calls it.
 void BM_ScopeRebuild(benchmark::State& state)
 {
     const int slices = static_cast<int>(state.range(0));
-    const wxBitmap source = bench::StrokeDrawing();
+    const graphics::Image source = graphics::Image::FromBitmap(bench::StrokeDrawing());
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     auto* scope = new Scope(frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), 0);
     double total = 0;
@@ -156,6 +160,7 @@ void BM_GeglMirrors(benchmark::State& state)
     g_object_set(gegl_config(), "threads", 1, nullptr);
     const wxBitmap source = bench::StrokeDrawing();
     const wxImage picture = source.ConvertToImage();
+    const graphics::Image sourceImage = graphics::Image::FromBitmap(source);
     const Babl* format = babl_format("R'G'B' u8");
     const GeglRectangle area = {0, 0, Size, Size};
     GeglBuffer* input = gegl_buffer_new(&area, format);
@@ -197,7 +202,7 @@ void BM_GeglMirrors(benchmark::State& state)
         state.PauseTiming();
         const double oursStart = CpuSeconds();
         for (int i = 0; i < RebuildsPerRender; ++i)
-            scope->Rebuild(source, worstSlices, 271);
+            scope->Rebuild(sourceImage, worstSlices, 271);
         ours += (CpuSeconds() - oursStart) / RebuildsPerRender;
         state.ResumeTiming();
     }
@@ -218,10 +223,11 @@ void BM_GeglMirrors(benchmark::State& state)
 // benchmarks.
 struct Views
 {
+    Drawing drawing{Size};
     wxFrame* frame;
-    wxBitmap canvasBitmap{Size, Size, -1};
     Canvas* canvas;
     Scope* scope;
+    std::unique_ptr<KaleidoscopeUpdater> updater;
 
     Views()
     {
@@ -230,8 +236,7 @@ struct Views
         frame->SetOwnFont(frame->GetFont());
         frame->SetOwnForegroundColour(frame->GetForegroundColour());
         frame->SetOwnBackgroundColour(frame->GetBackgroundColour());
-        canvas =
-            new Canvas(frame, wxID_ANY, canvasBitmap, wxDefaultPosition, wxSize(Size, Size), 0);
+        canvas = new Canvas(frame, wxID_ANY, drawing, wxDefaultPosition, wxSize(Size, Size), 0);
         canvas->SetBackgroundColour(*wxWHITE);
         scope = new Scope(frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), 0);
         scope->SetBackgroundColour(*wxWHITE);
@@ -239,9 +244,10 @@ struct Views
         row->Add(canvas);
         row->Add(scope);
         frame->SetSizerAndFit(row);
-        canvas->SetScope(scope);
+        updater = std::make_unique<KaleidoscopeUpdater>(drawing, *scope);
         canvas->SetSlices(16);
         canvas->SetRotation(0);
+        updater->SetWedge(16, static_cast<int>(canvas->GetStartAngle()));
         frame->Show();
         for (int i = 0; i < 50 && !frame->IsShownOnScreen(); ++i)
         {
@@ -252,6 +258,7 @@ struct Views
     }
     ~Views()
     {
+        updater.reset();
         frame->Destroy();
         wxTheApp->Yield(true);
     }
@@ -316,12 +323,14 @@ void BM_ScopePaint(benchmark::State& state)
 void BM_RotationStep(benchmark::State& state)
 {
     Views views;
-    views.canvas->SetImage(bench::StrokeDrawing());
+    views.drawing.SetPicture(
+        BackgroundPicture(bench::StrokeDrawing().ConvertToImage(), 0xFFFFFFFF, Size));
     int degrees = 0;
     for (auto _ : state)
     {
         degrees = (degrees + 1) % 360;
         views.canvas->SetRotation(degrees);
+        views.updater->SetWedge(16, static_cast<int>(views.canvas->GetStartAngle()));
         views.canvas->Update();
         views.scope->Update();
     }

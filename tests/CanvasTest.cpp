@@ -4,6 +4,7 @@
 #include "MessageBoxExpectation.h"
 #include "RealDialogs.h"
 
+#include "drawing/BackgroundPicture.h"
 #include "kaleidoscope/Scope.h"
 #include "kaleidoscope/SliceRenderer.h"
 
@@ -72,7 +73,7 @@ protected:
     {
         if (Frame())
         {
-            m_canvas->SetModified(false);
+            Frame()->GetDrawing().SetModified(false);
             MainWindowTest::TearDown();
         }
     }
@@ -86,7 +87,7 @@ TEST_F(CanvasTest, StartsAsEmptyWedgeAtRotationZero)
 {
     EXPECT_EQ(m_canvas->GetStartAngle(), 270.0f);
     EXPECT_EQ(m_canvas->GetSweepAngle(), 22.5f);
-    EXPECT_FALSE(m_canvas->IsModified());
+    EXPECT_FALSE(Frame()->GetDrawing().IsModified());
     EXPECT_EQ(Coverage(CanvasImage(), wxRect(0, 0, Size, Size)), 0.0);
 
     // On screen: plain inside the wedge, veiled elsewhere in the circle, dark
@@ -146,7 +147,7 @@ TEST_F(CanvasTest, ClickLeavesRoundDotOfPenWidth)
         m_canvas->SetPenWidth(width);
         const wxPoint p = width < 5 ? InWedge(60) : InWedge(110, 100);
         test::Click(m_canvas, p);
-        ASSERT_TRUE(test::WaitFor([&] { return m_canvas->IsModified(); }));
+        ASSERT_TRUE(test::WaitFor([&] { return Frame()->GetDrawing().IsModified(); }));
 
         const wxImage image = CanvasImage();
         const double r = width / 2;
@@ -225,7 +226,8 @@ TEST_F(CanvasTest, StrokeEndsWhereTheButtonIsReleased)
     XTestFakeMotionEvent(display, -1, screenB.x, screenB.y, 0);
     XTestFakeButtonEvent(display, 1, False, 0);
     XFlush(display);
-    ASSERT_TRUE(test::WaitFor([&] { return m_canvas->IsModified() && !m_canvas->IsDrawing(); }));
+    ASSERT_TRUE(test::WaitFor(
+        [&] { return Frame()->GetDrawing().IsModified() && !m_canvas->IsDrawing(); }));
 
     const wxPoint middle((a.x + b.x) / 2, (a.y + b.y) / 2);
     const wxImage image = CanvasImage();
@@ -237,7 +239,7 @@ TEST_F(CanvasTest, StrokeEndsWhereTheButtonIsReleased)
     graphics::Image expected(Size, Size);
     const ScopeSettings settings(m_canvas->GetSlices(),
                                  static_cast<int>(m_canvas->GetStartAngle()));
-    SliceRenderer().Render(graphics::Image::FromBitmap(m_canvas->GetImage()), settings, expected);
+    SliceRenderer().Render(Frame()->GetDrawing().Image(), settings, expected);
     EXPECT_TRUE(test::ImagesMatch(graphics::ToWxImage(expected), test::ScopeImageOf(Frame())))
         << "the kaleidoscope lacks the stroke's end";
     const wxImage shown = test::Screenshot(m_canvas);
@@ -299,7 +301,7 @@ TEST_F(CanvasTest, UndoTogglesOnlyTheLastStroke)
         EXPECT_EQ(shows(last), lastShown);
         EXPECT_TRUE(shows(first)); // earlier strokes never change
     }
-    EXPECT_TRUE(m_canvas->IsModified());
+    EXPECT_TRUE(Frame()->GetDrawing().IsModified());
 
     // A new stroke after Undo: the hidden one is gone for good.
     const wxPoint next = InWedge(80, 285);
@@ -345,15 +347,19 @@ TEST_F(CanvasTest, TurnRightAfterAChangeShowsTheChangedPicture)
     }
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"stroke", [&] { test::Click(m_canvas, InWedge(100)); }},
-        {"undo", [&] { m_canvas->Undo(); }},
-        {"undo again", [&] { m_canvas->Undo(); }},
+        {"undo", [&] { Frame()->GetDrawing().Undo(); }},
+        {"undo again", [&] { Frame()->GetDrawing().Undo(); }},
         {"read, then undo",
          [&] {
-             m_canvas->GetImage();
-             m_canvas->Undo();
+             Frame()->GetDrawing().Image();
+             Frame()->GetDrawing().Undo();
          }},
-        {"picture", [&] { m_canvas->SetImage(photo); }},
-        {"clear", [&] { m_canvas->ClearImage(); }},
+        {"picture",
+         [&] {
+             Frame()->GetDrawing().SetPicture(BackgroundPicture(
+                 photo.ConvertToImage(), Frame()->GetDrawing().GetBackgroundColor(), Size));
+         }},
+        {"clear", [&] { Frame()->GetDrawing().Clear(); }},
     };
     constexpr int Slices = 16;
     m_canvas->SetSlices(Slices);
@@ -362,12 +368,11 @@ TEST_F(CanvasTest, TurnRightAfterAChangeShowsTheChangedPicture)
     {
         SCOPED_TRACE(name);
         change();
-        m_canvas->SetRotation(rotation += 7);
+        Frame()->ShowRotation(rotation += 7);
 
         graphics::Image expected(Size, Size);
         const ScopeSettings settings(Slices, static_cast<int>(m_canvas->GetStartAngle()));
-        SliceRenderer().Render(graphics::Image::FromBitmap(m_canvas->GetImage()), settings,
-                               expected);
+        SliceRenderer().Render(Frame()->GetDrawing().Image(), settings, expected);
         EXPECT_TRUE(test::ImagesMatch(graphics::ToWxImage(expected), test::ScopeImageOf(Frame())));
     }
 }
@@ -415,7 +420,7 @@ protected:
     {
         if (Frame())
         {
-            Frame()->GetCanvas()->SetModified(false);
+            Frame()->GetDrawing().SetModified(false);
             MainWindowTest::TearDown();
         }
     }

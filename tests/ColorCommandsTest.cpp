@@ -130,7 +130,7 @@ TEST_F(ColorCommandsTest, CancelChangesNothing)
         wxTEST_DIALOG(command.open(*this),
                       wxExpectModal<wxColourDialog>(wxID_CANCEL, Blue, {Pink}));
         EXPECT_EQ(TheCanvas()->GetPenColor(), 0xFFFF0000u);
-        EXPECT_EQ(TheCanvas()->GetImageBackground(), 0xFFFFFFFFu);
+        EXPECT_EQ(Frame()->GetDrawing().GetBackgroundColor(), 0xFFFFFFFFu);
         EXPECT_EQ(Frame()->GetScope()->GetBorderColor(), graphics::ToArgb(Border));
         EXPECT_EQ(IndicatorColor(), Red);
         EXPECT_EQ(CustomColors(), customs);
@@ -169,19 +169,19 @@ TEST_F(ColorCommandsTest, BackgroundColorAnsweredYesClearsToTheColour)
 {
     const wxPoint dot(170, 70);
     DrawDot(dot, Red);
-    TheCanvas()->SetModified(false);
+    Frame()->GetDrawing().SetModified(false);
     test::Asked asked;
     wxTEST_DIALOG(Command(MainWindow::ID_BACKGROUND_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_OK, Blue, {Pink}),
                   test::ExpectMessageBox(wxID_YES, &asked));
     EXPECT_EQ(asked.message, test::DiscardQuestion);
     EXPECT_EQ(asked.caption, "Change color");
-    EXPECT_EQ(TheCanvas()->GetImageBackground(), 0xFF0000FFu);
+    EXPECT_EQ(Frame()->GetDrawing().GetBackgroundColor(), 0xFF0000FFu);
     EXPECT_EQ(Frame()->GetColorCommands().GetCustomColor(0), Pink);
 
     // The stroke is gone, the whole picture is the new colour, and the
     // kaleidoscope followed without waiting for a timer.
-    const wxImage canvas = test::ImageOf(TheCanvas()->GetImage());
+    const wxImage canvas = test::ImageOf(test::CanvasBitmapOf(Frame()));
     for (const wxPoint p : {dot, wxPoint(150, 150), wxPoint(40, 150), wxPoint(150, 260)})
         EXPECT_TRUE(test::Near(test::PixelAt(canvas, p.x, p.y), Blue))
             << p.x << "," << p.y << " " << test::Describe(test::PixelAt(canvas, p.x, p.y));
@@ -199,10 +199,10 @@ TEST_F(ColorCommandsTest, BackgroundColorAnsweredNoKeepsTheDrawing)
                   wxExpectModal<wxColourDialog>(wxID_OK, Blue, {Pink}),
                   test::ExpectMessageBox(wxID_NO, &asked));
     EXPECT_EQ(asked.caption, "Change color");
-    EXPECT_EQ(TheCanvas()->GetImageBackground(), 0xFFFFFFFFu);
+    EXPECT_EQ(Frame()->GetDrawing().GetBackgroundColor(), 0xFFFFFFFFu);
     EXPECT_TRUE(test::Near(CanvasPixel(dot), Red));
     EXPECT_TRUE(test::Near(CanvasPixel(wxPoint(150, 150)), wxColour(255, 255, 255)));
-    EXPECT_TRUE(TheCanvas()->IsModified());
+    EXPECT_TRUE(Frame()->GetDrawing().IsModified());
     // Only the custom colours are taken over.
     EXPECT_EQ(Frame()->GetColorCommands().GetCustomColor(0), Pink);
 }

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -269,11 +270,14 @@ TEST(DecoderProcess, DecoderRunsUnderTheSystemCallFilter)
         GTEST_SKIP() << "the decoder runs without its filter under AddressSanitizer";
     const std::string& slow = SlowPicture();
     ASSERT_FALSE(slow.empty());
+    // The latest look counts: a first one may come between the start of the
+    // process and its filter, which it installs before it reads a byte.
     std::vector<std::string> seen;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (seen.empty())
-            seen = ConfinementOfDecoders();
+        std::vector<std::string> now = ConfinementOfDecoders();
+        if (!now.empty())
+            seen = std::move(now);
     });
     timer.Start(10);
     DecoderProcess::Outcome outcome;

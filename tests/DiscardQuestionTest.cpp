@@ -59,7 +59,7 @@ const Case Cases[] = {
 
 wxImage CanvasImage(MainWindow* frame)
 {
-    return test::ImageOf(frame->GetCanvas()->GetImage());
+    return test::ImageOf(test::CanvasBitmapOf(frame));
 }
 
 // Runs the command with every dialog it shows answered: the colour dialog
@@ -118,8 +118,8 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
                 ASSERT_TRUE(test::WaitFor([&] {
                     return test::Near(test::PixelAt(CanvasImage(frame), Dot.x, Dot.y), Red);
                 }));
-                ASSERT_TRUE(frame->GetCanvas()->IsModified());
-                frame->GetCanvas()->SetModified(modified);
+                ASSERT_TRUE(frame->GetDrawing().IsModified());
+                frame->GetDrawing().SetModified(modified);
                 const wxImage before = CanvasImage(frame);
 
                 test::Asked asked;
@@ -139,7 +139,7 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
                     ASSERT_TRUE(frame) << "the window closed";
                     EXPECT_TRUE(frame->IsShown());
                     EXPECT_TRUE(test::ImagesMatch(CanvasImage(frame), before));
-                    EXPECT_EQ(frame->GetCanvas()->IsModified(), modified);
+                    EXPECT_EQ(frame->GetDrawing().IsModified(), modified);
                 }
                 else if (c.command == wxID_EXIT || c.command == CloseWindow)
                 {
@@ -148,7 +148,7 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
                 else
                 {
                     ASSERT_TRUE(frame);
-                    EXPECT_EQ(frame->GetCanvas()->IsModified(),
+                    EXPECT_EQ(frame->GetDrawing().IsModified(),
                               c.flag == Flag::Set || (modified && c.flag == Flag::Kept));
                     const wxImage after = CanvasImage(frame);
                     const wxColour dot = test::PixelAt(after, Dot.x, Dot.y);
@@ -171,7 +171,7 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
 
                 if (frame)
                 {
-                    frame->GetCanvas()->SetModified(false);
+                    frame->GetDrawing().SetModified(false);
                     frame->Destroy();
                 }
                 test::Pump(20);

@@ -10,7 +10,10 @@
 
 #include "TestSupport.h"
 
+#include "app/KaleidoscopeUpdater.h"
 #include "canvas/Canvas.h"
+#include "drawing/BackgroundPicture.h"
+#include "drawing/Drawing.h"
 #include "graphics/Argb.h"
 #include "graphics/Image.h"
 #include "files/PictureFile.h"
@@ -28,6 +31,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -296,11 +300,10 @@ protected:
     void SetUp() override
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "Golden drawings");
-        wxBitmap start(Size, Size, -1);
-        m_canvas = new Canvas(m_frame, wxID_ANY, start, wxDefaultPosition, wxSize(Size, Size),
+        m_canvas = new Canvas(m_frame, wxID_ANY, m_drawing, wxDefaultPosition, wxSize(Size, Size),
                               wxNO_BORDER);
         m_scope = new Scope(m_frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), wxNO_BORDER);
-        m_canvas->SetScope(m_scope);
+        m_updater = std::make_unique<KaleidoscopeUpdater>(m_drawing, *m_scope);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(m_canvas, 0, wxALL, 2);
         row->Add(m_scope, 0, wxALL, 2);
@@ -311,6 +314,7 @@ protected:
 
     void TearDown() override
     {
+        m_updater.reset();
         m_frame->Destroy();
         test::Pump(10);
     }
@@ -319,31 +323,35 @@ protected:
     // commands would.
     void Make(const Case& c)
     {
-        m_canvas->SetImageBackground(c.background);
-        m_canvas->ClearImage();
+        m_drawing.SetBackgroundColor(c.background);
+        m_drawing.Clear();
         if (c.picture)
         {
             const wxBitmap picture = OpenedPicture(m_dir);
             ASSERT_TRUE(picture.IsOk());
-            m_canvas->SetImage(picture);
+            m_drawing.SetPicture(
+                BackgroundPicture(picture.ConvertToImage(), m_drawing.GetBackgroundColor(), Size));
         }
         m_scope->SetBorderColor(c.border);
         m_canvas->SetSlices(c.slices);
         for (const Stroke& s : c.strokes)
             Draw(m_canvas, s);
         if (c.undo != Undo::None)
-            m_canvas->Undo();
+            m_drawing.Undo();
         if (c.undo == Undo::Shown)
-            m_canvas->Undo();
+            m_drawing.Undo();
         for (const Stroke& s : c.after)
             Draw(m_canvas, s);
-        ASSERT_TRUE(test::WaitFor([this] { return !m_canvas->IsUpdatePending(); }));
+        ASSERT_TRUE(test::WaitFor([this] { return !m_updater->IsUpdatePending(); }));
         m_canvas->SetRotation(c.rotation);
+        m_updater->SetWedge(c.slices, static_cast<int>(m_canvas->GetStartAngle()));
     }
 
+    Drawing m_drawing{Size};
     wxFrame* m_frame = nullptr;
     Canvas* m_canvas = nullptr;
     Scope* m_scope = nullptr;
+    std::unique_ptr<KaleidoscopeUpdater> m_updater;
     test::TempDir m_dir;
 };
 
@@ -366,7 +374,7 @@ TEST_F(GoldenDrawingsTest, EveryDrawingLooksAsRecorded)
         wxBitmap view(Size, Size, -1);
         m_scope->RenderTo(view);
         m_canvas->Refresh();
-        const wxImage pictures[] = {test::ImageOf(m_canvas->GetImage()),
+        const wxImage pictures[] = {graphics::ToWxImage(m_drawing.Image()),
                                     graphics::ToWxImage(m_scope->GetImage()), test::ImageOf(view),
                                     test::Screenshot(m_canvas)};
         const char* what[] = {"canvas image", "kaleidoscope image", "kaleidoscope view",

@@ -172,16 +172,12 @@ TEST(Graphics, ClippedRotatedDrawMatchesCairosOwn)
         if (c.hole)
             wedge.AddEllipse((size - c.hole) / 2, (size - c.hole) / 2, c.hole, c.hole);
         auto place = [&](graphics::Context& g) {
-            graphics::Matrix m;
-            m.Translate(-size / 2.0, -size / 2.0);
-            m.Rotate(c.degrees);
-            m.Translate(size / 2.0, size / 2.0);
-            g.SetTransform(m);
-            if (c.mirrored)
-            {
-                g.TranslateTransform(size, 0);
-                g.ScaleTransform(-1, 1);
-            }
+            using graphics::Matrix;
+            const Matrix turn = Matrix::Translation(-size / 2.0, -size / 2.0) *
+                                Matrix::Rotation(c.degrees) *
+                                Matrix::Translation(size / 2.0, size / 2.0);
+            const Matrix mirror = Matrix::Scaling(-1, 1) * Matrix::Translation(size, 0);
+            g.SetTransform(c.mirrored ? mirror * turn : turn);
             g.SetClip(wedge);
         };
         auto draw = [&](graphics::Context& g) {
@@ -342,7 +338,7 @@ void Prepare(graphics::Context& g, Setting setting, int w, int h)
         g.SetClip(part);
     }
     if (setting == Setting::Moved)
-        g.TranslateTransform(1, 0);
+        g.SetTransform(graphics::Matrix::Translation(1, 0));
 }
 
 // Colour channels pixel for pixel, and alpha too where the bitmaps keep it.

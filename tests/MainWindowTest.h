@@ -8,9 +8,11 @@
 #include "TestSupport.h"
 
 #include "app/ColorGrid.h"
+#include "app/KaleidoscopeUpdater.h"
 #include "app/MainWindow.h"
 #include "app/SliderColumn.h"
 #include "canvas/Canvas.h"
+#include "drawing/Drawing.h"
 #include "graphics/Image.h"
 #include "kaleidoscope/Scope.h"
 
@@ -33,11 +35,17 @@ inline wxImage ScopeImageOf(MainWindow* frame)
     return graphics::ToWxImage(frame->GetScope()->GetImage());
 }
 
+// The canvas image of the main window's drawing, as a bitmap.
+inline wxBitmap CanvasBitmapOf(MainWindow* frame)
+{
+    return wxBitmap(graphics::ToWxImage(frame->GetDrawing().Image()));
+}
+
 // A stroke with the real mouse; waits until the canvas counts as modified.
 inline void DrawStroke(MainWindow* frame, wxPoint from, wxPoint to)
 {
     Drag(frame->GetCanvas(), from, to);
-    ASSERT_TRUE(WaitFor([&] { return frame->GetCanvas()->IsModified(); }));
+    ASSERT_TRUE(WaitFor([&] { return frame->GetDrawing().IsModified(); }));
 }
 
 // A horizontal stroke across the upper half of the canvas, so that the wedge
@@ -70,7 +78,7 @@ protected:
     MainWindow* Frame() const { return m_frame.get(); }
     bool SendCommand(int id) { return test::SendCommand(Frame(), id); }
 
-    wxImage CanvasImage() const { return ImageOf(Frame()->GetCanvas()->GetImage()); }
+    wxImage CanvasImage() const { return ImageOf(CanvasBitmapOf(Frame())); }
     wxImage ScopeImage() const { return ScopeImageOf(Frame()); }
     wxColour CanvasPixel(wxPoint p) const { return PixelAt(CanvasImage(), p.x, p.y); }
 

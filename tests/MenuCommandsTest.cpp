@@ -73,9 +73,9 @@ const std::vector<MenuCase>& ExpectedMenus()
 }
 
 // Whether the canvas image is the empty drawing: every pixel the background.
-bool IsBlank(Canvas* canvas)
+bool IsBlank(const Drawing& drawing)
 {
-    const wxImage image = canvas->GetImage().ConvertToImage();
+    const wxImage image = graphics::ToWxImage(drawing.Image());
     const unsigned char* p = image.GetData();
     for (long i = 0; i < long(image.GetWidth()) * image.GetHeight() * 3; ++i)
         if (p[i] != 255)
@@ -196,13 +196,13 @@ TEST_F(MenuCommandsTest, ShortcutsRunTheRealCommands)
     EXPECT_TRUE(test::WaitFor([&] { return !Frame()->GetAutoRotation().IsRunning(); }));
 
     keyboard.Char('z', wxMOD_CONTROL);
-    EXPECT_TRUE(test::WaitFor([&] { return Frame()->GetCanvas()->IsUndone(); }));
+    EXPECT_TRUE(test::WaitFor([&] { return Frame()->GetDrawing().IsUndone(); }));
 }
 
 TEST_F(MenuCommandsTest, NewAnsweredNoKeepsTheDrawingButStopsAutoRotation)
 {
     ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
-    const wxBitmap drawing = test::Snapshot(Frame()->GetCanvas()->GetImage());
+    const wxBitmap drawing = test::Snapshot(test::CanvasBitmapOf(Frame()));
     SendCommand(MainWindow::ID_AUTO_ROTATE);
     ASSERT_TRUE(Frame()->GetAutoRotation().IsRunning());
 
@@ -211,8 +211,8 @@ TEST_F(MenuCommandsTest, NewAnsweredNoKeepsTheDrawingButStopsAutoRotation)
 
     test::ExpectDiscardQuestion(asked);
     EXPECT_FALSE(Frame()->GetAutoRotation().IsRunning());
-    EXPECT_TRUE(test::ImagesMatch(drawing, Frame()->GetCanvas()->GetImage()));
-    EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
+    EXPECT_TRUE(test::ImagesMatch(drawing, test::CanvasBitmapOf(Frame())));
+    EXPECT_TRUE(Frame()->GetDrawing().IsModified());
 }
 
 TEST_F(MenuCommandsTest, NewAnsweredYesClearsAndRebuildsAtTheSliderRotation)
@@ -226,8 +226,8 @@ TEST_F(MenuCommandsTest, NewAnsweredYesClearsAndRebuildsAtTheSliderRotation)
     wxTEST_DIALOG(SendCommand(wxID_NEW), test::ExpectMessageBox(wxID_YES, &asked));
 
     test::ExpectDiscardQuestion(asked);
-    EXPECT_TRUE(IsBlank(Frame()->GetCanvas()));
-    EXPECT_FALSE(Frame()->GetCanvas()->IsModified());
+    EXPECT_TRUE(IsBlank(Frame()->GetDrawing()));
+    EXPECT_FALSE(Frame()->GetDrawing().IsModified());
     EXPECT_EQ(Frame()->GetCanvas()->GetStartAngle(), test::StartAngleFor(40));
     // Rebuilt at once, not by a later timer.
     EXPECT_TRUE(test::ImagesMatch(emptyScope, test::ScopeImageOf(Frame())));
@@ -237,17 +237,17 @@ TEST_F(MenuCommandsTest, UndoTwiceHidesAndBringsBackTheStrokeInBothViews)
 {
     const wxImage emptyScope = test::ScopeImageOf(Frame());
     ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
-    const wxBitmap drawing = test::Snapshot(Frame()->GetCanvas()->GetImage());
+    const wxBitmap drawing = test::Snapshot(test::CanvasBitmapOf(Frame()));
     const wxImage drawnScope = test::ScopeImageOf(Frame());
 
     SendCommand(wxID_UNDO);
-    EXPECT_TRUE(Frame()->GetCanvas()->IsUndone());
-    EXPECT_TRUE(IsBlank(Frame()->GetCanvas()));
+    EXPECT_TRUE(Frame()->GetDrawing().IsUndone());
+    EXPECT_TRUE(IsBlank(Frame()->GetDrawing()));
     EXPECT_TRUE(test::ImagesMatch(emptyScope, test::ScopeImageOf(Frame())));
 
     SendCommand(wxID_UNDO);
-    EXPECT_FALSE(Frame()->GetCanvas()->IsUndone());
-    EXPECT_TRUE(test::ImagesMatch(drawing, Frame()->GetCanvas()->GetImage()));
+    EXPECT_FALSE(Frame()->GetDrawing().IsUndone());
+    EXPECT_TRUE(test::ImagesMatch(drawing, test::CanvasBitmapOf(Frame())));
     EXPECT_TRUE(test::ImagesMatch(drawnScope, test::ScopeImageOf(Frame())));
 }
 
@@ -271,5 +271,5 @@ TEST_F(MenuCommandsTest, ExitAnsweredNoKeepsTheWindowWithAutoRotationStopped)
     ASSERT_TRUE(Frame());
     EXPECT_TRUE(Frame()->IsShown());
     EXPECT_FALSE(Frame()->GetAutoRotation().IsRunning());
-    EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
+    EXPECT_TRUE(Frame()->GetDrawing().IsModified());
 }

@@ -88,7 +88,7 @@ protected:
     // canvas is modified.
     void Open(const std::string& path, test::SeenFileDialog* seen = nullptr)
     {
-        if (Frame()->GetCanvas()->IsModified())
+        if (Frame()->GetDrawing().IsModified())
         {
             wxTEST_DIALOG(SendCommand(wxID_OPEN), wxExpectModal<wxMessageDialog>(wxYES),
                           wxExpectModal<PictureFileDialog>(path, wxID_OK, seen));
@@ -161,10 +161,10 @@ TEST_F(OpenPicture, EveryFormatAndSizeFillsTheCanvas)
 
         // Every case but the first starts from a canvas that counts as modified,
         // as after drawing, so the question is asked each time.
-        Frame()->GetCanvas()->SetModified(true);
+        Frame()->GetDrawing().SetModified(true);
         Open(path, &seen);
 
-        EXPECT_FALSE(Frame()->GetCanvas()->IsModified());
+        EXPECT_FALSE(Frame()->GetDrawing().IsModified());
         const wxImage canvas = CanvasImage();
         ASSERT_EQ(canvas.GetSize(), wxSize(300, 300));
         for (const auto& e : c.expected)
@@ -253,7 +253,7 @@ TEST_F(OpenPicture, UndecodableFileKeepsTheDrawingAndSaysWhy)
 
         ASSERT_EQ(log.Errors().size(), 1u) << log.AllErrors();
         EXPECT_EQ(log.Errors()[0], "Cannot open \"" + c.path + "\": " + c.reason + ".");
-        EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
+        EXPECT_TRUE(Frame()->GetDrawing().IsModified());
         EXPECT_TRUE(CanvasImage().IsOk());
         EXPECT_TRUE(test::ImagesMatch(CanvasImage(), canvasBefore)) << "the drawing changed";
         EXPECT_TRUE(test::ImagesMatch(ScopeImage(), scopeBefore)) << "the kaleidoscope changed";
@@ -308,7 +308,7 @@ TEST_F(OpenPicture, CancelledOrRefusedOpenOnlyStopsAutoRotation)
     test::Pump(150);
     EXPECT_FALSE(Frame()->GetAutoRotation().IsRunning());
 
-    EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
+    EXPECT_TRUE(Frame()->GetDrawing().IsModified());
     const wxImage after = CanvasImage();
     EXPECT_TRUE(test::ImagesMatch(before, after));
 }

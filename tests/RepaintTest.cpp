@@ -29,7 +29,7 @@ protected:
     {
         if (Frame())
         {
-            Frame()->GetCanvas()->SetModified(false);
+            Frame()->GetDrawing().SetModified(false);
             MainWindowTest::TearDown();
         }
     }
@@ -42,7 +42,8 @@ protected:
         for (int y = 30; y < 300; y += 60)
             test::Drag(canvas, wxPoint(5, y), wxPoint(295, y + 20));
         test::Drag(canvas, wxPoint(20, 280), wxPoint(280, 20));
-        ASSERT_TRUE(test::WaitFor([&] { return !canvas->IsUpdatePending(); }));
+        ASSERT_TRUE(
+            test::WaitFor([&] { return !Frame()->GetKaleidoscopeUpdater().IsUpdatePending(); }));
     }
 
     // What the window shows now against what it shows once repainted whole.

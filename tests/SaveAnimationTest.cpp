@@ -9,6 +9,7 @@
 #include "PictureFileDialogExpectation.h"
 #include "animation/AnimationFile.h"
 #include "kaleidoscope/Scope.h"
+#include "support/FullDisk.h"
 #include "widgets/ValueLabel.h"
 
 #include <gtest/gtest.h>
@@ -232,29 +233,6 @@ private:
     wxLog* m_previous;
 };
 
-// A disk that fills up after a few bytes: writes beyond the limit fail.
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = m_saved;
-        small.rlim_cur = 64;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 // Clicks the progress dialog's Cancel button for real, with the X server's
 // test extension, once the dialog shows at least the given number of frames
 // done. The program is inside its own loop then, passing only user input and
@@ -331,7 +309,7 @@ protected:
     // The view as the screen shows it with the Rotation slider at rotation.
     wxImage ViewAt(int rotation)
     {
-        Frame()->GetCanvas()->SetRotation(rotation);
+        Frame()->ShowRotation(rotation);
         wxBitmap view(300, 300, -1);
         Frame()->GetScope()->RenderTo(view);
         return view.ConvertToImage();
@@ -366,7 +344,7 @@ TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.given);
-        const wxBitmap drawing = test::Snapshot(Frame()->GetCanvas()->GetImage());
+        const wxBitmap drawing = test::Snapshot(test::CanvasBitmapOf(Frame()));
         const wxImage kaleidoscope = test::ScopeImageOf(Frame());
         const wxImage shown = test::Screenshot(Frame()->GetScope());
 
@@ -374,7 +352,7 @@ TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
 
         // Everything as it was: the drawing, the kaleidoscope image, the
         // view on screen, the slider and the wedge.
-        EXPECT_TRUE(test::ImagesMatch(drawing, Frame()->GetCanvas()->GetImage()));
+        EXPECT_TRUE(test::ImagesMatch(drawing, test::CanvasBitmapOf(Frame())));
         EXPECT_TRUE(test::ImagesMatch(kaleidoscope, test::ScopeImageOf(Frame())));
         // The progress dialog may have covered the view: once it is gone, the
         // view shows what it showed before.
@@ -506,8 +484,8 @@ TEST_F(SaveAnimation, FullDiskReportsAndKeepsTheOldFile)
         std::ofstream(path, std::ios::binary) << old;
 
         RecordingLog log;
-        std::unique_ptr<FullDisk> full;
-        Save(path, wxID_OK, nullptr, [&] { full = std::make_unique<FullDisk>(); });
+        std::unique_ptr<test::FullDisk> full;
+        Save(path, wxID_OK, nullptr, [&] { full = std::make_unique<test::FullDisk>(); });
         full.reset();
 
         EXPECT_EQ(test::ReadBytes(path), old);

@@ -10,6 +10,7 @@
 #include "animation/AnimationFile.h"
 #include "files/PictureFile.h"
 #include "kaleidoscope/Scope.h"
+#include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,7 @@ TEST_F(SavePicture, FileTypeFollowsTheName)
         }
         // Saving is not the end of the drawing's life: it still counts as
         // modified.
-        EXPECT_TRUE(Frame()->GetCanvas()->IsModified());
+        EXPECT_TRUE(Frame()->GetDrawing().IsModified());
     }
 }
 
@@ -285,25 +286,7 @@ private:
 // A disk that fills up after a few bytes: writes beyond the limit fail.
 class FullDisk : public WriteRefusal
 {
-public:
-    FullDisk()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = m_saved;
-        small.rlim_cur = SpaceLeft;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FullDisk() override
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    static constexpr rlim_t SpaceLeft = 64;
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
+    test::FullDisk m_full;
 };
 
 TEST_F(SavePicture, FailedSaveLeavesTheOldFileAsItWas)

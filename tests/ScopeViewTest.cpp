@@ -59,7 +59,7 @@ using ScopeViewTest = test::MainWindowTest;
 TEST_F(ScopeViewTest, BorderIsWhatAFillOverTheKaleidoscopeGives)
 {
     Scope* scope = Frame()->GetScope();
-    scope->Rebuild(Noise(), 16, 271);
+    scope->Rebuild(graphics::Image::FromBitmap(Noise()), 16, 271);
     const wxImage kaleidoscope = test::ScopeImageOf(Frame());
     for (const graphics::Argb border :
          {graphics::BorderGrey, graphics::Argb(0xFF008080), graphics::Argb(0xFFFFFFFF),

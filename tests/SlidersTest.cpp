@@ -275,7 +275,7 @@ TEST_F(SlidersTest, RotationScrollsAreAppliedByTheUpdateTimerWithTheLastValue)
     const wxImage applied = test::ScopeImageOf(frame);
     EXPECT_FALSE(test::ImagesMatch(before, applied));
     // The kaleidoscope is the one made at 36 degrees.
-    frame->GetCanvas()->SetRotation(36);
+    frame->ShowRotation(36);
     EXPECT_TRUE(test::ImagesMatch(applied, test::ScopeImageOf(frame)));
 }
 
@@ -525,7 +525,7 @@ TEST_F(SlidersTest, PenWidthChangesOnlyLaterStrokes)
     EXPECT_EQ(frame->GetSliders()->GetPenWidthLabel()->GetLabel(), "10");
     test::Drag(canvas, wxPoint(100, 200), wxPoint(200, 200));
 
-    const wxImage image = canvas->GetImage().ConvertToImage();
+    const wxImage image = test::ImageOf(test::CanvasBitmapOf(frame));
     EXPECT_NEAR(StrokeThicknessAt(image, 150, 100), 4, 1);
     EXPECT_NEAR(StrokeThicknessAt(image, 150, 200), 10, 1);
 }

@@ -17,14 +17,14 @@ namespace
 {
 
 // Counts the timer events that reach the owners of the program's timers (the
-// main window, the slider column and auto-rotation) and the canvas, which
-// follows the screen's frames instead, whatever their id. Bound last, so it
-// sees each event first and passes it on.
+// main window, the slider column and auto-rotation) and the kaleidoscope view,
+// whose updates follow the screen's frames instead, whatever their id. Bound
+// last, so it sees each event first and passes it on.
 class TimerEventCounter
 {
 public:
     explicit TimerEventCounter(MainWindow* frame)
-        : m_owners{frame, frame->GetSliders(), &frame->GetAutoRotation(), frame->GetCanvas()}
+        : m_owners{frame, frame->GetSliders(), &frame->GetAutoRotation(), frame->GetScope()}
     {
         for (wxEvtHandler* owner : m_owners)
             owner->Bind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
@@ -57,11 +57,11 @@ protected:
     {
         MainWindow* frame = Frame();
         EXPECT_TRUE(test::WaitFor([&] {
-            return !frame->GetCanvas()->IsUpdatePending() &&
+            return !frame->GetKaleidoscopeUpdater().IsUpdatePending() &&
                    !frame->GetSliders()->IsRotationPending() &&
                    !frame->GetAutoRotation().IsRunning();
-        })) << "canvas waiting for a frame: "
-            << frame->GetCanvas()->IsUpdatePending()
+        })) << "kaleidoscope waiting for a frame: "
+            << frame->GetKaleidoscopeUpdater().IsUpdatePending()
             << ", update timer running: " << frame->GetSliders()->IsRotationPending();
         TimerEventCounter counter(frame);
         test::Pump(300);
@@ -109,7 +109,7 @@ TEST_F(TimersTest, TimersStopWhenTheirWorkIsDone)
         ASSERT_TRUE(test::WaitFor(c.done));
         ExpectAsleep();
     }
-    frame->GetCanvas()->SetModified(false);
+    frame->GetDrawing().SetModified(false);
 }
 
 // The canvas stops waiting for frames only after the last segment of a stroke
@@ -123,10 +123,10 @@ TEST_F(TimersTest, KaleidoscopeHasEverySegmentOnceTheTimersStop)
     for (int x = 70; x <= 240; x += 10)
         test::MouseMove(canvas, wxPoint(x, 80 + (x % 30)));
     test::MouseUp(canvas, wxPoint(240, 80));
-    ASSERT_TRUE(test::WaitFor([&] { return !canvas->IsUpdatePending(); }));
+    ASSERT_TRUE(test::WaitFor([&] { return !frame->GetKaleidoscopeUpdater().IsUpdatePending(); }));
 
     const wxImage shown = test::ScopeImageOf(frame);
-    canvas->SetRotation(frame->GetSliders()->GetRotationSlider()->GetValue());
+    frame->ShowRotation(frame->GetSliders()->GetRotationSlider()->GetValue());
     EXPECT_TRUE(test::ImagesMatch(shown, test::ScopeImageOf(frame)));
-    canvas->SetModified(false);
+    frame->GetDrawing().SetModified(false);
 }

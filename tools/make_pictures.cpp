@@ -7,26 +7,24 @@
 // its fixed number of colours, and written as XPM source into src/resources/.
 // The double-size pictures are drawn anew at that size, not pixel-doubled.
 //
-// The built-in pictures are remade by hand (it needs a display):
+// The built-in pictures are remade by hand:
 //   cmake --build build --target make_pictures
-//   xvfb-run -a build/make_pictures src/resources
+//   build/make_pictures src/resources
 // then rebuild and commit the changed .xpm files.
 //
 // With --icons FOLDER NAME it writes the desktop icon instead, as PNG files
 // FOLDER/NxN/apps/NAME.png at the sizes a desktop's icon theme looks for; the
-// build runs it so.
+// build runs it so. It draws on pictures in memory alone and needs no
+// display, so a package builds on a machine without one.
 
+#include "graphics/Context.h"
 #include "graphics/Image.h"
+#include "graphics/Pen.h"
 #include "kaleidoscope/SliceRenderer.h"
 
-#include <wx/app.h>
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
 #include <wx/filename.h>
-#include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
-#include <wx/init.h>
 
 #include <algorithm>
 #include <array>
@@ -69,52 +67,61 @@ private:
     unsigned m_state;
 };
 
-const wxColour Palette[] = {
+struct Color
+{
+    int red, green, blue;
+};
+
+const Color Palette[] = {
     {24, 64, 140},   {46, 110, 190},  {90, 160, 220},  {160, 205, 240}, {20, 110, 90},
     {60, 160, 100},  {130, 200, 130}, {200, 235, 200}, {90, 100, 110},  {150, 160, 170},
     {205, 210, 215}, {255, 255, 255}, {30, 150, 170},  {110, 190, 200},
 };
 
+graphics::Argb ArgbOf(int r, int g, int b, int alpha = 0xFF)
+{
+    return (graphics::Argb(alpha) << 24) | Pack(r, g, b);
+}
+
 // The drawing the wedge is cut from: translucent discs and curved strokes in
 // blues, greens, greys and white.
-wxBitmap MakeSource(unsigned seed)
+graphics::Image MakeSource(unsigned seed)
 {
-    wxBitmap bitmap(SourceSize, SourceSize, 24);
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    wxGraphicsContext* g = wxGraphicsContext::Create(dc);
-    g->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+    graphics::Image source(SourceSize, SourceSize);
+    graphics::Context g(source);
+    g.Clear(ArgbOf(255, 255, 255));
+    g.SetSmoothing(graphics::Smoothing::HighQuality);
     Random random(seed);
     const int paletteSize = int(sizeof Palette / sizeof Palette[0]);
     for (int i = 0; i < 26; ++i)
     {
-        const wxColour& c = Palette[int(random.Next() * paletteSize) % paletteSize];
+        const Color& c = Palette[int(random.Next() * paletteSize) % paletteSize];
         const double x = random.Between(20, 280), y = random.Between(10, 160);
         const double r = random.Between(6, 34);
-        g->SetPen(wxPen(wxColour(c.Red() / 2, c.Green() / 2, c.Blue() / 2), 1));
-        g->SetBrush(wxBrush(wxColour(c.Red(), c.Green(), c.Blue(), 200)));
-        g->DrawEllipse(x - r, y - r, 2 * r, 2 * r);
+        const graphics::Pen outline(ArgbOf(c.red / 2, c.green / 2, c.blue / 2), 1);
+        g.DrawEllipse(x - r, y - r, 2 * r, 2 * r, ArgbOf(c.red, c.green, c.blue, 200),
+                      outline);
     }
     for (int i = 0; i < 10; ++i)
     {
-        const wxColour& c = Palette[int(random.Next() * paletteSize) % paletteSize];
-        wxGraphicsPath path = g->CreatePath();
-        path.MoveToPoint(random.Between(100, 200), random.Between(0, 150));
-        path.AddCurveToPoint(random.Between(0, 300), random.Between(0, 150), random.Between(0, 300),
-                             random.Between(0, 150), random.Between(100, 200),
-                             random.Between(0, 150));
-        g->SetPen(wxPen(c, int(random.Between(2, 7))));
-        g->StrokePath(path);
+        const Color& c = Palette[int(random.Next() * paletteSize) % paletteSize];
+        // The numbers are taken in the order the pictures were first made
+        // with (a point's y before its x, the end before the control
+        // points), so that the pictures stay the same.
+        const double y0 = random.Between(0, 150), x0 = random.Between(100, 200);
+        const double y3 = random.Between(0, 150), x3 = random.Between(100, 200);
+        const double y2 = random.Between(0, 150), x2 = random.Between(0, 300);
+        const double y1 = random.Between(0, 150), x1 = random.Between(0, 300);
+        const graphics::Pen pen(ArgbOf(c.red, c.green, c.blue),
+                                float(int(random.Between(2, 7))));
+        g.DrawCurve(pen, x0, y0, x1, y1, x2, y2, x3, y3);
     }
-    delete g;
-    dc.SelectObject(wxNullBitmap);
-    return bitmap;
+    return source;
 }
 
 wxImage Kaleidoscope(unsigned seed, int slices, int startAngle)
 {
-    const graphics::Image source = graphics::Image::FromBitmap(MakeSource(seed));
+    const graphics::Image source = MakeSource(seed);
     graphics::Image scope(SourceSize, SourceSize);
     SliceRenderer().Render(source, ScopeSettings(slices, startAngle), scope);
     return graphics::ToWxImage(scope);
@@ -479,12 +486,6 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = icons ? argv[2] : argc > 1 ? argv[1] : "src/resources";
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv))
-    {
-        std::fprintf(stderr, "make_pictures needs a display (run it under xvfb-run)\n");
-        return 1;
-    }
     wxImage::AddHandler(new wxPNGHandler);
     int status = 0;
     try
@@ -508,6 +509,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_pictures: %s\n", e.what());
         status = 1;
     }
-    wxEntryCleanup();
     return status;
 }

@@ -287,17 +287,6 @@ bool GifAnimation::Begin()
            EGifPutExtensionTrailer(gif) != GIF_ERROR;
 }
 
-bool GifAnimation::AddFrame(const wxImage& frame)
-{
-    if (m_failed || frame.GetWidth() != m_width || frame.GetHeight() != m_height)
-        return !(m_failed = true);
-    if (m_paletteSize == 0)
-        ChoosePalette({frame});
-    if (!m_lookup)
-        m_lookup = std::make_unique<Lookup>();
-    return AddIndexedFrame(IndicesOf(frame.GetData(), *m_lookup));
-}
-
 std::vector<std::uint8_t> GifAnimation::IndicesOf(const unsigned char* rgb, Lookup& lookup) const
 {
     std::vector<std::uint8_t> indices(size_t(m_width) * m_height);

@@ -19,7 +19,7 @@ class wxImage;
 // A frame goes in in two steps: its pixels become palette entries
 // (IndicesOf), which depends on nothing but the pixels and the palette and may
 // run for several frames at once on several threads; then the entries go into
-// the file (AddIndexedFrame), one frame after the other. AddFrame does both.
+// the file (AddIndexedFrame), one frame after the other.
 class GifAnimation
 {
 public:
@@ -54,10 +54,6 @@ public:
     // areas do not crawl. Call once, before the first frame.
     void ChoosePalette(const std::vector<wxImage>& samples);
 
-    // Adds a frame of the size given at construction; false if it could not
-    // be encoded.
-    bool AddFrame(const wxImage& frame);
-
     // The palette entries of a frame of the size given at construction, as
     // packed RGB rows. Only reads the encoder once the palette is chosen:
     // safe from several threads at once, each with its own lookup.
@@ -69,11 +65,6 @@ public:
 
     // Ends the file and hands over its bytes; empty if anything failed.
     std::vector<unsigned char> Finish();
-
-    // The number of palette entries in use (at most 255; the last entry of the
-    // 256 is the transparent one).
-    int PaletteSize() const { return m_paletteSize; }
-    bool IsDithered() const { return m_dither; }
 
 private:
     struct File;
@@ -105,8 +96,6 @@ private:
     // look-up in m_exact.
     std::vector<bool> m_cellHasExact;
     std::array<int, 256> m_brightness{};
-    // The lookup of AddFrame's frames.
-    std::unique_ptr<Lookup> m_lookup;
     // What a viewer shows after the frames so far, as palette indices.
     std::vector<std::uint8_t> m_shown;
     std::vector<unsigned char> m_bytes;

@@ -2,8 +2,6 @@
 
 #include "animation/WebpAnimation.h"
 
-#include <wx/image.h>
-
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -54,13 +52,6 @@ WebpAnimation::~WebpAnimation()
 {
     if (m_encoder->mux)
         WebPMuxDelete(m_encoder->mux);
-}
-
-bool WebpAnimation::AddFrame(const wxImage& frame)
-{
-    if (m_failed || frame.GetWidth() != m_width || frame.GetHeight() != m_height)
-        return !(m_failed = true);
-    return AddEncodedFrame(EncodeFrame(frame.GetData()));
 }
 
 std::vector<unsigned char> WebpAnimation::EncodeFrame(const unsigned char* rgb) const

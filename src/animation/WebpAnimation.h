@@ -5,13 +5,11 @@
 #include <memory>
 #include <vector>
 
-class wxImage;
-
 // Writes an animated WebP in memory through libwebp: true colour, lossy at a
 // high quality, every frame whole and shown for the same time, looping for
 // ever. Frames are encoded one by one (EncodeFrame), several at once on
 // several threads if wanted, and then put into the file in order
-// (AddEncodedFrame); AddFrame does both.
+// (AddEncodedFrame).
 class WebpAnimation
 {
 public:
@@ -19,10 +17,6 @@ public:
     ~WebpAnimation();
     WebpAnimation(const WebpAnimation&) = delete;
     WebpAnimation& operator=(const WebpAnimation&) = delete;
-
-    // Adds a frame of the size given at construction; false if it could not
-    // be encoded.
-    bool AddFrame(const wxImage& frame);
 
     // One frame of the size given at construction, packed RGB rows, encoded
     // as a picture of its own; empty if it could not be. Only reads the

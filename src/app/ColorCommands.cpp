@@ -6,6 +6,7 @@
 #include "app/DiscardQuestion.h"
 #include "app/FrameParts.h"
 #include "canvas/Canvas.h"
+#include "drawing/Drawing.h"
 #include "graphics/Argb.h"
 #include "kaleidoscope/Scope.h"
 
@@ -47,13 +48,12 @@ void ColorCommands::DrawColor()
 void ColorCommands::BackgroundColor()
 {
     wxColour chosen;
-    if (!ChooseColor(graphics::ToColour(m_parts.canvas->GetImageBackground()), chosen))
+    if (!ChooseColor(graphics::ToColour(m_parts.drawing->GetBackgroundColor()), chosen))
         return;
     // Always asked: a new background means a cleared drawing.
     if (!DiscardQuestion::Ask(m_parts.frame, _(ChangeColorCaption)))
         return;
-    m_parts.canvas->SetImageBackground(graphics::ToArgb(chosen));
-    m_parts.canvas->ClearImage();
+    m_parts.drawing->SetBackgroundColor(graphics::ToArgb(chosen));
     m_parts.ApplyRotation();
 }
 

@@ -2,16 +2,16 @@
 
 #pragma once
 
-class Canvas;
+class Drawing;
 class wxString;
 class wxWindow;
 
 // The one question that puts the drawing at stake, whichever command asks.
 namespace DiscardQuestion
 {
-// True when the canvas holds no unsaved work, or when the user agrees to
+// True when the drawing holds no unsaved work, or when the user agrees to
 // lose it.
-bool MayDiscard(wxWindow* parent, const Canvas& canvas);
+bool MayDiscard(wxWindow* parent, const Drawing& drawing);
 // For a change that clears even a saved drawing: asked always, under the
 // caption; true when the user answered Yes.
 bool Ask(wxWindow* parent, const wxString& caption);

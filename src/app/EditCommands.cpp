@@ -5,6 +5,7 @@
 #include "app/DiscardQuestion.h"
 #include "app/FrameParts.h"
 #include "canvas/Canvas.h"
+#include "drawing/Drawing.h"
 #include "files/PictureClipboard.h"
 #include "kaleidoscope/Scope.h"
 
@@ -21,7 +22,7 @@ const char* const PasteCaption = wxTRANSLATE("Paste");
 
 void EditCommands::Undo()
 {
-    m_parts.canvas->Undo();
+    m_parts.drawing->Undo();
     m_parts.ApplyRotation();
 }
 
@@ -44,11 +45,11 @@ void EditCommands::Paste()
     const wxBitmap picture = PictureClipboard::Paste(wxSize(ImageSize, ImageSize));
     if (!picture.IsOk())
         return;
-    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.canvas))
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
         return;
     // A running rotation goes on over the new picture. The picture may
     // exist nowhere else once the other program has ended, so it counts as
     // unsaved work.
     m_parts.ShowPicture(picture);
-    m_parts.canvas->SetModified(true);
+    m_parts.drawing->SetModified(true);
 }

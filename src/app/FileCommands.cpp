@@ -7,6 +7,7 @@
 #include "app/DiscardQuestion.h"
 #include "app/FrameParts.h"
 #include "canvas/Canvas.h"
+#include "drawing/Drawing.h"
 #include "files/PictureFile.h"
 #include "files/PictureFileDialog.h"
 #include "graphics/Image.h"
@@ -36,7 +37,7 @@ constexpr long AnimationProgressInterval = 25;
 
 bool FileCommands::MayClose()
 {
-    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.canvas))
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
         return false;
     m_parts.autoRotation->Stop();
     return true;
@@ -45,11 +46,11 @@ bool FileCommands::MayClose()
 void FileCommands::New()
 {
     m_parts.autoRotation->Stop();
-    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.canvas))
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
         return;
-    m_parts.canvas->ClearImage();
+    m_parts.drawing->Clear();
     m_parts.ApplyRotation();
-    m_parts.canvas->SetModified(false);
+    m_parts.drawing->SetModified(false);
 }
 
 void FileCommands::Exit()
@@ -61,7 +62,7 @@ void FileCommands::Exit()
 void FileCommands::Open()
 {
     m_parts.autoRotation->Stop();
-    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.canvas))
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
         return;
     PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForOpen);
     if (dialog.ShowModal() == wxID_OK)
@@ -71,7 +72,7 @@ void FileCommands::Open()
 void FileCommands::OpenDropped(const wxArrayString& files)
 {
     m_parts.autoRotation->Stop();
-    if (files.empty() || !DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.canvas))
+    if (files.empty() || !DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
         return;
     if (files.size() > 1)
         wxLogMessage(_(OnlyFirstDropped), unsigned(files.size()), files[0]);
@@ -86,7 +87,7 @@ bool FileCommands::OpenPicture(const wxString& path)
     if (!picture.IsOk())
         return false;
     m_parts.ShowPicture(picture);
-    m_parts.canvas->SetModified(false);
+    m_parts.drawing->SetModified(false);
     return true;
 }
 
@@ -96,7 +97,7 @@ void FileCommands::SaveCanvas()
     PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForSave);
     const wxString path = dialog.ChooseSavePath();
     if (!path.empty())
-        PictureFile::Save(m_parts.canvas->GetImage(), path);
+        PictureFile::Save(wxBitmap(graphics::ToWxImage(m_parts.drawing->Image())), path);
 }
 
 void FileCommands::SaveScope()
@@ -121,7 +122,7 @@ void FileCommands::SaveAnimation()
     // The turn starts where the view stands now. The frames are drawn off
     // screen from a copy of the drawing: the canvas, the view and the sliders
     // are left as they are.
-    const graphics::Image source = graphics::Image::FromBitmap(m_parts.canvas->GetImage());
+    const graphics::Image& source = m_parts.drawing->Image();
     const int sliceCount = m_parts.canvas->GetSlices();
     const int startAngle = static_cast<int>(m_parts.canvas->GetStartAngle());
     wxBitmap view(ImageSize, ImageSize, -1);

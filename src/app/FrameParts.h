@@ -7,6 +7,8 @@
 class AutoRotation;
 class Canvas;
 class ColorGrid;
+class Drawing;
+class KaleidoscopeUpdater;
 class Scope;
 class SliderColumn;
 class wxFrame;
@@ -16,17 +18,21 @@ class wxFrame;
 struct FrameParts
 {
     wxFrame* frame = nullptr;
+    Drawing* drawing = nullptr;
     Canvas* canvas = nullptr;
     Scope* scope = nullptr;
     SliderColumn* sliders = nullptr;
     ColorGrid* colors = nullptr;
     AutoRotation* autoRotation = nullptr;
+    KaleidoscopeUpdater* updater = nullptr;
     // The kaleidoscope as saved, printed and copied; the print preview shows
     // it for as long as it is open.
     wxBitmap output;
 
-    // Shows the drawing in the views at the Rotation slider's angle.
+    // Turns the wedge of both views to the Rotation slider's value.
     void ApplyRotation() const;
+    // Turns the wedge of both views to a Rotation slider value, at once.
+    void ShowRotation(int degrees) const;
     // Makes the picture, stretched, the canvas's drawing and shows it in both
     // views at once.
     void ShowPicture(const wxBitmap& picture) const;

@@ -4,8 +4,10 @@
 
 #include "app/ColorGrid.h"
 #include "app/FileDrop.h"
+#include "app/KaleidoscopeUpdater.h"
 #include "app/SliderColumn.h"
 #include "canvas/Canvas.h"
+#include "drawing/Drawing.h"
 #include "info/Splash.h"
 #include "kaleidoscope/Scope.h"
 #include "resources/Pictures.h"
@@ -73,12 +75,15 @@ MainWindow::MainWindow(const wxString& title)
     m_parts.colors = new ColorGrid(panel);
     m_parts.output = wxBitmap(ImageSize, ImageSize, -1);
     const wxSize pictureSize(ImageSize, ImageSize);
-    m_parts.canvas = new Canvas(panel, wxID_ANY, wxBitmap(ImageSize, ImageSize, -1),
-                                wxDefaultPosition, pictureSize, wxNO_BORDER);
+    m_drawing = std::make_unique<Drawing>(ImageSize);
+    m_parts.drawing = m_drawing.get();
+    m_parts.canvas =
+        new Canvas(panel, wxID_ANY, *m_drawing, wxDefaultPosition, pictureSize, wxNO_BORDER);
     m_parts.canvas->SetBackgroundColour(wxColour(255, 255, 255));
     m_parts.scope = new Scope(panel, wxID_ANY, wxDefaultPosition, pictureSize, wxNO_BORDER);
     m_parts.scope->SetBackgroundColour(wxColour(255, 255, 255));
-    m_parts.canvas->SetScope(m_parts.scope);
+    m_updater = std::make_unique<KaleidoscopeUpdater>(*m_drawing, *m_parts.scope);
+    m_parts.updater = m_updater.get();
 
     BuildLayout(panel);
     WireParts();
@@ -203,7 +208,7 @@ void MainWindow::WireParts()
     Canvas* canvas = m_parts.canvas;
     SliderColumn* sliders = m_parts.sliders;
     canvas->SetSlices(sliders->GetSliceCount());
-    canvas->SetRotation(sliders->GetRotation());
+    m_parts.ApplyRotation();
     canvas->SetPenWidth(static_cast<float>(sliders->GetPenWidth()));
 
     // Moving the Rotation slider by hand ends auto-rotation.
@@ -214,9 +219,9 @@ void MainWindow::WireParts()
         m_parts.ApplyRotation();
     };
     sliders->onPenWidth = [canvas](int width) { canvas->SetPenWidth(static_cast<float>(width)); };
-    m_autoRotation.onStep = [sliders, canvas](int degrees) {
+    m_autoRotation.onStep = [this, sliders](int degrees) {
         sliders->ShowRotation(degrees);
-        canvas->SetRotation(degrees);
+        m_parts.ShowRotation(degrees);
     };
 
     m_parts.colors->onColorPicked = [this](const wxColour& colour) {

@@ -11,8 +11,12 @@
 
 #include <wx/frame.h>
 
+#include <memory>
+
 class Canvas;
 class ColorGrid;
+class Drawing;
+class KaleidoscopeUpdater;
 class Scope;
 class SliderColumn;
 class wxCloseEvent;
@@ -39,8 +43,13 @@ public:
     explicit MainWindow(const wxString& title);
     ~MainWindow() override;
 
+    // Turns the wedge of both views to a Rotation slider value, at once.
+    void ShowRotation(int degrees) { m_parts.ShowRotation(degrees); }
+
     // The parts the window is made of, for the tests, which drive them.
     Canvas* GetCanvas() const { return m_parts.canvas; }
+    Drawing& GetDrawing() const { return *m_drawing; }
+    const KaleidoscopeUpdater& GetKaleidoscopeUpdater() const { return *m_updater; }
     Scope* GetScope() const { return m_parts.scope; }
     SliderColumn* GetSliders() const { return m_parts.sliders; }
     ColorGrid* GetColorGrid() const { return m_parts.colors; }
@@ -61,6 +70,8 @@ private:
     void OnCloseWindow(wxCloseEvent& event);
 
     AutoRotation m_autoRotation;
+    std::unique_ptr<Drawing> m_drawing;
+    std::unique_ptr<KaleidoscopeUpdater> m_updater;
     FrameParts m_parts;
     FileCommands m_fileCommands{m_parts};
     EditCommands m_editCommands{m_parts};

@@ -4,13 +4,7 @@
 
 #include "graphics/Context.h"
 #include "graphics/Path.h"
-#include "kaleidoscope/Scope.h"
 #include "widgets/PaintBackground.h"
-
-#include <wx/dcmemory.h>
-#include <wx/image.h>
-
-#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,63 +12,17 @@
 namespace
 {
 constexpr float StartPenWidth = 2.0f;
+constexpr graphics::Argb StartPenColor = 0xFFFF0000;
 constexpr graphics::Argb VeilColor = 0xE6C8C8C8;
-constexpr graphics::Argb Transparent = 0x00000000;
-
-// A 32-bit copy of the bitmap with an alpha channel, whatever it was before.
-wxBitmap WithAlpha(const wxBitmap& bitmap)
-{
-    wxImage image = bitmap.ConvertToImage();
-    if (!image.HasAlpha())
-        image.SetAlpha();
-    return wxBitmap(image, -1);
-}
-
-void ClearTransparent(wxBitmap& layer)
-{
-    wxMemoryDC dc(layer);
-    graphics::Context g(dc);
-    g.Clear(Transparent);
-}
-
-// Source-over copy of a whole layer onto another bitmap.
-void BlitLayer(wxBitmap& target, const wxBitmap& layer)
-{
-    graphics::Context(target).DrawBitmap(layer, 0, 0);
-}
-
-// Flattens a picture with transparent pixels onto the background colour, so
-// the background layer stays opaque.
-void FlattenOnto(wxImage& image, graphics::Argb background)
-{
-    if (!image.HasAlpha())
-        return;
-    const unsigned char* alpha = image.GetAlpha();
-    unsigned char* rgb = image.GetData();
-    const int bg[3] = {graphics::RedOf(background), graphics::GreenOf(background),
-                       graphics::BlueOf(background)};
-    const long n = long(image.GetWidth()) * image.GetHeight();
-    for (long i = 0; i < n; ++i)
-        for (int c = 0; c < 3; ++c)
-            rgb[3 * i + c] = static_cast<unsigned char>(
-                (rgb[3 * i + c] * alpha[i] + bg[c] * (255 - alpha[i]) + 127) / 255);
-    image.ClearAlpha();
-}
 } // namespace
 
-Canvas::Canvas(wxWindow* parent, wxWindowID id, const wxBitmap& image, const wxPoint& pos,
+Canvas::Canvas(wxWindow* parent, wxWindowID id, Drawing& drawing, const wxPoint& pos,
                const wxSize& size, long style)
-    : m_pen(0xFFFF0000, StartPenWidth)
+    : m_model(drawing), m_penWidth(StartPenWidth), m_penColor(StartPenColor)
 {
     Create(parent, id, pos, size, style, wxDefaultValidator, "control");
-
-    m_backgroundLayer = image;
-    const int w = image.GetWidth(), h = image.GetHeight();
-    m_strokeLayer = wxBitmap(w, h, -1);
-    m_image = wxBitmap(w, h, -1);
-    m_view = wxBitmap(w, h, -1);
-    m_undoStore = WithAlpha(wxBitmap(w, h, -1));
-    ClearImage();
+    m_view = wxBitmap(drawing.Size(), drawing.Size(), -1);
+    m_connection = drawing.Listen([this](Drawing::Change change) { OnDrawingChanged(change); });
 
     // The paint handler covers everything, from a picture kept ready, and the
     // toolkit double-buffers every paint: no erasing, no buffer of our own.
@@ -85,7 +33,6 @@ Canvas::Canvas(wxWindow* parent, wxWindowID id, const wxBitmap& image, const wxP
     SetOwnFont(GetFont());
     SetOwnForegroundColour(GetForegroundColour());
     Bind(wxEVT_PAINT, &Canvas::OnPaint, this);
-    Bind(wxEVT_ERASE_BACKGROUND, &Canvas::OnEraseBackground, this);
     Bind(wxEVT_MOTION, &Canvas::OnMotion, this);
     Bind(wxEVT_LEFT_DOWN, &Canvas::OnLeftDown, this);
     // A press soon after another one and close to it comes as a double
@@ -100,23 +47,13 @@ Canvas::Canvas(wxWindow* parent, wxWindowID id, const wxBitmap& image, const wxP
 
 Canvas::~Canvas()
 {
-    if (m_frameCallback)
-        gtk_widget_remove_tick_callback(GetHandle(), m_frameCallback);
     if (HasCapture())
         ReleaseMouse();
 }
 
 wxSize Canvas::DoGetBestSize() const
 {
-    if (!m_backgroundLayer.IsOk())
-        return wxSize(0, 0);
-    return m_backgroundLayer.GetSize();
-}
-
-void Canvas::SetScope(Scope* scope)
-{
-    m_scope = scope;
-    m_scopeGeneration = ~0u;
+    return wxSize(m_model.Size(), m_model.Size());
 }
 
 void Canvas::SetSlices(int count)
@@ -135,115 +72,44 @@ void Canvas::SetRotation(int degrees)
     // Turning the wedge changes the picture only round the old and the new
     // wedge; every other change has asked for a whole repaint already.
     RefreshRect(WedgeBox(previous, m_sweepAngle).Union(WedgeBox(m_startAngle, m_sweepAngle)));
-    RebuildScope();
-    m_scope->Refresh();
-    // The rebuild took every segment drawn so far.
-    m_needsScopeUpdate = false;
 }
 
-void Canvas::SetPenWidth(float width)
+void Canvas::OnDrawingChanged(Drawing::Change change)
 {
-    m_pen.SetWidth(width);
-}
-
-void Canvas::SetPenColor(graphics::Argb argb)
-{
-    m_pen.SetColor(argb);
+    if (change == Drawing::Change::StrokeEnded)
+        return;
+    m_drawingChanged = true;
+    // The view is redrawn whole at the next paint, and so must the screen
+    // be: a paint limited to a part would leave the rest showing the old
+    // drawing. The ink shows at the toolkit's next frame.
+    Refresh();
 }
 
 void Canvas::DrawTo(int x, int y)
 {
-    const int w = m_strokeLayer.GetWidth();
-    {
-        wxMemoryDC dc(m_strokeLayer);
-        graphics::Context g(dc);
-        g.SetSmoothing(graphics::Smoothing::HighQuality);
-
-        graphics::Path disc;
-        disc.AddEllipse(0, 0, w, w);
-        g.SetClip(disc);
-
-        g.DrawLine(m_pen, m_lastX, m_lastY, x, y);
-        // The dot gives every stroke round ends and round joints. The line
-        // keeps flat caps: round ones would put two overlapping caps on every
-        // joint, their anti-aliased rims adding up, while the dot covers each
-        // joint once; and a press that never moves still leaves its mark.
-        const float d = m_pen.GetWidth();
-        g.FillEllipse(x - d / 2, y - d / 2, d, d, m_pen.GetColor());
-    }
+    m_model.AddPoint({float(x), float(y)});
     m_lastX = x;
     m_lastY = y;
-    m_modified = true;
-    // The ink shows at the toolkit's next frame.
-    LayersChanged();
-    m_needsScopeUpdate = true;
-    // The kaleidoscope follows in the same frame as the ink, once for all
-    // the segments that came since the last one.
-    RequestFrame();
-}
-
-void Canvas::LayersChanged()
-{
-    ++m_generation;
-    // The view is redrawn whole at the next paint, and so must the screen
-    // be: a paint limited to a part would leave the rest showing the old
-    // layers.
-    Refresh();
-}
-
-void Canvas::ShowPendingSegments()
-{
-    if (!m_needsScopeUpdate)
-        return;
-    m_needsScopeUpdate = false;
-    RebuildScope();
-    m_scope->Refresh();
-}
-
-void Canvas::RequestFrame()
-{
-    if (!m_frameCallback)
-        m_frameCallback = gtk_widget_add_tick_callback(GetHandle(), FrameTick, this, nullptr);
-}
-
-bool Canvas::OnFrame()
-{
-    if (!m_needsScopeUpdate)
-    {
-        // A frame without a segment: the clock may rest until the next one.
-        m_frameCallback = 0;
-        return false;
-    }
-    ShowPendingSegments();
-    return true;
-}
-
-int Canvas::FrameTick(GtkWidget*, GdkFrameClock*, void* canvas)
-{
-    return static_cast<Canvas*>(canvas)->OnFrame() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
 void Canvas::OnLeftDown(wxMouseEvent& event)
 {
     m_drawing = true;
-    m_captured = false;
     if (event.LeftIsDown())
     {
-        CommitStroke();
         m_lastX = event.GetX();
         m_lastY = event.GetY();
-        DrawTo(m_lastX, m_lastY);
+        m_model.BeginStroke(m_penWidth, m_penColor, {float(m_lastX), float(m_lastY)});
     }
     // A press can come while we still hold the capture (a release that went
     // astray); capturing again would nest the capture.
     if (!HasCapture())
         CaptureMouse();
-    m_captured = true;
 }
 
 void Canvas::OnMotion(wxMouseEvent& event)
 {
-    if (event.LeftIsDown() && m_captured && m_drawing)
+    if (event.LeftIsDown() && m_drawing)
         DrawTo(event.GetX(), event.GetY());
 }
 
@@ -252,117 +118,29 @@ void Canvas::OnLeftUp(wxMouseEvent& event)
     // The toolkit compresses motion: a move that comes right before the
     // release can reach us after it, or never. The release's own position is
     // where the stroke ends.
-    if (m_captured && m_drawing && (event.GetX() != m_lastX || event.GetY() != m_lastY))
+    if (m_drawing && (event.GetX() != m_lastX || event.GetY() != m_lastY))
         DrawTo(event.GetX(), event.GetY());
-    // The end of the stroke does not wait for the next frame's rebuild.
-    ShowPendingSegments();
-    if (m_captured && HasCapture())
-        ReleaseMouse();
-    EndStroke();
+    if (m_drawing)
+    {
+        m_drawing = false;
+        if (HasCapture())
+            ReleaseMouse();
+    }
+    // Whoever waits for the stroke's end does not wait for the next frame.
+    m_model.EndStroke();
 }
 
 void Canvas::OnCaptureLost(wxMouseCaptureLostEvent&)
 {
     // The capture is already gone: end the stroke without releasing it.
-    EndStroke();
-}
-
-void Canvas::EndStroke()
-{
-    m_captured = false;
     m_drawing = false;
-}
-
-void Canvas::CommitStroke()
-{
-    BlitLayer(m_backgroundLayer, m_strokeLayer);
-    ClearTransparent(m_strokeLayer);
-    m_undone = false;
-    LayersChanged();
-}
-
-void Canvas::ResetStrokeLayer()
-{
-    m_strokeLayer = WithAlpha(m_strokeLayer);
-    ClearTransparent(m_strokeLayer);
-    LayersChanged();
-}
-
-void Canvas::ClearImage()
-{
-    ResetStrokeLayer();
-    wxMemoryDC dc(m_backgroundLayer);
-    graphics::Context g(dc);
-    g.Clear(m_imageBackground);
-    LayersChanged();
-}
-
-void Canvas::SetImage(const wxBitmap& picture)
-{
-    ClearImage();
-    if (!picture.IsOk() || picture.GetWidth() <= 0 || picture.GetHeight() <= 0)
-        return;
-    wxImage image = picture.ConvertToImage();
-    image.Rescale(m_backgroundLayer.GetWidth(), m_backgroundLayer.GetHeight());
-    FlattenOnto(image, m_imageBackground);
-    m_backgroundLayer = wxBitmap(image, -1);
-    LayersChanged();
-}
-
-void Canvas::ComposeImage()
-{
-    // A rotation changes no layer: the image composed last is still right.
-    if (m_imageGeneration == m_generation)
-        return;
-    // The background layer is opaque, so its blit replaces every pixel.
-    BlitLayer(m_image, m_backgroundLayer);
-    BlitLayer(m_image, m_strokeLayer);
-    m_imageGeneration = m_generation;
-}
-
-const wxBitmap& Canvas::GetImage()
-{
-    ComposeImage();
-    return m_image;
-}
-
-void Canvas::Undo()
-{
-    if (!m_undone)
-    {
-        ClearTransparent(m_undoStore);
-        BlitLayer(m_undoStore, m_strokeLayer);
-        ResetStrokeLayer();
-        m_undone = true;
-    }
-    else
-    {
-        BlitLayer(m_strokeLayer, m_undoStore);
-        m_undone = false;
-    }
-    LayersChanged();
-}
-
-void Canvas::RebuildScope()
-{
-    const int startAngle = static_cast<int>(m_startAngle);
-    // The scope keeps what it was given last: after a mere turn of the wedge
-    // it needs no new copy of the picture.
-    if (m_scopeGeneration == m_generation)
-    {
-        m_scope->Rebuild(m_sliceCount, startAngle);
-        return;
-    }
-    ComposeImage();
-    m_scope->Rebuild(m_image, m_sliceCount, startAngle);
-    m_scopeGeneration = m_generation;
 }
 
 void Canvas::UpdateView()
 {
-    const int w = m_backgroundLayer.GetWidth(), h = m_backgroundLayer.GetHeight();
-    wxRect area(0, 0, w, h);
-    if (m_viewGeneration != m_generation)
+    const int size = m_model.Size();
+    wxRect area(0, 0, size, size);
+    if (m_drawingChanged)
         BuildViewPictures();
     else if (m_viewSweepAngle == m_sweepAngle)
     {
@@ -372,18 +150,21 @@ void Canvas::UpdateView()
         area = WedgeBox(m_viewStartAngle, m_sweepAngle).Union(WedgeBox(m_startAngle, m_sweepAngle));
     }
     DrawView(area);
-    m_viewGeneration = m_generation;
+    m_drawingChanged = false;
     m_viewStartAngle = m_startAngle;
     m_viewSweepAngle = m_sweepAngle;
 }
 
 void Canvas::BuildViewPictures()
 {
-    ComposeImage();
-    m_clearView.AssignOpaque(m_image);
-    const int w = m_clearView.Width(), h = m_clearView.Height();
+    const graphics::Image& image = m_model.Image();
+    const int w = image.Width(), h = image.Height();
+    if (m_clearView.Width() != w || m_clearView.Height() != h)
+        m_clearView = graphics::Image(w, h);
     {
         graphics::Context g(m_clearView);
+        // The drawing is opaque: drawn over, it replaces every pixel.
+        g.DrawImage(image, 0, 0);
         g.SetSmoothing(graphics::Smoothing::HighQuality);
         graphics::Path border;
         border.AddEllipse(1, 1, w - 3, h - 3);
@@ -421,7 +202,7 @@ wxRect Canvas::WedgeBox(float start, float sweep) const
 {
     // The pie of DrawView: centre and radii of the circle in the box
     // (1, 1, w - 3, h - 3).
-    const int w = m_backgroundLayer.GetWidth(), h = m_backgroundLayer.GetHeight();
+    const int w = m_model.Size(), h = m_model.Size();
     const double rx = (w - 3) / 2.0, ry = (h - 3) / 2.0;
     const double cx = 1 + rx, cy = 1 + ry;
     double left = cx, right = cx, top = cy, bottom = cy;
@@ -451,5 +232,3 @@ void Canvas::OnPaint(wxPaintEvent&)
     UpdateView();
     widgets::PaintPicture(*this, m_view);
 }
-
-void Canvas::OnEraseBackground(wxEraseEvent&) {}

@@ -8,7 +8,7 @@
 #include "graphics/Image.h"
 #include "graphics/Matrix.h"
 #include "graphics/Overlay.h"
-#include "graphics/PathImpl.h"
+#include "graphics/Path.h"
 #include "graphics/Pen.h"
 #include "graphics/Premultiplied.h"
 
@@ -19,7 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <functional>
+#include <vector>
 
 namespace graphics
 {
@@ -43,6 +44,21 @@ struct Context::Impl
     bool clipMaskValid = false;
     int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
 
+    // A Path's shapes are built once on a scratch context with the identity
+    // transform and kept as Cairo's path: the recorded points are the
+    // caller's, and Cairo places them by the target's transform when they
+    // are appended. Building them straight on the target would round them
+    // once instead of twice and split the arcs by the target's scale, which
+    // moves edge pixels. The last path built is kept, as a renderer clips to
+    // the same wedge many times.
+    CairoSurfacePtr scratchSurface;
+    CairoContextPtr scratch;
+    std::vector<Path::Shape> builtShapes;
+    CairoPathPtr built;
+    // Adds the path's shapes to the current path of cr (the target's or a
+    // mask's), placed by its current transform.
+    void AppendPath(cairo_t* to, const Path& path);
+
     void RecordClip(const Path& path);
     bool DrawThroughClipMask(const Image& image, int x, int y);
     // Where the target allows it, one pass over its pixels draws the image
@@ -62,6 +78,50 @@ struct Context::Impl
 
 namespace
 {
+constexpr double DegToRad = M_PI / 180.0;
+
+void EllipseArc(cairo_t* cr, double cx, double cy, double rx, double ry, double from, double to)
+{
+    const SaveGuard saved(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, from, to);
+}
+
+void BuildShape(cairo_t* cr, const Path::Shape& s)
+{
+    using Kind = Path::Shape::Kind;
+    cairo_new_sub_path(cr);
+    switch (s.kind)
+    {
+    case Kind::Rectangle:
+        cairo_rectangle(cr, s.x, s.y, s.w, s.h);
+        return;
+    case Kind::Ellipse:
+        EllipseArc(cr, s.x + s.w / 2.0, s.y + s.h / 2.0, s.w / 2.0, s.h / 2.0, 0, 2 * M_PI);
+        cairo_close_path(cr);
+        return;
+    case Kind::Pie:
+    {
+        const double cx = s.x + s.w / 2.0, cy = s.y + s.h / 2.0;
+        const double from = s.startDegrees * DegToRad;
+        const double to = (double(s.startDegrees) + double(s.sweepDegrees)) * DegToRad;
+        cairo_move_to(cr, cx, cy);
+        if (s.sweepDegrees >= 0)
+            EllipseArc(cr, cx, cy, s.w / 2.0, s.h / 2.0, from, to);
+        else
+        {
+            const SaveGuard saved(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_scale(cr, s.w / 2.0, s.h / 2.0);
+            cairo_arc_negative(cr, 0, 0, 1, from, to);
+        }
+        cairo_close_path(cr);
+        return;
+    }
+    }
+}
+
 // 32-bit pixels in memory, one to a unit of the surface, not offset: where
 // our own loops can read and write what Cairo would.
 bool HasPlainPixels(cairo_surface_t* surface)
@@ -76,6 +136,25 @@ bool HasPlainPixels(cairo_surface_t* surface)
            sx == 1 && sy == 1;
 }
 } // namespace
+
+void Context::Impl::AppendPath(cairo_t* to, const Path& path)
+{
+    if (!built || builtShapes != path.Shapes())
+    {
+        if (!scratch)
+        {
+            scratchSurface.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+            scratch.reset(cairo_create(scratchSurface.get()));
+        }
+        cairo_t* s = scratch.get();
+        cairo_new_path(s);
+        for (const Path::Shape& shape : path.Shapes())
+            BuildShape(s, shape);
+        built.reset(cairo_copy_path(s));
+        builtShapes = path.Shapes();
+    }
+    cairo_append_path(to, built.get());
+}
 
 void Context::Impl::RecordClip(const Path& path)
 {
@@ -98,7 +177,7 @@ void Context::Impl::RecordClip(const Path& path)
     cairo_set_antialias(m.get(), CAIRO_ANTIALIAS_NONE);
     cairo_set_fill_rule(m.get(), CAIRO_FILL_RULE_EVEN_ODD);
     cairo_new_path(m.get());
-    path.Recorded().AppendTo(m.get());
+    AppendPath(m.get(), path);
     cairo_identity_matrix(m.get());
     double x1, y1, x2, y2;
     cairo_fill_extents(m.get(), &x1, &y1, &x2, &y2);
@@ -375,7 +454,7 @@ void Context::FillPath(const Path& path, Argb color)
 {
     cairo_t* cr = m_impl->cr.get();
     cairo_new_path(cr);
-    path.Recorded().AppendTo(cr);
+    m_impl->AppendPath(cr, path);
     SetSourceArgb(cr, color);
     cairo_fill(cr);
 }
@@ -394,16 +473,78 @@ void Context::FillEllipse(float x, float y, float w, float h, Argb color)
     cairo_fill(cr);
 }
 
-void Context::DrawLine(const Pen& pen, int x1, int y1, int x2, int y2)
+void Context::DrawLine(const Pen& pen, float x1, float y1, float x2, float y2)
 {
     cairo_t* cr = m_impl->cr.get();
     cairo_new_path(cr);
     cairo_move_to(cr, x1, y1);
     cairo_line_to(cr, x2, y2);
-    cairo_set_source(cr, pen.Pattern());
-    cairo_set_line_width(cr, pen.GetWidth());
+    SetSourceArgb(cr, pen.color);
+    cairo_set_line_width(cr, pen.width);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_stroke(cr);
+}
+
+namespace
+{
+// The general-purpose API builds its figures on a path context of their own
+// and appends them to the target; half a pixel moves figures drawn with an
+// odd whole width.
+void StrokeOutline(cairo_t* cr, cairo_path_t* figure, const Pen& pen, const Argb* fill)
+{
+    const SaveGuard saved(cr);
+    if (std::fmod(pen.width, 2.0) == 1.0)
+        cairo_translate(cr, 0.5, 0.5);
+    if (fill)
+    {
+        cairo_new_path(cr);
+        cairo_append_path(cr, figure);
+        SetSourceArgb(cr, *fill);
+        cairo_fill(cr);
+    }
+    cairo_new_path(cr);
+    cairo_append_path(cr, figure);
+    SetSourceArgb(cr, pen.color);
+    cairo_set_line_width(cr, pen.width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+CairoPathPtr FigureOf(const std::function<void(cairo_t*)>& build)
+{
+    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+    CairoContextPtr scratch(cairo_create(surface.get()));
+    build(scratch.get());
+    return CairoPathPtr(cairo_copy_path(scratch.get()));
+}
+} // namespace
+
+void Context::DrawEllipse(double x, double y, double w, double h, Argb fill, const Pen& outline)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    const CairoPathPtr figure = FigureOf([&](cairo_t* cr) {
+        cairo_move_to(cr, x + w, y + h / 2.0);
+        {
+            const SaveGuard saved(cr);
+            cairo_translate(cr, x + w / 2.0, y + h / 2.0);
+            cairo_scale(cr, w / 2.0, h / 2.0);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        }
+        cairo_close_path(cr);
+    });
+    StrokeOutline(m_impl->cr.get(), figure.get(), outline, &fill);
+}
+
+void Context::DrawCurve(const Pen& pen, double x0, double y0, double x1, double y1, double x2,
+                        double y2, double x3, double y3)
+{
+    const CairoPathPtr figure = FigureOf([&](cairo_t* cr) {
+        cairo_move_to(cr, x0, y0);
+        cairo_curve_to(cr, x1, y1, x2, y2, x3, y3);
+    });
+    StrokeOutline(m_impl->cr.get(), figure.get(), pen, nullptr);
 }
 
 void Context::SetClip(const Path& path)
@@ -411,7 +552,7 @@ void Context::SetClip(const Path& path)
     ResetClip();
     cairo_t* cr = m_impl->cr.get();
     cairo_new_path(cr);
-    path.Recorded().AppendTo(cr);
+    m_impl->AppendPath(cr, path);
     cairo_clip(cr);
     // Only a turned or mirrored clip: draws that are merely moved take
     // pixman's own fast paths, which a mask would only slow down.
@@ -439,7 +580,7 @@ void Context::ResetClip()
 void Context::SetTransform(const Matrix& matrix)
 {
     cairo_matrix_t m, result;
-    std::memcpy(&m, matrix.m, sizeof m);
+    cairo_matrix_init(&m, matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0);
     cairo_matrix_multiply(&result, &m, &m_impl->base);
     cairo_set_matrix(m_impl->cr.get(), &result);
 }
@@ -447,16 +588,6 @@ void Context::SetTransform(const Matrix& matrix)
 void Context::ResetTransform()
 {
     cairo_set_matrix(m_impl->cr.get(), &m_impl->base);
-}
-
-void Context::TranslateTransform(double dx, double dy)
-{
-    cairo_translate(m_impl->cr.get(), dx, dy);
-}
-
-void Context::ScaleTransform(double sx, double sy)
-{
-    cairo_scale(m_impl->cr.get(), sx, sy);
 }
 
 void Context::DrawImage(const Image& image, int x, int y)

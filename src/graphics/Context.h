@@ -9,7 +9,6 @@
 class wxBitmap;
 class wxDC;
 class wxWindow;
-typedef struct _cairo cairo_t;
 
 namespace graphics
 {
@@ -73,18 +72,28 @@ public:
 
     void FillPath(const Path& path, Argb color);
     void FillEllipse(float x, float y, float w, float h, Argb color);
-    void DrawLine(const Pen& pen, int x1, int y1, int x2, int y2);
+    void DrawLine(const Pen& pen, float x1, float y1, float x2, float y2);
+    // Outlined figures as a general-purpose vector API draws them (the
+    // picture tool's drawings were first made so): the outline centred on
+    // the edge, with round caps and joins, and both the figure and its
+    // outline moved by half a pixel when the pen's width is an odd whole
+    // number, so that such an outline covers whole pixels.
+    void DrawEllipse(double x, double y, double w, double h, Argb fill, const Pen& outline);
+    // A cubic Bezier curve from (x0, y0) through the control points (x1, y1)
+    // and (x2, y2) to (x3, y3).
+    void DrawCurve(const Pen& pen, double x0, double y0, double x1, double y1, double x2, double y2,
+                   double x3, double y3);
 
     // Replaces the clip by the path, placed by the transform in force now; a
     // later transform does not move it.
     void SetClip(const Path& path);
     void ResetClip();
 
+    // Points are mapped by the matrix and then by the transform the target
+    // came with (a device context's own origin and scale); compose the steps
+    // with Matrix's operator*.
     void SetTransform(const Matrix& matrix);
     void ResetTransform();
-    // Applied to points before the current transform ("prepend").
-    void TranslateTransform(double dx, double dy);
-    void ScaleTransform(double sx, double sy);
 
     // Draws the image 1:1 with its top left corner at (x, y), source-over.
     void DrawImage(const Image& image, int x, int y);

@@ -5,57 +5,61 @@
 #include "graphics/CairoPtr.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace graphics
 {
 
 namespace
 {
-static_assert(sizeof(cairo_matrix_t) == sizeof(double[6]), "matrix layout");
-
-cairo_matrix_t ToCairo(const double (&m)[6])
+// Cairo's own arithmetic, so that a transform composed here is bit for bit
+// what the same steps give on a Cairo context.
+cairo_matrix_t ToCairo(const Matrix& m)
 {
     cairo_matrix_t c;
-    std::memcpy(&c, m, sizeof c);
+    cairo_matrix_init(&c, m.xx, m.yx, m.xy, m.yy, m.x0, m.y0);
     return c;
 }
 
-void FromCairo(const cairo_matrix_t& c, double (&m)[6])
+Matrix FromCairo(const cairo_matrix_t& c)
 {
-    std::memcpy(m, &c, sizeof c);
-}
-
-void Append(double (&m)[6], const cairo_matrix_t& step)
-{
-    cairo_matrix_t current = ToCairo(m);
-    cairo_matrix_t result;
-    // cairo_matrix_multiply(r, a, b) applies a first, then b.
-    cairo_matrix_multiply(&result, &current, &step);
-    FromCairo(result, m);
+    return Matrix(c.xx, c.yx, c.xy, c.yy, c.x0, c.y0);
 }
 } // namespace
 
-Matrix::Matrix() : m{1, 0, 0, 1, 0, 0} {}
-
-void Matrix::Translate(double dx, double dy)
+Matrix Matrix::Translation(double dx, double dy)
 {
-    cairo_matrix_t step;
-    cairo_matrix_init_translate(&step, dx, dy);
-    Append(m, step);
+    cairo_matrix_t c;
+    cairo_matrix_init_translate(&c, dx, dy);
+    return FromCairo(c);
 }
 
-void Matrix::Rotate(double degrees)
+Matrix Matrix::Scaling(double sx, double sy)
 {
-    cairo_matrix_t step;
-    cairo_matrix_init_rotate(&step, degrees * M_PI / 180.0);
-    Append(m, step);
+    cairo_matrix_t c;
+    cairo_matrix_init_scale(&c, sx, sy);
+    return FromCairo(c);
+}
+
+Matrix Matrix::Rotation(double degrees)
+{
+    cairo_matrix_t c;
+    cairo_matrix_init_rotate(&c, degrees * M_PI / 180.0);
+    return FromCairo(c);
 }
 
 void Matrix::Map(double& x, double& y) const
 {
-    cairo_matrix_t c = ToCairo(m);
+    const cairo_matrix_t c = ToCairo(*this);
     cairo_matrix_transform_point(&c, &x, &y);
+}
+
+Matrix operator*(const Matrix& a, const Matrix& b)
+{
+    const cairo_matrix_t ca = ToCairo(a), cb = ToCairo(b);
+    cairo_matrix_t result;
+    // cairo_matrix_multiply(r, a, b) applies a first, then b.
+    cairo_matrix_multiply(&result, &ca, &cb);
+    return FromCairo(result);
 }
 
 } // namespace graphics

@@ -5,22 +5,32 @@
 namespace graphics
 {
 
-// A 2-D affine transform. Starts as the identity; Translate and Rotate are
-// applied after what the matrix already does ("append").
+// A 2-D affine transform, a plain value. Transforms are built from the named
+// factories and composed with operator*, which reads in the order the steps
+// are applied: a * b applies a first, then b.
 class Matrix
 {
 public:
-    Matrix();
+    // The identity.
+    Matrix() = default;
+    Matrix(double xx, double yx, double xy, double yy, double x0, double y0)
+        : xx(xx), yx(yx), xy(xy), yy(yy), x0(x0), y0(y0)
+    {
+    }
 
-    void Translate(double dx, double dy);
+    static Matrix Translation(double dx, double dy);
+    static Matrix Scaling(double sx, double sy);
     // Degrees, clockwise on screen (y grows downward).
-    void Rotate(double degrees);
+    static Matrix Rotation(double degrees);
 
     // Where the point (x, y) goes.
     void Map(double& x, double& y) const;
 
-    // xx, yx, xy, yy, x0, y0 in Cairo's order.
-    double m[6];
+    // Cairo's order: x' = xx x + xy y + x0, y' = yx x + yy y + y0.
+    double xx = 1, yx = 0, xy = 0, yy = 1, x0 = 0, y0 = 0;
 };
+
+// a applied first, then b.
+Matrix operator*(const Matrix& a, const Matrix& b);
 
 } // namespace graphics

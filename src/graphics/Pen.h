@@ -4,35 +4,17 @@
 
 #include "graphics/Argb.h"
 
-#include <memory>
-
-typedef struct _cairo_pattern cairo_pattern_t;
-
 namespace graphics
 {
 
-// A solid pen with flat caps, its width in pixels of the target.
-class Pen
+// A solid pen with flat caps, its width in pixels of the target: a plain
+// value, read by the drawing context when a line is drawn.
+struct Pen
 {
-public:
-    Pen(Argb color, float width);
-    ~Pen();
-    Pen(Pen&&) noexcept;
-    Pen& operator=(Pen&&) noexcept;
+    Pen(Argb color, float width) : color(color), width(width) {}
 
-    void SetColor(Argb color);
-    Argb GetColor() const { return m_color; }
-    void SetWidth(float width) { m_width = width; }
-    float GetWidth() const { return m_width; }
-
-private:
-    friend class Context;
-    cairo_pattern_t* Pattern() const;
-
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
-    Argb m_color;
-    float m_width;
+    Argb color;
+    float width;
 };
 
 } // namespace graphics

@@ -30,7 +30,6 @@ Scope::Scope(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& 
     SetOwnFont(GetFont());
     SetOwnForegroundColour(GetForegroundColour());
     Bind(wxEVT_PAINT, &Scope::OnPaint, this);
-    Bind(wxEVT_ERASE_BACKGROUND, &Scope::OnEraseBackground, this);
 }
 
 Scope::~Scope() = default;
@@ -47,18 +46,13 @@ wxSize Scope::DoGetBestSize() const
     return wxSize(m_image.Width(), m_image.Height());
 }
 
-void Scope::Rebuild(const wxBitmap& source, int sliceCount, int startAngle)
-{
-    m_source.AssignOpaque(source);
-    Rebuild(sliceCount, startAngle);
-}
-
-void Scope::Rebuild(int sliceCount, int startAngle)
+void Scope::Rebuild(const graphics::Image& source, int sliceCount, int startAngle)
 {
     m_settings.sliceCount = sliceCount;
     m_settings.startAngle = startAngle;
-    m_renderer.Render(m_source, m_settings, m_image);
+    m_renderer.Render(source, m_settings, m_image);
     ++m_rebuilds;
+    Refresh();
 }
 
 void Scope::RenderTo(wxBitmap& bitmap)
@@ -120,5 +114,3 @@ void Scope::OnPaint(wxPaintEvent&)
     UpdateView();
     widgets::PaintPicture(*this, m_view);
 }
-
-void Scope::OnEraseBackground(wxEraseEvent&) {}

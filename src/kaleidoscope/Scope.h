@@ -12,7 +12,6 @@
 #include <wx/control.h>
 
 class wxDC;
-class wxEraseEvent;
 class wxPaintEvent;
 
 namespace graphics
@@ -33,10 +32,8 @@ public:
     // click leaves it where it was, and Tab passes by.
     bool AcceptsFocus() const override { return false; }
 
-    // Rebuilds the kaleidoscope image from the canvas image; does not repaint.
-    void Rebuild(const wxBitmap& source, int sliceCount, int startAngle);
-    // The same from the canvas image given last, which has not changed since.
-    void Rebuild(int sliceCount, int startAngle);
+    // Rebuilds the kaleidoscope image from the canvas image and repaints.
+    void Rebuild(const graphics::Image& source, int sliceCount, int startAngle);
 
     // The kaleidoscope as rebuilt last, without the border; white before the
     // first rebuild.
@@ -71,13 +68,10 @@ private:
     // inside the circle it has nothing to lay.
     const graphics::Overlay& BorderPicture(int width, int height) const;
     void OnPaint(wxPaintEvent& event);
-    void OnEraseBackground(wxEraseEvent& event);
     // Brings m_view up to date with the image and the border colour.
     void UpdateView();
 
     ScopeSettings m_settings;
-    // The canvas image given last, kept for rebuilds after a mere turn.
-    graphics::Image m_source{0, 0};
     graphics::Image m_image;
     // The view as painted, kept between paints and redrawn only after a
     // rebuild or a change of the border colour.

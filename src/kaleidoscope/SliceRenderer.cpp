@@ -20,11 +20,8 @@ constexpr float SeamShift = 0.1f;
 
 graphics::Matrix RotationAbout(float degrees, float cx, float cy)
 {
-    graphics::Matrix m;
-    m.Translate(-cx, -cy);
-    m.Rotate(degrees);
-    m.Translate(cx, cy);
-    return m;
+    using graphics::Matrix;
+    return Matrix::Translation(-cx, -cy) * Matrix::Rotation(degrees) * Matrix::Translation(cx, cy);
 }
 } // namespace
 
@@ -131,27 +128,26 @@ void SliceRenderer::Render(const graphics::Image& source, const ScopeSettings& s
 void SliceRenderer::DrawPairs(graphics::Context& g, const graphics::Image& source,
                               const Layout& layout, float limit) const
 {
+    using graphics::Matrix;
+    // The clip lies in the destination's pixels; only the picture is
+    // stretched.
+    const Matrix stretch = Matrix::Scaling(layout.scale, layout.scale);
+    const Matrix mirror = Matrix::Scaling(-1, 1) * Matrix::Translation(layout.width, 0);
+    auto drawThrough = [&](const Matrix& place) {
+        g.SetTransform(place);
+        g.SetClip(layout.wedge);
+        if (layout.scale != 1)
+            g.SetTransform(stretch * place);
+        g.DrawImage(source, 0, 0);
+    };
     float x = 0;
     do
     {
-        g.SetTransform(
+        drawThrough(
             RotationAbout(layout.rotationOffset + layout.baseRotation + x, layout.cx, layout.cy));
-        g.SetClip(layout.wedge);
-        // The clip lies in the destination's pixels; only the picture is
-        // stretched.
-        if (layout.scale != 1)
-            g.ScaleTransform(layout.scale, layout.scale);
-        g.DrawImage(source, 0, 0);
-
-        // Mirror about the vertical centre line first, then rotate.
-        g.SetTransform(
-            RotationAbout(layout.rotationOffset - layout.baseRotation + x, layout.cx, layout.cy));
-        g.TranslateTransform(layout.width, 0);
-        g.ScaleTransform(-1, 1);
-        g.SetClip(layout.wedge);
-        if (layout.scale != 1)
-            g.ScaleTransform(layout.scale, layout.scale);
-        g.DrawImage(source, 0, 0);
+        // Mirrored about the vertical centre line first, then turned.
+        drawThrough(mirror * RotationAbout(layout.rotationOffset - layout.baseRotation + x,
+                                           layout.cx, layout.cy));
         x = x + 2 * layout.sweep;
     } while (x < limit);
 }

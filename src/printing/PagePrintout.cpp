@@ -40,11 +40,6 @@ PagePrintout::PagePrintout() : wxPrintout(_(PrintoutTitle)) {}
 
 PagePrintout::~PagePrintout() = default;
 
-bool PagePrintout::OnBeginDocument(int startPage, int endPage)
-{
-    return wxPrintout::OnBeginDocument(startPage, endPage);
-}
-
 bool PagePrintout::OnPrintPage(int page)
 {
     wxDC* dc = GetDC();

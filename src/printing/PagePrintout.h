@@ -17,7 +17,6 @@ public:
     // The picture to print; not owned, read each time the page is drawn.
     void SetImage(const wxBitmap* image) { m_image = image; }
 
-    bool OnBeginDocument(int startPage, int endPage) override;
     // False when there is no device context; page 1 draws the picture.
     bool OnPrintPage(int page) override;
     void GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) override;

@@ -2,9 +2,9 @@
 
 #include "printing/PreviewFrame.h"
 
-#include <wx/event.h>
+#include "widgets/GtkWorkarounds.h"
 
-#include <gtk/gtk.h>
+#include <wx/event.h>
 
 namespace
 {
@@ -25,11 +25,9 @@ PreviewFrame::~PreviewFrame() = default;
 void PreviewFrame::Open()
 {
     Initialize();
-    // The preview disables every other window of the program. Told so, the
-    // window manager gives it the keyboard when it appears and whenever the
-    // user goes to the main window, and never leaves it with the disabled
-    // main window, as it did from the second preview on.
-    gtk_window_set_modal(GTK_WINDOW(GetHandle()), TRUE);
+    // The preview disables every other window of the program while it is
+    // shown: the window manager must know that it is modal.
+    gtk_workarounds::MarkModal(*this);
     Show(true);
     // Set again once shown: a frame shown a second time otherwise comes up
     // at the size of its tool bar in the screen's corner.

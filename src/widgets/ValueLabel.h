@@ -18,6 +18,12 @@ class wxWindow;
 // it keeps one size and draws its own text: a toolkit label has the whole
 // frame laid out again at each change, and the generic one measures its text
 // again at each paint, which costs more than drawing it.
+//
+// The numbers of its range are drawn through GTK's own text layout (Pango)
+// straight onto the window's Cairo context, all laid out once: the toolkit
+// would lay out each new number again. That is the one GTK-specific part,
+// in ValueLabel.cpp alone; any other text, or no such context, goes the
+// toolkit's way.
 class ValueLabel : public wxGenericStaticText
 {
 public:

@@ -3,6 +3,8 @@
 // symbolic links, keeping their permissions; and writes that fail leaving
 // every file as it was and no temporary file behind.
 
+#include "support/FullDisk.h"
+
 #include "files/AtomicWrite.h"
 
 #include <gtest/gtest.h>
@@ -151,29 +153,6 @@ TEST(AtomicWrite, ReplacesTheFileWholeThroughItsLinks)
     umask(savedMask);
 }
 
-// Writes beyond a few bytes fail while it lives, as on a full disk.
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = m_saved;
-        small.rlim_cur = 8;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST(AtomicWrite, FailedWriteLeavesEverythingAsItWas)
 {
     const struct
@@ -206,7 +185,8 @@ TEST(AtomicWrite, FailedWriteLeavesEverythingAsItWas)
 
         int error;
         {
-            std::unique_ptr<FullDisk> full = c.fullDisk ? std::make_unique<FullDisk>() : nullptr;
+            std::unique_ptr<test::FullDisk> full =
+                c.fullDisk ? std::make_unique<test::FullDisk>(8) : nullptr;
             error = WriteAtomically(folder.File(c.written), NewContents.data(), NewContents.size());
         }
         EXPECT_EQ(error, c.error);

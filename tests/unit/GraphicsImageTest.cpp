@@ -9,6 +9,7 @@
 #include "graphics/Image.h"
 #include "graphics/Matrix.h"
 #include "graphics/Path.h"
+#include "graphics/Pen.h"
 
 #include <gtest/gtest.h>
 
@@ -99,9 +100,7 @@ TEST(Graphics, ClipIsPlacedByTheTransformInForceWhenSet)
     {
         graphics::Context g(image);
         g.Clear(White);
-        graphics::Matrix shift;
-        shift.Translate(50, 0);
-        g.SetTransform(shift);
+        g.SetTransform(graphics::Matrix::Translation(50, 0));
         g.SetClip(left); // lands on the right half
         g.ResetTransform();
         g.FillEllipse(-10, -10, 120, 120, Red); // would cover everything
@@ -127,29 +126,83 @@ TEST(Graphics, SetClipReplacesTheClip)
     EXPECT_EQ(PixelOf(image, 75, 50), Red);
 }
 
-TEST(Graphics, AppendAppliesAfterPrependBefore)
+TEST(Graphics, ComposedTransformsApplyInReadingOrder)
 {
-    // Rotation by 90 then translation: (10, 0) -> (0, 10) -> (100, 10).
-    graphics::Matrix m;
-    m.Rotate(90);
-    m.Translate(100, 0);
-    double x = 10, y = 0;
-    m.Map(x, y);
-    EXPECT_NEAR(x, 100, 1e-9);
-    EXPECT_NEAR(y, 10, 1e-9);
+    using graphics::Matrix;
+    // Each case: the steps in the order they apply, and where (10, 0) lands.
+    struct Case
+    {
+        const char* name;
+        Matrix composed;
+        double x, y;
+    } cases[] = {
+        {"turn then move", Matrix::Rotation(90) * Matrix::Translation(100, 0), 100, 10},
+        {"move then turn", Matrix::Translation(100, 0) * Matrix::Rotation(90), 0, 110},
+        {"mirror then move", Matrix::Scaling(-1, 1) * Matrix::Translation(100, 0), 90, 0},
+        {"move, turn, move back",
+         Matrix::Translation(-10, -10) * Matrix::Rotation(180) * Matrix::Translation(10, 10), 10,
+         20},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        double x = 10, y = 0;
+        c.composed.Map(x, y);
+        EXPECT_NEAR(x, c.x, 1e-9);
+        EXPECT_NEAR(y, c.y, 1e-9);
 
-    // Prepended scale by (-1, 1) then translation by (W, 0) mirror a point
-    // about the vertical centre line before the transform in force.
-    graphics::Image image(100, 10);
+        // A context under the composed transform draws where the points go:
+        // a small disc round (10, 0) lands round the mapped point.
+        graphics::Image image(120, 120);
+        {
+            graphics::Context g(image);
+            g.Clear(White);
+            g.SetTransform(c.composed);
+            g.FillEllipse(7, -3, 6, 6, Red);
+        }
+        EXPECT_EQ(PixelOf(image, int(c.x), int(c.y)), Red);
+        EXPECT_EQ(PixelOf(image, 60, 60), White);
+    }
+}
+
+TEST(Graphics, OutlinesOfOddWholeWidthsCoverWholePixels)
+{
+    // A straight curve along y = 5 with round caps: an odd whole width is
+    // moved half a pixel, so that it covers whole rows; an even one lies
+    // across the line already.
+    struct Case
+    {
+        float width;
+        int firstRow, lastRow;
+    } cases[] = {{1, 5, 5}, {2, 4, 5}, {3, 4, 6}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        graphics::Image image(40, 12);
+        {
+            graphics::Context g(image);
+            g.Clear(White);
+            g.SetSmoothing(graphics::Smoothing::HighQuality);
+            g.DrawCurve(graphics::Pen(Red, c.width), 5, 5, 15, 5, 25, 5, 35, 5);
+        }
+        for (int y = 0; y < 12; ++y)
+            EXPECT_EQ(PixelOf(image, 20, y), y >= c.firstRow && y <= c.lastRow ? Red : White)
+                << "row " << y;
+    }
+
+    // An outlined disc: filled inside, its one-pixel outline on the edge.
+    graphics::Image image(40, 40);
     {
         graphics::Context g(image);
         g.Clear(White);
-        g.TranslateTransform(100, 0);
-        g.ScaleTransform(-1, 1);
-        g.FillEllipse(0, 0, 10, 10, Red); // drawn at the right end
+        g.SetSmoothing(graphics::Smoothing::HighQuality);
+        g.DrawEllipse(10, 10, 20, 20, Blue, graphics::Pen(Red, 1));
     }
-    EXPECT_EQ(PixelOf(image, 95, 5), Red);
-    EXPECT_EQ(PixelOf(image, 5, 5), White);
+    EXPECT_EQ(PixelOf(image, 20, 20), Blue);
+    // The right edge, moved half a pixel: one column, all but whole.
+    EXPECT_GE(graphics::RedOf(PixelOf(image, 30, 20)), 0xF0u);
+    EXPECT_LE(graphics::GreenOf(PixelOf(image, 30, 20)), 0x10u);
+    EXPECT_EQ(PixelOf(image, 2, 2), White);
 }
 
 TEST(Graphics, ClearFillsWholeTargetWhateverTheTransform)
@@ -157,9 +210,7 @@ TEST(Graphics, ClearFillsWholeTargetWhateverTheTransform)
     graphics::Image image(20, 20);
     {
         graphics::Context g(image);
-        graphics::Matrix m;
-        m.Translate(15, 15);
-        g.SetTransform(m);
+        g.SetTransform(graphics::Matrix::Translation(15, 15));
         g.Clear(0x80112233);
     }
     // Premultiplied storage of half-transparent colour.

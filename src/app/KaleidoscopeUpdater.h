@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "drawing/Drawing.h"
+
+class Scope;
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkFrameClock GdkFrameClock;
+
+// Keeps the kaleidoscope view in step with the drawing and the wedge. Ink
+// that comes while a stroke is drawn is shown once per frame of the screen,
+// whatever number of segments came in it, and at once when the stroke ends;
+// a new wedge shows at once. Idle, nothing runs.
+class KaleidoscopeUpdater
+{
+public:
+    // Both must outlive the updater.
+    KaleidoscopeUpdater(Drawing& drawing, Scope& scope);
+    ~KaleidoscopeUpdater();
+    KaleidoscopeUpdater(const KaleidoscopeUpdater&) = delete;
+    KaleidoscopeUpdater& operator=(const KaleidoscopeUpdater&) = delete;
+
+    // The wedge the kaleidoscope is cut with: rebuilds and repaints at once,
+    // with every change of the drawing so far.
+    void SetWedge(int sliceCount, int startAngle);
+
+    // Whether the updater waits for the screen's next frame: while a
+    // stroke's segments come, and for one frame after the last. Idle, it
+    // never does.
+    bool IsUpdatePending() const { return m_frameCallback != 0; }
+
+private:
+    void OnDrawingChanged(Drawing::Change change);
+    void Rebuild();
+    // Rebuilds if the drawing changed since the last rebuild.
+    void ShowPendingChanges();
+    // Has OnFrame run at the screen's next frame, unless it is due already.
+    void RequestFrame();
+    // Run by the toolkit's frame clock before it paints a frame: shows the
+    // changes since the last frame; returns whether to run again at the next
+    // one.
+    bool OnFrame();
+    static int FrameTick(GtkWidget* widget, GdkFrameClock* clock, void* updater);
+
+    Drawing& m_drawing;
+    Scope& m_scope;
+    Drawing::Connection m_connection;
+    int m_sliceCount = 16;
+    int m_startAngle = 270;
+    bool m_drawingChanged = false;
+    // The frame clock's callback while one is registered, else 0.
+    unsigned m_frameCallback = 0;
+};

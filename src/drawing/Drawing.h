@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "graphics/Argb.h"
+#include "graphics/Image.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// What the user made on the round canvas: a background (a colour, or a
+// picture flattened onto it), every stroke as data and the one-step undo of
+// the last stroke. It keeps its canvas image ready at its own size, so that a
+// mouse move costs one segment; at any other scale it draws the strokes
+// again from their points.
+class Drawing
+{
+public:
+    struct Point
+    {
+        float x, y;
+    };
+    struct Stroke
+    {
+        float width;
+        graphics::Argb color;
+        // In canvas pixels; the first one is where the press was.
+        std::vector<Point> points;
+    };
+
+    enum class Change
+    {
+        Ink,         // points were added to the last stroke
+        StrokeEnded, // the last stroke is complete: whoever waits may look now
+        Replaced     // anything else: cleared, a picture, undo or redo
+    };
+    using Listener = std::function<void(Change)>;
+
+    // Keeps a listener for as long as it lives; a drawing that is gone
+    // first leaves it nothing to undo.
+    class Connection
+    {
+    public:
+        Connection() = default;
+        ~Connection();
+        Connection(Connection&& other) noexcept;
+        Connection& operator=(Connection&& other) noexcept;
+        Connection(const Connection&) = delete;
+        Connection& operator=(const Connection&) = delete;
+
+    private:
+        friend class Drawing;
+        struct Listeners;
+        Connection(std::weak_ptr<Listeners> listeners, int id);
+        void Disconnect();
+
+        std::weak_ptr<Listeners> m_listeners;
+        int m_id = 0;
+    };
+
+    // An empty drawing on white, size x size canvas pixels.
+    explicit Drawing(int size);
+    ~Drawing();
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+
+    int Size() const { return m_size; }
+
+    // The listener hears of every change, in the order they come, after the
+    // drawing has changed.
+    [[nodiscard]] Connection Listen(Listener listener);
+
+    // Clears the drawing onto the colour.
+    void SetBackgroundColor(graphics::Argb color);
+    graphics::Argb GetBackgroundColor() const { return m_background; }
+
+    // No stroke, no picture: the background colour alone. A last stroke that
+    // is hidden stays hidden, and a redo brings it back.
+    void Clear();
+    // Clears the drawing onto a picture, which must be opaque and of the
+    // drawing's size (BackgroundPicture makes one); another picture leaves
+    // the drawing cleared.
+    void SetPicture(graphics::Image picture);
+    bool HasPicture() const { return m_picture != nullptr; }
+
+    // A stroke of the pen's width and colour, starting with a dot at the
+    // point. The last stroke before it stays for good; a hidden one is
+    // dropped.
+    void BeginStroke(float width, graphics::Argb color, Point at);
+    // The next segment of the last stroke, from its last point to this one.
+    // Does nothing without a stroke.
+    void AddPoint(Point to);
+    // Tells the listeners the last stroke is complete.
+    void EndStroke();
+
+    // Hides the last stroke, or brings it back if hidden.
+    void Undo();
+    bool IsUndone() const { return m_undone; }
+
+    // Set by every point; only the owner of the file clears it.
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+
+    const std::vector<Stroke>& Strokes() const { return m_strokes; }
+
+    // The canvas image at the drawing's own size: the background with every
+    // visible stroke over it. Kept up to date as the strokes come.
+    const graphics::Image& Image() const;
+
+    // Draws the canvas image scale times the drawing's size into the top left
+    // of the target, over whatever it holds: the background, then each
+    // visible stroke on a transparent layer of its own laid over it. At
+    // scale 1 this is Image(), pixel for pixel.
+    void Render(graphics::Image& target, double scale) const;
+
+private:
+    void Notify(Change change);
+    // The segment of the stroke that ends at its point i, onto its layer.
+    static void DrawSegment(graphics::Image& layer, double scale, int size, const Stroke& stroke,
+                            size_t i);
+    // Drops every stroke but a hidden last one, which a redo may still
+    // bring back.
+    void ClearStrokes();
+    // The background alone into the base.
+    void ClearBase();
+
+    int m_size;
+    graphics::Argb m_background = 0xFFFFFFFF;
+    std::unique_ptr<graphics::Image> m_picture;
+    std::vector<Stroke> m_strokes;
+    bool m_undone = false;
+    bool m_modified = false;
+
+    // At the drawing's size: the background with every stroke but the last,
+    // the last stroke alone on a transparent layer, and the two laid
+    // together when asked for.
+    graphics::Image m_base;
+    graphics::Image m_layer;
+    mutable graphics::Image m_image;
+    mutable bool m_imageStale = true;
+
+    std::shared_ptr<Connection::Listeners> m_listeners;
+};

@@ -1,0 +1,301 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The drawing on its own: strokes as data, the canvas image kept up to date as
+// they come, and the same image drawn again from the data at any scale.
+
+#include "drawing/Drawing.h"
+#include "drawing/BackgroundPicture.h"
+#include "support/ArgbPixels.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/image.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int Size = 100;
+constexpr graphics::Argb Green = 0xFF00A000;
+constexpr graphics::Argb Black = 0xFF000000;
+
+using Points = std::vector<Drawing::Point>;
+
+void Draw(Drawing& drawing, float width, graphics::Argb color, const Points& points)
+{
+    drawing.BeginStroke(width, color, points.front());
+    for (size_t i = 1; i < points.size(); ++i)
+        drawing.AddPoint(points[i]);
+    drawing.EndStroke();
+}
+
+::testing::AssertionResult SamePixels(const graphics::Image& a, const graphics::Image& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return ::testing::AssertionFailure() << "sizes differ";
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.Row(y)[x] != b.Row(y)[x])
+                return ::testing::AssertionFailure()
+                       << "first difference at " << x << "," << y << ": " << std::hex << a.Row(y)[x]
+                       << " against " << b.Row(y)[x];
+    return ::testing::AssertionSuccess();
+}
+
+// How many pixels differ from the colour.
+int CountNot(const graphics::Image& image, graphics::Argb color)
+{
+    int n = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            n += image.Row(y)[x] != color;
+    return n;
+}
+
+graphics::Image Replay(const Drawing& drawing, double scale)
+{
+    const int side = static_cast<int>(drawing.Size() * scale);
+    graphics::Image image(side, side);
+    drawing.Render(image, scale);
+    return image;
+}
+
+// A picture with a colour in every corner and a half-transparent band.
+wxImage TestPicture(int w, int h)
+{
+    wxImage image(w, h);
+    image.SetAlpha();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            image.SetRGB(x, y, static_cast<unsigned char>(x * 255 / (w - 1)),
+                         static_cast<unsigned char>(y * 255 / (h - 1)),
+                         static_cast<unsigned char>((x * 7 + y * 13) % 256));
+            image.SetAlpha(x, y, y >= h / 3 && y < h / 2 ? 128 : 255);
+        }
+    return image;
+}
+
+struct Case
+{
+    const char* name;
+    std::function<void(Drawing&)> make;
+};
+
+} // namespace
+
+// The image kept as the points come must be exactly the image drawn again
+// from the strokes: the canvas, the kaleidoscope and every output take the
+// first, while larger outputs will take the second.
+TEST(DrawingTest, KeptImageIsTheStrokesDrawnAgain)
+{
+    const Points across{{10, 30}, {40, 25}, {70, 30}, {90, 35}};
+    const Points zigzag{{50, 50}, {70, 30}, {80, 70}, {30, 80}, {20, 20}};
+    const Points outward{{50, 50}, {60, 20}, {70, -10}};
+    const Case cases[] = {
+        {"empty", [](Drawing&) {}},
+        {"click",
+         [](Drawing& d) {
+             Draw(d, 9, test::Red, {{40, 40}});
+         }},
+        {"one stroke", [&](Drawing& d) { Draw(d, 2, test::Red, across); }},
+        {"strokes of several widths and colours",
+         [&](Drawing& d) {
+             Draw(d, 2, test::Red, across);
+             Draw(d, 12, test::Blue, zigzag);
+             Draw(d, 1, Green, outward);
+             Draw(d, 20, 0x80FF8000, {{60, 15}});
+         }},
+        {"fractional points",
+         [](Drawing& d) {
+             Draw(d, 3.5f, Black, {{10.5f, 50.25f}, {80.75f, 51}});
+         }},
+        {"last stroke hidden",
+         [&](Drawing& d) {
+             Draw(d, 2, test::Red, across);
+             Draw(d, 12, test::Blue, zigzag);
+             d.Undo();
+         }},
+        {"hidden, then shown",
+         [&](Drawing& d) {
+             Draw(d, 12, test::Blue, zigzag);
+             d.Undo();
+             d.Undo();
+             Draw(d, 2, test::Red, across);
+         }},
+        {"hidden, then another stroke",
+         [&](Drawing& d) {
+             Draw(d, 2, test::Red, across);
+             Draw(d, 12, test::Blue, zigzag);
+             d.Undo();
+             Draw(d, 5, Green, outward);
+         }},
+        {"background colour",
+         [&](Drawing& d) {
+             d.SetBackgroundColor(0xFFFFE0A0);
+             Draw(d, 12, test::Blue, zigzag);
+         }},
+        {"picture",
+         [&](Drawing& d) {
+             d.SetPicture(BackgroundPicture(TestPicture(40, 25), test::White, Size));
+             Draw(d, 5, test::Red, across);
+             Draw(d, 2, Black, zigzag);
+         }},
+        {"cleared while hidden, then shown",
+         [&](Drawing& d) {
+             Draw(d, 2, test::Red, across);
+             Draw(d, 12, test::Blue, zigzag);
+             d.Undo();
+             d.Clear();
+             d.Undo();
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Drawing drawing(Size);
+        c.make(drawing);
+        EXPECT_TRUE(SamePixels(drawing.Image(), Replay(drawing, 1)));
+    }
+}
+
+TEST(DrawingTest, UndoHidesTheLastStrokeAndRedoBringsItBack)
+{
+    Drawing drawing(Size);
+    Draw(drawing, 4, test::Red, {{10, 50}, {90, 50}});
+    const graphics::Image before = Replay(drawing, 1);
+    Draw(drawing, 6, test::Blue, {{50, 10}, {50, 90}});
+    const graphics::Image after = Replay(drawing, 1);
+    ASSERT_FALSE(SamePixels(before, after));
+
+    drawing.Undo();
+    EXPECT_TRUE(drawing.IsUndone());
+    EXPECT_TRUE(SamePixels(drawing.Image(), before));
+    drawing.Undo();
+    EXPECT_FALSE(drawing.IsUndone());
+    EXPECT_TRUE(SamePixels(drawing.Image(), after));
+
+    // A stroke after an undo drops the hidden one for good.
+    drawing.Undo();
+    Draw(drawing, 2, Green, {{20, 20}});
+    ASSERT_EQ(drawing.Strokes().size(), 2u);
+    EXPECT_EQ(drawing.Strokes()[0].color, test::Red);
+    EXPECT_EQ(drawing.Strokes()[1].color, Green);
+    drawing.Undo();
+    EXPECT_TRUE(SamePixels(drawing.Image(), before));
+}
+
+TEST(DrawingTest, PointsSetTheModifiedFlagAndEveryChangeIsHeard)
+{
+    Drawing drawing(Size);
+    std::vector<Drawing::Change> heard;
+    {
+        const Drawing::Connection connection =
+            drawing.Listen([&](Drawing::Change change) { heard.push_back(change); });
+        using C = Drawing::Change;
+        EXPECT_FALSE(drawing.IsModified());
+        drawing.SetPicture(BackgroundPicture(TestPicture(10, 10), test::White, Size));
+        drawing.Undo();
+        EXPECT_FALSE(drawing.IsModified()) << "only the user's ink modifies";
+        drawing.BeginStroke(3, test::Red, {5, 5});
+        EXPECT_TRUE(drawing.IsModified());
+        drawing.SetModified(false);
+        drawing.AddPoint({50, 50});
+        EXPECT_TRUE(drawing.IsModified());
+        drawing.EndStroke();
+        drawing.Clear();
+        EXPECT_TRUE(drawing.IsModified()) << "the owner of the file clears it";
+        EXPECT_EQ(heard, (std::vector<C>{C::Replaced, C::Replaced, C::Ink, C::Ink, C::StrokeEnded,
+                                         C::Replaced}));
+    }
+    // Once the connection is gone, nothing more is heard.
+    heard.clear();
+    drawing.BeginStroke(3, test::Red, {5, 5});
+    EXPECT_TRUE(heard.empty());
+
+    // A connection that outlives its drawing lets go of nothing.
+    auto gone = std::make_unique<Drawing>(Size);
+    Drawing::Connection late = gone->Listen([&](Drawing::Change) { heard.push_back({}); });
+    gone.reset();
+}
+
+TEST(DrawingTest, AtTwiceTheScaleAStrokeCoversTwiceTheLength)
+{
+    Drawing drawing(Size);
+    // A horizontal stroke of flat colour with round ends, well inside the disc.
+    Draw(drawing, 6, test::Blue, {{30, 50}, {70, 50}});
+    const graphics::Image one = Replay(drawing, 1);
+    const graphics::Image two = Replay(drawing, 2);
+    const auto extent = [](const graphics::Image& image, int y) {
+        int left = image.Width(), right = -1;
+        for (int x = 0; x < image.Width(); ++x)
+            if (image.Row(y)[x] == test::Blue)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        return std::make_pair(left, right);
+    };
+    // From the left end of the round cap to the right one, in whole pixels of
+    // the colour.
+    const auto [left1, right1] = extent(one, 50);
+    const auto [left2, right2] = extent(two, 100);
+    EXPECT_EQ(left1, 28);
+    EXPECT_EQ(right1, 71);
+    EXPECT_NEAR(left2, 2 * left1, 1);
+    EXPECT_NEAR(right2 - left2 + 1, 2 * (right1 - left1 + 1), 2);
+    // Area goes with the square of the scale.
+    const double ratio = double(CountNot(two, test::White)) / CountNot(one, test::White);
+    EXPECT_NEAR(ratio, 4.0, 0.3);
+    // The rim of the disc clips at every scale: the corners stay background.
+    Draw(drawing, 30, test::Red, {{0, 0}, {5, 5}});
+    EXPECT_EQ(test::PixelOf(Replay(drawing, 2), 3, 3), test::White);
+}
+
+TEST(DrawingTest, PicturesAreStretchedAndFlattenedOntoTheBackground)
+{
+    // Straight colours flattened before they are premultiplied: the levels a
+    // half-transparent band had in every version.
+    const graphics::Argb background = 0xFF203040;
+    wxImage picture(2, 1);
+    picture.SetAlpha();
+    picture.SetRGB(0, 0, 200, 100, 7);
+    picture.SetAlpha(0, 0, 128);
+    picture.SetRGB(1, 0, 10, 20, 30);
+    picture.SetAlpha(1, 0, 255);
+    const graphics::Image flat = BackgroundPicture(picture, background, 2);
+    ASSERT_EQ(flat.Width(), 2);
+    const auto mix = [](int c, int bg) { return (c * 128 + bg * 127 + 127) / 255; };
+    EXPECT_EQ(test::PixelOf(flat, 0, 0), graphics::Argb(0xFF000000u | mix(200, 0x20) << 16 |
+                                                        mix(100, 0x30) << 8 | mix(7, 0x40)));
+    EXPECT_EQ(test::PixelOf(flat, 1, 0), 0xFF0A141Eu);
+
+    // Stretched to the drawing's size, the left half from the left pixel.
+    const graphics::Image stretched = BackgroundPicture(TestPicture(40, 25), test::White, Size);
+    ASSERT_EQ(stretched.Width(), Size);
+    ASSERT_EQ(stretched.Height(), Size);
+    EXPECT_EQ(test::PixelOf(stretched, 0, 0), 0xFF000000u);
+    EXPECT_EQ(test::PixelOf(stretched, Size - 1, Size - 1), 0xFFFFFF49u);
+    EXPECT_EQ(BackgroundPicture(wxImage(), test::White, Size).Width(), 0);
+
+    Drawing drawing(Size);
+    drawing.SetPicture(BackgroundPicture(TestPicture(40, 25), test::White, Size));
+    EXPECT_TRUE(drawing.HasPicture());
+    EXPECT_TRUE(SamePixels(drawing.Image(), stretched));
+    Draw(drawing, 4, test::Red, {{10, 50}, {90, 50}});
+    // A new picture starts a new drawing; a clear goes back to the colour.
+    drawing.SetPicture(BackgroundPicture(TestPicture(40, 25), test::White, Size));
+    EXPECT_TRUE(drawing.Strokes().empty());
+    EXPECT_TRUE(SamePixels(drawing.Image(), stretched));
+    drawing.Clear();
+    EXPECT_FALSE(drawing.HasPicture());
+    EXPECT_EQ(CountNot(drawing.Image(), test::White), 0);
+    // A picture of another size is no picture.
+    drawing.SetPicture(graphics::Image(Size / 2, Size / 2));
+    EXPECT_FALSE(drawing.HasPicture());
+    EXPECT_EQ(CountNot(drawing.Image(), test::White), 0);
+}
