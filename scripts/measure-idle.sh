@@ -3,8 +3,9 @@
 # Measures from outside what Mandoro costs when nothing happens and while it
 # auto-rotates: starts the built program on a virtual X server of its own,
 # under a window manager as on a desktop (without one, GTK asks the server
-# for the missing manager at every repaint, which no user's desktop costs),
-# closes the splash, lets it settle, then reads the kernel's counters of the
+# for the missing manager at every repaint, which no user's desktop costs;
+# the end-to-end scenarios' set-up, tests/e2e/lib.sh), closes the splash,
+# lets it settle, then reads the kernel's counters of the
 # process over a quiet spell and over a spell of auto-rotation (started
 # through the Animate menu with the keyboard, as a user would).
 #
@@ -26,68 +27,21 @@ settle=3
     exit 1
 }
 
-exec 3< <(Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp -noreset 4>&1 2>/dev/null)
-xvfb_pid=$!
-read -r -t 20 number <&3 || {
-    echo "Xvfb did not start" >&2
-    exit 1
-}
-export DISPLAY=:$number
-app=""
-wm=""
-work=$(mktemp -d)
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-    kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The window manager is up once it names the active-window hint among those
-# it supports.
-HOME="$work" openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
-    sleep 0.05
-done
-xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW || {
-    echo "the window manager did not start" >&2
-    exit 1
-}
-
-"$binary" >/dev/null 2>&1 &
-app=$!
-
-window_named() {
-    for _ in $(seq 200); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-        [ -n "$id" ] && {
-            echo "$id"
-            return
-        }
-        sleep 0.05
-    done
-    echo "no window named $1" >&2
-    exit 1
-}
-
-# The splash comes first, alone; its Close button sits at (144, 168), 56 x 24.
-splash=$(window_named Mandoro)
-eval "$(xdotool getwindowgeometry --shell "$splash")"
-xdotool mousemove $((X + 172)) $((Y + 180)) click 1
-for _ in $(seq 200); do
-    xdotool getwindowname "$splash" >/dev/null 2>&1 || break
-    sleep 0.05
-done
-main=$(window_named Mandoro)
-eval "$(xdotool getwindowgeometry --shell "$main")"
+export MANDORO_BIN
+MANDORO_BIN=$(realpath "$binary")
+# compare-rotation.sh runs two at once.
+export E2E_OUT=${E2E_OUT:-${TMPDIR:-/tmp}/mandoro-measure-idle.$$}
+# The end-to-end scenarios' set-up: the server, the window manager, the
+# program and its splash.
+source tests/e2e/lib.sh
+start_main
+app=$E2E_APP_PID
+work="$E2E_TMP"
 # The window manager gives the new window the keyboard; the pointer rests
 # over it, on the free end of the menu bar, away from the pictures and the
 # sliders. (With the pointer over the Rotation slider, GTK also works out at
 # every step which part of the slider is under it, which costs more.)
-xdotool mousemove $((X + 400)) $((Y + 12))
+mouse_to "$MAIN" 400 12
 sleep "$settle"
 
 hz=$(getconf CLK_TCK)
@@ -138,3 +92,5 @@ awk -v ns="$LAST_NS" -v n="$steps" \
 xdotool key F10 Right Right Right Down Return
 sleep 1
 measure "idle again"
+# Nothing went wrong: no screenshot was kept.
+rmdir "$E2E_OUT" 2>/dev/null || true

@@ -4,7 +4,8 @@
 # picture through File > Open, as a user does, and of its decoding process:
 # for the largest picture it accepts (10000 x 10000 pixels, 100 megapixels)
 # and for one it refuses (20000 x 20000). Runs the built program on an X
-# server of its own under openbox, driven with xdotool.
+# server of its own under openbox, driven with xdotool (the end-to-end
+# scenarios' set-up, tests/e2e/lib.sh).
 # Usage: scripts/measure-picture-memory.sh [folder of the program, default build/test]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,23 +15,13 @@ program="$build/mandoro"
 # ../libexec/mandoro/ from it once installed.
 decoder="$build/mandoro-decode"
 [[ -x "$decoder" ]] || decoder=$(realpath "$build/../libexec/mandoro/mandoro-decode")
-work=$(mktemp -d "${TMPDIR:-/tmp}/mandoro-memory.XXXXXX")
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-wait_until() {
-    local deadline=$(($(date +%s) + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        (($(date +%s) < deadline)) || return 1
-        sleep 0.05
-    done
-}
+export MANDORO_BIN=$program E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+export E2E_OUT=${E2E_OUT:-${TMPDIR:-/tmp}/mandoro-measure-memory}
+# The end-to-end scenarios' set-up: the server, the window manager, the
+# program, its splash and its windows.
+source tests/e2e/lib.sh
+e2e_session
+work=$E2E_TMP
 
 # A PNG of w x h pixels in four coloured quadrants, made without holding its
 # pixels in memory.
@@ -53,60 +44,36 @@ PY
 make_png 10000 10000 "$work/largest.png"
 make_png 20000 20000 "$work/refused.png"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-pids+=($!)
-wait_until 10 grep -q '[0-9]' "$work/display"
-export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
-wait_until 10 xdpyinfo
-export HOME="$work/home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
-mkdir -p "$HOME"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-wait_until 10 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
-
-find_window() { xdotool search --onlyvisible --name "^$1\$" | head -1 | grep .; }
 kib() { sed -n "s/^$2:[[:space:]]*\([0-9]*\) kB/\1/p" "/proc/$1/status"; }
 mib() { echo "$(($1 / 1024)) MiB"; }
 
 # Opens the file in a fresh Mandoro; prints Mandoro's peak before and after.
 open_in_fresh_program() {
-    local file=$1 done_when=$2
-    "$program" >"$work/app.log" 2>&1 &
-    local app=$!
-    pids+=("$app")
-    wait_until 20 find_window Mandoro
-    # The splash comes first; its Close button lets the main window come.
-    local splash
-    splash=$(find_window Mandoro)
-    xdotool mousemove --window "$splash" 172 180 click 1
-    wait_until 20 sh -c "[ \$(xdotool search --onlyvisible --name '^Mandoro\$' | wc -l) -eq 1 ]"
-    sleep 0.5
+    local file=$1 done_when=$2 dialog
+    start_main
+    # Its peak once it has stopped painting, ready for work.
+    window_geometry "$MAIN"
+    wait_still "$E2E_TIMEOUT" "$E2E_TMP/ready.png" grab "$MAIN" 0 0 "$WW" "$WH" ||
+        fail "the main window does not stop changing"
     local before
-    before=$(kib "$app" VmHWM)
-    xdotool key ctrl+o
-    wait_until 20 find_window 'Open...'
-    sleep 0.5
+    before=$(kib "$E2E_APP_PID" VmHWM)
+    key ctrl+o
+    dialog=$(wait_window 'Open...' DIALOG)
+    wait_active "$dialog"
     xdotool type --delay 20 "$file"
-    xdotool key Return
+    key Return
     local start=$SECONDS
-    wait_until 120 "$done_when"
-    echo "  Mandoro's peak before opening: $(mib "$before"), after: $(mib "$(kib "$app" VmHWM)")" \
+    wait_until 120 "$done_when" || fail "$3 did not happen in 120 s"
+    echo "  Mandoro's peak before opening: $(mib "$before"), after: $(mib "$(kib "$E2E_APP_PID" VmHWM)")" \
         "($((SECONDS - start)) s until $3)"
     # A point of the canvas inside the wedge, which shows the picture's top
     # right quadrant (green) unveiled once it is open.
-    local main
-    main=$(xdotool search --onlyvisible --name '^Mandoro$' | head -1)
-    eval "$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left \([XY]\): *\(-*[0-9]*\)/\1=\2/p')"
-    echo "  canvas colour in the wedge: #$(import -window root -crop "1x1+$((X + 202 + 160))+$((Y + 27 + 40))" \
-        -depth 8 -format '%[hex:p{0,0}]' info: 2>/dev/null | cut -c1-6)"
-    kill "$app"
-    wait "$app" 2>/dev/null || true
+    echo "  canvas colour in the wedge: #$(pixel "$MAIN" $((CANVAS_X + 160)) $((CANVAS_Y + 40)))"
+    app_kill
 }
 
 canvas_shows_picture() {
-    local main
-    main=$(xdotool search --onlyvisible --name '^Mandoro$' | head -1)
-    [[ -n "$main" ]] || return 1
+    find_window Mandoro NORMAL || return 1
     ! find_window 'Open...' || return 1
     # The decoding process has come and gone once the canvas has the picture.
     ! pgrep -f "mandoro-decode [0-9]+ [0-9]+" >/dev/null

@@ -44,14 +44,7 @@ apt-get install --simulate -o Debug::NoLocking=1 "./$deb" >/dev/null || fail "ap
 
 echo "== install"
 scratch=$(mktemp -d)
-xvfb=""
-app=""
-openbox=""
-cleanup() {
-    for pid in $app $openbox $xvfb; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+trap 'rm -rf "$scratch"' EXIT
 if [ "$system" = 1 ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=600 "./$deb"
     prefix=""
@@ -110,59 +103,26 @@ appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli vali
 man -l "$prefix/usr/share/man/man1/mandoro.1.gz" 2>&1 >/dev/null | grep . && fail "man page warnings"
 
 echo "== the installed program starts"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-number=$(head -1 "$scratch/display")
-export DISPLAY=":$number"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-openbox=$!
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-
-# The library path stays the system's: the package's dependencies must be enough.
-"$prefix/usr/bin/mandoro" >"$scratch/mandoro.log" 2>&1 &
-app=$!
-
-window_named() { # waits for a visible window with this exact title
-    for _ in $(seq 200); do
-        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-        [ -n "$found" ] && { echo "$found"; return 0; }
-        kill -0 "$app" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
-
-if ! splash=$(window_named Mandoro); then
-    fail "no splash appeared"
-    cat "$scratch/mandoro.log" >&2
-else
-    # The splash's Close button: 56 x 24 at (144, 168).
-    eval "$(xdotool getwindowgeometry --shell "$splash")"
-    xdotool mousemove $((X + 172)) $((Y + 180)) click 1
-    main=""
-    for _ in $(seq 200); do
-        candidate=$(window_named Mandoro || true)
-        if [ -n "$candidate" ] && [ "$candidate" != "$splash" ]; then
-            main=$candidate
-            break
-        fi
-        sleep 0.1
-    done
-    if [ -z "$main" ]; then
-        fail "the main window did not appear after the splash was closed"
-        cat "$scratch/mandoro.log" >&2
-    else
-        eval "$(xdotool getwindowgeometry --shell "$main")"
-        echo "main window $main: ${WIDTH}x${HEIGHT}"
-        # The canvas and the kaleidoscope alone are 600 pixels wide.
-        [ "$WIDTH" -gt 600 ] || fail "main window is only $WIDTH pixels wide"
-        icons=$(xprop -id "$main" _NET_WM_ICON | grep -o "Icon ([0-9]* x [0-9]*)" | tr '\n' ' ')
-        echo "window icons: $icons"
-        [[ "$icons" == *"Icon (16 x 16)"*"Icon (32 x 32)"* ]] || fail "main window lacks its 16 and 32 pixel icons"
-    fi
-fi
+# On an X server of its own under a window manager, as the end-to-end
+# scenarios start it; the library path stays the system's: the package's
+# dependencies must be enough. The check runs in a shell of its own, which
+# ends at its first failure.
+set +e
+(
+    export MANDORO_BIN="$prefix/usr/bin/mandoro" E2E_OUT="$PWD/build/package/e2e-out"
+    source tests/e2e/lib.sh
+    start_main
+    window_geometry "$MAIN"
+    echo "main window $MAIN: ${WW}x$WH"
+    # The canvas and the kaleidoscope alone are 600 pixels wide.
+    ((WW > 600)) || fail "main window is only $WW pixels wide"
+    icons=$(xprop -id "$MAIN" _NET_WM_ICON | grep -o "Icon ([0-9]* x [0-9]*)" | tr '\n' ' ')
+    echo "window icons: $icons"
+    [[ "$icons" == *"Icon (16 x 16)"*"Icon (32 x 32)"* ]] || fail "main window lacks its 16 and 32 pixel icons"
+)
+started=$?
+set -e
+((started == 0)) || fail "the installed program did not start as expected (build/package/e2e-out)"
 
 if [ "$failures" -gt 0 ]; then
     echo "package check: $failures failure(s)"

@@ -42,12 +42,6 @@ swatch 1 2
 stroke 20 -30 40 -20 30 -5
 # The kaleidoscope shows the last stroke once it has been rebuilt; the
 # picture is taken once two looks in a row agree.
-previous="$E2E_TMP/previous.png"
-grab "$MAIN" 0 0 "$WW" "$WH" "$previous"
-settled() {
-    grab "$MAIN" 0 0 "$WW" "$WH" "$out" && ! regions_differ "$out" "$previous" ||
-        { cp "$out" "$previous" 2>/dev/null; false; }
-}
-wait_until 10 settled || fail "the window never settled"
+wait_still 10 "$out" grab "$MAIN" 0 0 "$WW" "$WH" || fail "the window never settled"
 rm -rf "$E2E_OUT"
 echo "saved $out"

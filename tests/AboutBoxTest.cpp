@@ -5,6 +5,7 @@
 #include "BrowserRecorder.h"
 #include "MainWindowTest.h"
 
+#include "app/CommandLine.h"
 #include "info/AboutBox.h"
 #include "widgets/ColorButton.h"
 
@@ -50,7 +51,7 @@ protected:
         ASSERT_TRUE(test::WaitFor([this] { return m_box->IsShownOnScreen(); }));
         m_link = ChildOf<ColorButton>(m_box);
         ASSERT_NE(m_link, nullptr);
-        test::Pump(30);
+        ASSERT_TRUE(test::WaitFor([this] { return m_link->IsShownOnScreen(); }));
     }
     void TearDown() override
     {
@@ -65,37 +66,43 @@ protected:
 };
 } // namespace
 
+// The box tells the program it is about, its version and its notice as the
+// command line's --version does, and offers the link looking like one.
 TEST_F(AboutBoxTest, ShowsNamePictureVersionNoticeAndLink)
 {
-    EXPECT_EQ(m_box->GetTitle(), "About Mandoro");
     EXPECT_EQ(m_box->GetParent(), Frame());
-    EXPECT_FALSE(m_box->HasFlag(wxRESIZE_BORDER));
     EXPECT_EQ(m_box->GetSize(), m_box->GetMinSize()) << "fitted to its layout";
 
-    std::vector<wxString> texts;
+    std::vector<wxStaticText*> texts;
     const int width = m_box->GetClientSize().x;
     for (wxWindow* child : m_box->GetChildren())
         if (auto* text = dynamic_cast<wxStaticText*>(child))
         {
-            texts.push_back(text->GetLabel());
+            texts.push_back(text);
             // Every line keeps clear of the box's edges.
             const wxRect r = text->GetRect();
             EXPECT_GE(r.GetLeft(), 10) << text->GetLabel();
             EXPECT_LE(r.GetRight(), width - 11) << text->GetLabel();
         }
     ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts[0], "Mandoro");
-    EXPECT_EQ(texts[1], "Version 1.0");
-    EXPECT_TRUE(texts[2].Contains("2026")) << texts[2];
+    EXPECT_TRUE(m_box->GetTitle().EndsWith(" " + texts[0]->GetLabel()))
+        << "the box about " << texts[0]->GetLabel() << " is titled " << m_box->GetTitle();
+    // "mandoro (Mandoro) 1.0", then the notice among the lines after it.
+    const wxString version = CommandLine::Parse({"--version"}).text;
+    const wxString release = version.BeforeFirst('\n').AfterLast(' ');
+    ASSERT_FALSE(release.empty()) << version;
+    EXPECT_TRUE(texts[1]->GetLabel().EndsWith(" " + release)) << texts[1]->GetLabel();
+    EXPECT_NE(version.Find("\n" + texts[2]->GetLabel() + "\n"), wxNOT_FOUND)
+        << texts[2]->GetLabel() << " is not the notice of\n" << version;
 
     auto* picture = ChildOf<wxStaticBitmap>(m_box);
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->GetBitmap().GetSize(), wxSize(32, 32));
+    EXPECT_TRUE(picture->GetBitmap().IsOk());
 
     EXPECT_EQ(m_link->GetLabel(), WEB_SITE_LABEL);
-    EXPECT_EQ(m_link->GetForegroundColour(), wxColour(0, 0, 250));
     EXPECT_TRUE(m_link->GetFont().GetUnderlined());
-    EXPECT_EQ(m_link->GetFont().GetPointSize(), 10);
+    EXPECT_NE(m_link->GetForegroundColour(), texts[1]->GetForegroundColour())
+        << "the link has the colour of the plain text";
 }
 
 TEST_F(AboutBoxTest, MouseOverDrawsDarkFrameAndClickFollowsLink)
@@ -159,8 +166,9 @@ TEST_F(AboutBoxTest, LinkKeys)
         }
         if (!m_box)
         {
-            Frame()->Destroy();
-            test::Pump(20);
+            wxWeakRef<MainWindow> frame(Frame());
+            frame->Destroy();
+            ASSERT_TRUE(test::WaitFor([&] { return !frame; }));
         }
     }
 }

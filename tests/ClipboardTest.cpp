@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/image.h>
@@ -441,8 +442,8 @@ TEST_F(Clipboard, PictureWhoseProgramHasEndedIsNotThrownAwayUnasked)
     test::Asked asked;
     wxTEST_DIALOG(Frame()->Close(false), test::ExpectMessageBox(wxID_NO, &asked));
     test::ExpectDiscardQuestion(asked);
-    test::Pump(50);
     ASSERT_TRUE(Frame()) << "the window closed";
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(Frame())) << "the window closes";
     EXPECT_TRUE(Frame()->IsShown());
     EXPECT_EQ(test::PixelAt(CanvasImage(), 225, 150), Blue);
 }

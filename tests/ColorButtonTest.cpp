@@ -12,6 +12,7 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 namespace
 {
@@ -36,8 +37,9 @@ protected:
 
     void TearDown() override
     {
+        wxWeakRef<wxFrame> frame(m_frame);
         m_frame->Destroy();
-        test::Pump(20);
+        EXPECT_TRUE(test::WaitFor([&] { return !frame; }));
     }
 
     ColorButton* Make(const wxString& label, const wxColour& colour, wxPoint pos, wxSize size)
@@ -107,9 +109,8 @@ TEST_F(ColorButtonTest, FrameFollowsTheMouse)
     const wxPoint inside(30, 15);
     const wxPoint outside(-20, -20);
     test::MouseMove(button, outside);
-    test::Pump(30);
+    ASSERT_TRUE(test::WaitFor([&] { return button->GetFrameColor() == Normal; }));
     ExpectLook(button, Normal, Fill);
-    EXPECT_EQ(button->GetFrameColor(), Normal);
 
     test::MouseMove(button, inside);
     ASSERT_TRUE(test::WaitFor([button] { return button->IsHover(); }));

@@ -86,10 +86,9 @@ TEST_F(ColorCommandsTest, IndicatorDialogSetsPenAndIndicator)
     EXPECT_EQ(offered.colour, Red);
     EXPECT_EQ(TheCanvas()->GetPenColor(), graphics::ToArgb(Olive));
     EXPECT_EQ(IndicatorColor(), Olive);
-    test::Pump(30);
-    const wxImage shown = test::Screenshot(indicator);
-    EXPECT_TRUE(test::Near(test::PixelAt(shown, centre.x, centre.y), Olive))
-        << test::Describe(test::PixelAt(shown, centre.x, centre.y));
+    EXPECT_TRUE(test::WaitFor([&] {
+        return test::Near(test::PixelAt(test::Screenshot(indicator), centre.x, centre.y), Olive);
+    })) << test::Describe(test::PixelAt(test::Screenshot(indicator), centre.x, centre.y));
     DrawDot(wxPoint(170, 70), Olive);
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The question every command that throws the drawing away asks first: New,
 // Open, Paste, Background Color, Exit and closing the window, on a modified
-// canvas and on an untouched one, answered Yes and No.
+// canvas and on an untouched one, answered Yes and No, with auto-rotation
+// running.
 
 #include "ColorDialogExpectation.h"
 #include "MainWindowTest.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
+#include <wx/slider.h>
 #include <wx/testing.h>
 #include <wx/weakref.h>
 
@@ -30,6 +33,9 @@ const wxColour Blue(0, 0, 255);
 const wxColour Green(0, 160, 0);
 const wxPoint Dot(170, 70);
 constexpr int CloseWindow = 0;
+// A Rotation slider value the canvas does not show yet when the command
+// comes.
+constexpr int PendingRotation = 40;
 
 // What going on does to the modified flag.
 enum class Flag
@@ -46,15 +52,19 @@ struct Case
     const char* caption;
     bool asksUnmodified;
     Flag flag;
+    // Whether the command ends auto-rotation, whatever the answer (where the
+    // window stays); a pasted picture or a new background turns on as the
+    // drawing did.
+    bool stopsRotation;
 };
 
 const Case Cases[] = {
-    {"New", wxID_NEW, "Clear", false, Flag::Cleared},
-    {"Open", wxID_OPEN, "Clear", false, Flag::Cleared},
-    {"Paste", wxID_PASTE, "Clear", false, Flag::Set},
-    {"Background Color", MainWindow::ID_BACKGROUND_COLOR, "Change color", true, Flag::Kept},
-    {"Exit", wxID_EXIT, "Clear", false, Flag::Kept},
-    {"Close", CloseWindow, "Clear", false, Flag::Kept},
+    {"New", wxID_NEW, "Clear", false, Flag::Cleared, true},
+    {"Open", wxID_OPEN, "Clear", false, Flag::Cleared, true},
+    {"Paste", wxID_PASTE, "Clear", false, Flag::Set, false},
+    {"Background Color", MainWindow::ID_BACKGROUND_COLOR, "Change color", true, Flag::Kept, false},
+    {"Exit", wxID_EXIT, "Clear", false, Flag::Kept, true},
+    {"Close", CloseWindow, "Clear", false, Flag::Kept, false},
 };
 
 wxImage CanvasImage(MainWindow* frame)
@@ -107,23 +117,37 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
 
                 wxWeakRef<MainWindow> frame(test::MakeMainWindow());
                 ASSERT_TRUE(frame);
+                const wxImage emptyScope = test::ScopeImageOf(frame);
                 // Paste pastes the view of the empty canvas.
                 wxBitmap view(300, 300, -1);
                 frame->GetScope()->RenderTo(view);
                 if (c.command == wxID_PASTE)
                     test::SendCommand(frame, wxID_COPY);
-                // A drawing either way; untouched means saved or otherwise
-                // no longer modified.
+                // A drawing either way, in both views; untouched means saved
+                // or otherwise no longer modified.
                 test::Click(frame->GetCanvas(), Dot);
                 ASSERT_TRUE(test::WaitFor([&] {
                     return test::Near(test::PixelAt(CanvasImage(frame), Dot.x, Dot.y), Red);
                 }));
+                ASSERT_TRUE(test::WaitFor(
+                    [&] { return !test::ImagesMatch(emptyScope, test::ScopeImageOf(frame)); }));
                 ASSERT_TRUE(frame->GetDrawing().IsModified());
                 frame->GetDrawing().SetModified(modified);
                 const wxImage before = CanvasImage(frame);
+                test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
+                ASSERT_TRUE(frame->GetAutoRotation().IsRunning());
+                // No event runs from here until the command: auto-rotation
+                // cannot move the slider back.
+                frame->GetSliders()->GetRotationSlider()->SetValue(PendingRotation);
 
                 test::Asked asked;
                 RunAnswering(frame, c, asks, answer, &asked, picture);
+                const bool closes = c.command == wxID_EXIT || c.command == CloseWindow;
+                if (frame && !(closes && answer == wxID_YES))
+                {
+                    EXPECT_EQ(frame->GetAutoRotation().IsRunning(), !c.stopsRotation)
+                        << "auto-rotation";
+                }
 
                 EXPECT_EQ(asked.count, asks ? 1 : 0);
                 if (asks)
@@ -137,11 +161,12 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
                 if (answer == wxID_NO)
                 {
                     ASSERT_TRUE(frame) << "the window closed";
+                    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(frame)) << "the window closes";
                     EXPECT_TRUE(frame->IsShown());
                     EXPECT_TRUE(test::ImagesMatch(CanvasImage(frame), before));
                     EXPECT_EQ(frame->GetDrawing().IsModified(), modified);
                 }
-                else if (c.command == wxID_EXIT || c.command == CloseWindow)
+                else if (closes)
                 {
                     EXPECT_TRUE(test::WaitFor([&] { return !frame; })) << "the window stayed";
                 }
@@ -156,6 +181,11 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
                     {
                     case wxID_NEW:
                         EXPECT_TRUE(test::Near(dot, *wxWHITE)) << test::Describe(dot);
+                        // The cleared drawing shows at the slider's rotation
+                        // in both views at once, not at a later tick.
+                        EXPECT_EQ(frame->GetCanvas()->GetStartAngle(),
+                                  test::StartAngleFor(PendingRotation));
+                        EXPECT_TRUE(test::ImagesMatch(emptyScope, test::ScopeImageOf(frame)));
                         break;
                     case wxID_OPEN:
                         EXPECT_TRUE(test::Near(dot, Green)) << test::Describe(dot);
@@ -173,7 +203,7 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
                 {
                     frame->GetDrawing().SetModified(false);
                     frame->Destroy();
+                    EXPECT_TRUE(test::WaitFor([&] { return !frame; }));
                 }
-                test::Pump(20);
             }
 }

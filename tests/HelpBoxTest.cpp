@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/accel.h>
 #include <wx/html/htmlwin.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
@@ -19,7 +22,9 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-#include <cstring>
+#include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,45 +77,86 @@ bool InFrontOf(wxWindow* upper, wxWindow* lower)
 }
 } // namespace
 
-TEST(HelpPage, CarriesTheDocumentedTexts)
+// The page as the help window shows it, in words: every menu has its
+// section, every item its entry naming exactly the shortcuts the item has
+// (shown in the menu or not), and every labelled control of the main window
+// its entry. Print has no entry: its menu item shows its shortcut.
+TEST(HelpPage, DescribesEveryMenuItemWithItsShortcutsAndEveryControl)
 {
-    const std::string page(HelpPage().utf8_str());
-    SCOPED_TRACE(page);
-    EXPECT_EQ(page.rfind("<html><body><font size='5'><b>Mandoro Help</b></font><br><br>", 0), 0u);
-    EXPECT_EQ(page.size() - page.rfind("</ul><br><br></body></html>"),
-              std::strlen("</ul><br><br></body></html>"));
-    const char* expected[] = {
-        "<b><font color='#800000' size='5'>Program Use:</font></b><ul><li>Draw within",
-        "Change the <b>Pen Width</b> and <b>color</b> and change the number of <b>Slices</b>",
-        "<b>Save</b> both the canvas image and the kaleidoscope image.",
-        "<li><font color='#800000' size='4'><b>Rotation:</b></font> Rotate the pie wedge to "
-        "change to kaleidoscope image.",
-        "clicking the &quot;current color indicator&quot; located above the color grid.",
-        "<b><font color='#800000' size='5'>Animate Menu:</font></b>",
-        "<b>Save Scope:</b></font> (Ctrl+K) Save the kaleidoscope image as a file.",
-        "<b>Save Animation:</b></font> (Ctrl+M) Save one full turn of the kaleidoscope as an "
-        "animated GIF",
-        "Click again to undo the previous undo.",
-        "the kaleidoscope's background. This needs to be set <b>before drawing</b> on the canvas.",
-        "(Ctrl+A) Automatically rotate the pie wedge so that it continuously updates the "
-        "kaleidoscope.",
-        // The shortcuts no menu item shows: Exit's, and Help's second one.
-        "<b>Exit:</b></font> (Ctrl+Q) Close the program.",
-        "<b><font color='#800000' size='5'>Help Menu:</font></b>",
-        "<b>Help:</b></font> (F1 or Ctrl+H) Show this page.",
+    const wxString page = HelpPage();
+    EXPECT_TRUE(page.StartsWith("<html>")) << page;
+    EXPECT_TRUE(page.EndsWith("</html>")) << page;
+    wxWeakRef<MainWindow> frame(test::MakeMainWindow());
+    ASSERT_TRUE(frame);
+
+    // An entry's text up to its first mark-up, after its label; empty if
+    // there is no entry of that label.
+    auto entryOf = [&](const wxString& label) {
+        const wxString bold = "<b>" + label + "</b>";
+        const int at = page.Find(bold);
+        if (at == wxNOT_FOUND)
+            return std::string();
+        return label.ToStdString() + "|" +
+               page.Mid(at + bold.size()).AfterFirst(' ').BeforeFirst('<').ToStdString();
     };
-    for (const char* text : expected)
-        EXPECT_NE(page.find(text), std::string::npos) << "missing: " << text;
-    // Seven sections; nothing about Print, whose menu item shows its shortcut.
-    size_t headings = 0;
-    for (size_t at = page.find("size='5'>"); at != std::string::npos;
-         at = page.find("size='5'>", at + 1))
-        ++headings;
-    EXPECT_EQ(headings, 8u) << "title and seven section headings";
-    EXPECT_EQ(page.find("Print"), std::string::npos);
-    EXPECT_EQ(page.find('\n'), std::string::npos);
-    for (unsigned char c : page)
-        ASSERT_LT(c, 128u) << "not plain ASCII";
+    // The shortcuts an entry names: "(F1 or Ctrl+H) Show..." gives F1 and
+    // Ctrl+H.
+    auto shortcutsNamed = [](const std::string& entry) {
+        std::set<std::string> named;
+        const wxString text = wxString(entry).AfterFirst('|');
+        if (text.StartsWith("("))
+            for (const wxString& shortcut : wxSplit(text.Mid(1).BeforeFirst(')'), ' '))
+                if (shortcut != "or")
+                    named.insert(shortcut.ToStdString());
+        return named;
+    };
+
+    wxMenuBar* bar = frame->GetMenuBar();
+    for (size_t m = 0; m < bar->GetMenuCount(); ++m)
+    {
+        SCOPED_TRACE(bar->GetMenuLabelText(m));
+        EXPECT_NE(page.Find("'5'>" + bar->GetMenuLabelText(m) + " Menu:</font>"), wxNOT_FOUND);
+        for (const wxMenuItem* item : bar->GetMenu(m)->GetMenuItems())
+        {
+            if (item->IsSeparator())
+                continue;
+            const wxString label = item->GetItemLabelText() + ":";
+            SCOPED_TRACE(label);
+            const std::string entry = entryOf(label);
+            if (item->GetId() == wxID_PRINT)
+            {
+                EXPECT_EQ(entry, "");
+                continue;
+            }
+            ASSERT_NE(entry, "") << "no entry";
+            std::set<std::string> shortcuts;
+            if (const std::unique_ptr<wxAcceleratorEntry> accel{item->GetAccel()})
+                shortcuts.insert(accel->ToString().ToStdString());
+            for (const wxAcceleratorEntry& extra : item->GetExtraAccels())
+                shortcuts.insert(extra.ToString().ToStdString());
+            EXPECT_EQ(shortcutsNamed(entry), shortcuts) << entry;
+        }
+    }
+
+    // The labels beside the sliders, wherever they sit in the window.
+    size_t controls = 0;
+    std::function<void(wxWindow*)> visit = [&](wxWindow* parent) {
+        for (wxWindow* window : parent->GetChildren())
+        {
+            if (auto* text = dynamic_cast<wxStaticText*>(window); text && text->GetLabel().EndsWith(":"))
+            {
+                ++controls;
+                EXPECT_NE(entryOf(text->GetLabel()), "")
+                    << "no entry for the control " << text->GetLabel().ToStdString();
+            }
+            visit(window);
+        }
+    };
+    visit(frame);
+    EXPECT_GT(controls, 0u) << "no labelled controls found";
+
+    frame->Destroy();
+    EXPECT_TRUE(test::WaitFor([&] { return !frame; }));
 }
 
 // Each way of asking for help, with the help window open behind the main
@@ -142,7 +188,7 @@ TEST(HelpBox, CommandsShowOneWindowAndBringItToTheFront)
         frame->Raise();
         test::MouseMove(frame->GetCanvas(), wxPoint(150, 150));
         frame->GetCanvas()->SetFocus();
-        test::Pump(20);
+        ASSERT_TRUE(test::WaitFor([&] { return frame->GetCanvas()->HasFocus(); }));
         keyboard.Char(c.key, c.modifiers);
     };
 
@@ -177,8 +223,9 @@ TEST(HelpBox, CommandsShowOneWindowAndBringItToTheFront)
     EXPECT_NE(ViewOf(again)->ToText().Find("current color indicator"), wxNOT_FOUND);
 
     CloseAll(OpenHelpBoxes());
+    wxWeakRef<MainWindow> main(frame);
     frame->Destroy();
-    test::Pump(20);
+    EXPECT_TRUE(test::WaitFor([&] { return !main; }));
 }
 
 TEST(HelpBox, OutlivesTheMainWindow)

@@ -72,7 +72,7 @@ protected:
     {
         if (m_frame)
             m_frame->Destroy();
-        Pump(20);
+        EXPECT_TRUE(WaitFor([this] { return !m_frame; }));
     }
 
     MainWindow* Frame() const { return m_frame.get(); }

@@ -249,7 +249,7 @@ TEST_F(OpenPicture, UndecodableFileKeepsTheDrawingAndSaysWhy)
 
         test::LogCapture log;
         Open(c.path);
-        test::Pump(120);
+        ASSERT_TRUE(test::WaitFor([&] { return !log.Errors().empty(); })) << "nothing reported";
 
         ASSERT_EQ(log.Errors().size(), 1u) << log.AllErrors();
         EXPECT_EQ(log.Errors()[0], "Cannot open \"" + c.path + "\": " + c.reason + ".");

@@ -99,8 +99,7 @@ graphics::Image MakeSource(unsigned seed)
         const double x = random.Between(20, 280), y = random.Between(10, 160);
         const double r = random.Between(6, 34);
         const graphics::Pen outline(ArgbOf(c.red / 2, c.green / 2, c.blue / 2), 1);
-        g.DrawEllipse(x - r, y - r, 2 * r, 2 * r, ArgbOf(c.red, c.green, c.blue, 200),
-                      outline);
+        g.DrawEllipse(x - r, y - r, 2 * r, 2 * r, ArgbOf(c.red, c.green, c.blue, 200), outline);
     }
     for (int i = 0; i < 10; ++i)
     {
@@ -112,8 +111,7 @@ graphics::Image MakeSource(unsigned seed)
         const double y3 = random.Between(0, 150), x3 = random.Between(100, 200);
         const double y2 = random.Between(0, 150), x2 = random.Between(0, 300);
         const double y1 = random.Between(0, 150), x1 = random.Between(0, 300);
-        const graphics::Pen pen(ArgbOf(c.red, c.green, c.blue),
-                                float(int(random.Between(2, 7))));
+        const graphics::Pen pen(ArgbOf(c.red, c.green, c.blue), float(int(random.Between(2, 7))));
         g.DrawCurve(pen, x0, y0, x1, y1, x2, y2, x3, y3);
     }
     return source;

@@ -10,8 +10,8 @@ source "$(dirname "$0")/lib.sh"
 # A point of the canvas, from its centre, at a radius and an angle (degrees,
 # clockwise from the right, so 270 is straight up): sets PX, PY.
 polar() {
-    read -r PX PY < <(awk -v r="$1" -v a="$2" \
-        'BEGIN { t = a * atan2(0, -1) / 180; printf "%d %d\n", 150 + r * cos(t), 150 + r * sin(t) }')
+    read -r PX PY < <(awk -v r="$1" -v a="$2" -v c=$((PICTURE_SIZE / 2)) \
+        'BEGIN { t = a * atan2(0, -1) / 180; printf "%d %d\n", c + r * cos(t), c + r * sin(t) }')
 }
 
 # The pixel up and left of a dot's centre lies wholly inside a dot of the

@@ -14,14 +14,7 @@ source "$(dirname "$0")/lib.sh"
 # Captures a window once two captures in a row agree, so that it has
 # finished painting.
 capture() {
-    local window=$1 out=$2 previous="$E2E_TMP/previous.png"
-    import -window "$window" "$previous"
-    settled_capture() {
-        import -window "$window" "$out" &&
-            [[ "$(compare -metric AE "$out" "$previous" null: 2>&1 || true)" == 0 ]] ||
-            { cp "$out" "$previous" 2>/dev/null; false; }
-    }
-    wait_until 5 settled_capture || fail "$out never settled"
+    wait_still 5 "$2" import -window "$1" || fail "$2 never settled"
 }
 
 # A point of a window on the screen, in the window's own logical pixels.
@@ -38,9 +31,7 @@ run_at_scale() {
     splash=$(wait_window Mandoro DIALOG)
     xdotool mousemove 0 0
     capture "$splash" "$E2E_OUT/splash$scale.png"
-    # The splash's Close button: 56 x 24 at (144, 168).
-    xdotool mousemove --sync $(screen_point "$splash" 172 180) click 1
-    wait_window_gone Mandoro DIALOG
+    close_splash "$scale"
     main=$(wait_window Mandoro NORMAL)
     wait_active "$main"
     xdotool mousemove 0 0
@@ -62,21 +53,16 @@ run_at_scale() {
     wait_window_gone "Mandoro Help"
 
     # A stroke in the canvas's wedge, in the canvas's 300 x 300 logical
-    # pixels: the canvas is the first of the two pictures at the window's
-    # bottom right, and the wedge points up from its centre.
+    # pixels: the wedge points up from the centre of the canvas, the left one
+    # of the two grey-framed pictures.
     # The help window has just closed: the stroke goes to the main window once
     # the window manager has made it the active one again and the window
     # stands still (read its place twice, a moment apart, until both agree).
     activate "$main"
-    local place="" previous_place
-    settled() {
-        previous_place=$place
-        window_geometry "$main" || return 1
-        place="$WX $WY $WW $WH"
-        [[ -n "$previous_place" && "$place" == "$previous_place" ]]
-    }
-    wait_until "$E2E_TIMEOUT" settled || fail "the main window does not stand still"
-    local cx=$((WW / scale - 604 + 150)) cy=$((WH / scale - 302 + 150))
+    wait_still "$E2E_TIMEOUT" "$E2E_TMP/place" window_place "$main" ||
+        fail "the main window does not stand still"
+    locate_pictures "$main"
+    local cx=$(((CANVAS_X + PICTURE_SIZE / 2) / scale)) cy=$(((CANVAS_Y + PICTURE_SIZE / 2) / scale))
     local points=(5 -130 10 -120 15 -110 20 -100 25 -90) i
     # The press comes once the pointer is there, as a hand's would.
     xdotool mousemove --sync $(screen_point "$main" $((cx + points[0])) $((cy + points[1])))

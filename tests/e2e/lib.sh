@@ -407,18 +407,40 @@ region_changes_from() {
     regions_differ "$ref" "$now"
 }
 
-# region_still <file> <id> <x> <y> <w> <h>: grabs the region into file and
-# is true when it shows what the file held before, so that waiting on it
-# waits until the region has stopped changing.
-region_still() {
-    local file=$1 now="$E2E_TMP/still.png"
+# wait_still <seconds> <file> <command...>: looks until two looks in a row
+# agree, so that what is looked at has stopped changing (painting, moving);
+# the command takes a look by writing it into the file named as its last
+# argument (a .png is compared by its pixels, anything else byte for byte).
+# The file keeps the last look; returns 1 when the deadline passes first.
+wait_still() {
+    local timeout=$1 file=$2
+    shift 2
+    local status=0
+    rm -f "$file" "$file.before"
+    wait_until "$timeout" looks_again "$file" "$@" || status=1
+    rm -f "$file.before"
+    return $status
+}
+
+# One look for wait_still: true when it agrees with the look before.
+looks_again() {
+    local file=$1 before="$1.before"
     shift
-    grab "$@" "$now" || return 1
-    if [[ -f "$file" ]] && ! regions_differ "$file" "$now"; then
-        return 0
+    "$@" "$file" || return 1
+    if [[ -f "$before" ]]; then
+        if [[ "$file" == *.png ]] && ! regions_differ "$before" "$file"; then
+            return 0
+        elif [[ "$file" != *.png ]] && cmp -s "$before" "$file"; then
+            return 0
+        fi
     fi
-    cp "$now" "$file"
+    cp "$file" "$before"
     return 1
+}
+
+# window_place <id> <file>: writes where the window is and its size.
+window_place() {
+    window_geometry "$1" && echo "$WX $WY $WW $WH" >"$2"
 }
 
 # Whether the program has asked the desktop to open a link.
@@ -447,15 +469,12 @@ clipboard_offers() {
 
 # --- the main window -------------------------------------------------------------
 
-# Where things are in the main window, from its top-left inside corner
+# The splash's Close button, from the splash's top-left inside corner.
+SPLASH_CLOSE=(172 180)
+# Where the controls are in the main window, from its top-left inside corner
 # (above the menu bar). The layout has a fixed size.
-CANVAS_X=202
-CANVAS_Y=27
-SCOPE_X=504
-SCOPE_Y=27
-PICTURE_SIZE=300
 # A short line inside the canvas's drawing wedge, which points up from the
-# centre at the start.
+# centre at the start; from the canvas's corner.
 STROKE=(157 40 170 110)
 # The rotation value label; the slices label is a slider row below it.
 ROTATION_LABEL=(160 48 44 26)
@@ -470,34 +489,101 @@ SWATCH_Y0=248
 SWATCH_DX=30
 SWATCH_DY=24
 PEN_RED=ff0000
+# The grey both pictures show around their circles until another border
+# colour is chosen.
+BORDER_GREY=a9a9a9
 MAIN=""
+# The canvas and the kaleidoscope: their corners in the main window and
+# their size, found on the screen by locate_pictures.
+CANVAS_X="" CANVAS_Y="" SCOPE_X="" SCOPE_Y="" PICTURE_SIZE=""
 
-# Starts everything (the program with the arguments given), closes the
-# splash with its Close button and waits for the main window to be up and
-# active; MAIN holds its id.
-start_main() {
-    local splash
-    e2e_start "$@"
+# close_splash [scale]: waits for the start-up splash and closes it with its
+# Close button, as a user does; scale is the desktop's (GDK_SCALE).
+close_splash() {
+    local scale=${1:-1} splash
     splash=$(wait_window Mandoro DIALOG)
-    click "$splash" 172 180
+    click "$splash" $((SPLASH_CLOSE[0] * scale)) $((SPLASH_CLOSE[1] * scale))
     wait_window_gone Mandoro DIALOG
+}
+
+# Prints the two grey-framed squares of a window, left one first, as
+# "size x y" lines; fails unless there are two of the same size side by side.
+# A picture's grey is a ring around its circle, the square's corners and the
+# thin rim where the circle leaves the edge; where the circle touches the
+# edge (at 200 %) the ring falls apart into pieces, which the square holds
+# together.
+picture_frames() {
+    local shot="$E2E_TMP/frames.png"
+    window_geometry "$1" || return 1
+    grab "$1" 0 0 "$WW" "$WH" "$shot" || return 1
+    convert "$shot" -alpha off -fuzz 1% -fill black +opaque "#$BORDER_GREY" \
+        -fill white -opaque "#$BORDER_GREY" -define connected-components:verbose=true \
+        -define connected-components:area-threshold=1000 -connected-components 8 null: |
+        awk '
+        $NF == "srgb(255,255,255)" {
+            split($2, box, /[x+]/)
+            n++; w[n] = box[1]; h[n] = box[2]; x[n] = box[3]; y[n] = box[4]
+            if (n == 1 || x[n] < left) left = x[n]
+            if (n == 1 || x[n] + w[n] > right) right = x[n] + w[n]
+        }
+        END {
+            for (i = 1; i <= n; i++) {
+                g = 2 * x[i] + w[i] < left + right ? 1 : 2
+                if (!(g in x0) || x[i] < x0[g]) x0[g] = x[i]
+                if (!(g in y0) || y[i] < y0[g]) y0[g] = y[i]
+                if (!(g in x1) || x[i] + w[i] > x1[g]) x1[g] = x[i] + w[i]
+                if (!(g in y1) || y[i] + h[i] > y1[g]) y1[g] = y[i] + h[i]
+            }
+            if (!(1 in x0) || !(2 in x0)) exit 1
+            for (g = 1; g <= 2; g++) {
+                size[g] = x1[g] - x0[g]
+                if (y1[g] - y0[g] != size[g]) exit 1
+            }
+            if (size[1] != size[2] || y0[1] != y0[2]) exit 1
+            for (g = 1; g <= 2; g++) print size[g], x0[g], y0[g]
+        }'
+}
+
+# locate_pictures [id]: finds the canvas (left) and the kaleidoscope (right)
+# in the main window (or the window given) by their grey frames, once both
+# are painted; sets CANVAS_X, CANVAS_Y, SCOPE_X, SCOPE_Y and PICTURE_SIZE,
+# in the screen's pixels.
+locate_pictures() {
+    local id=${1:-$MAIN} frames
+    wait_until "$E2E_TIMEOUT" picture_frames "$id" ||
+        fail "expected the canvas and the kaleidoscope in grey frames side by side; the window shows" \
+            "$(picture_frames "$id" 2>&1 | tr '\n' ' ')"
+    frames=$(picture_frames "$id")
+    read -r PICTURE_SIZE CANVAS_X CANVAS_Y < <(head -1 <<<"$frames")
+    read -r _ SCOPE_X SCOPE_Y < <(tail -1 <<<"$frames")
+}
+
+# Starts the program with the arguments given (and the X server and the
+# window manager first, unless they run), closes the splash and waits for
+# the main window to be up and active and its pictures shown; MAIN holds its
+# id.
+start_main() {
+    [[ -n "$E2E_XVFB_PID" ]] || e2e_session
+    app_start "$@"
+    close_splash
     MAIN=$(wait_window Mandoro NORMAL)
     wait_active "$MAIN"
+    locate_pictures
 }
 
 canvas_has() {
-    has_colour "$MAIN" $CANVAS_X $CANVAS_Y $PICTURE_SIZE $PICTURE_SIZE "$1"
+    has_colour "$MAIN" "$CANVAS_X" "$CANVAS_Y" "$PICTURE_SIZE" "$PICTURE_SIZE" "$1"
 }
 
 canvas_lacks() {
-    lacks_colour "$MAIN" $CANVAS_X $CANVAS_Y $PICTURE_SIZE $PICTURE_SIZE "$1"
+    lacks_colour "$MAIN" "$CANVAS_X" "$CANVAS_Y" "$PICTURE_SIZE" "$PICTURE_SIZE" "$1"
 }
 
 # expect_canvas has|lacks <RRGGBB> <what>
 expect_canvas() {
     wait_until "$E2E_TIMEOUT" "canvas_$1" "$2" ||
         fail "$3: expected the canvas to show $([[ $1 == has ]] || echo no) #$2; it shows $(count_colour "$MAIN" \
-            $CANVAS_X $CANVAS_Y $PICTURE_SIZE $PICTURE_SIZE "$2") such pixels"
+            "$CANVAS_X" "$CANVAS_Y" "$PICTURE_SIZE" "$PICTURE_SIZE" "$2") such pixels"
 }
 
 # Draws the stroke with the mouse and waits until it shows in the current
@@ -514,16 +600,16 @@ draw_stroke() {
 # title that comes up over the main window (the error of a file named on the
 # command line); MAIN holds the main window's id.
 start_main_answering() {
-    local title=$1 splash box
+    local title=$1 box
     shift
     app_start "$@"
-    splash=$(wait_window Mandoro DIALOG)
-    click "$splash" 172 180
+    close_splash
     box=$(wait_window "$title" DIALOG)
     activate "$box"
     key Return
     wait_window_gone "$title" DIALOG
     MAIN=$(wait_window Mandoro NORMAL)
+    locate_pictures
 }
 
 # run_plain <args...>: runs the program without a display, as from a

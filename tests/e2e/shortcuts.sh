@@ -37,8 +37,7 @@ case_auto_rotate() {
     wait_until "$E2E_TIMEOUT" region_changes_from "$scope" "${scope_area[@]}" ||
         fail "Ctrl+A: the kaleidoscope did not turn"
     key ctrl+a
-    rm -f "$slider"
-    wait_until "$E2E_TIMEOUT" region_still "$slider" "$MAIN" "${ROTATION_SLIDER[@]}" ||
+    wait_still "$E2E_TIMEOUT" "$slider" grab "$MAIN" "${ROTATION_SLIDER[@]}" ||
         fail "Ctrl+A again: the rotation slider does not come to rest"
     # Right and Left on the slider come back to the same value by GTK's own
     # way, which lays the slider out and paints all of it again.

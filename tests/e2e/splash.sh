@@ -5,17 +5,15 @@
 source "$(dirname "$0")/lib.sh"
 
 # The Close button's centre and a point well off it, inside the splash.
-CLOSE_X=172
-CLOSE_Y=180
+CLOSE_X=${SPLASH_CLOSE[0]}
+CLOSE_Y=${SPLASH_CLOSE[1]}
 OFF_X=40
 OFF_Y=220
 
 e2e_start
 
 log "press and release on Close"
-splash=$(wait_window Mandoro DIALOG)
-click "$splash" $CLOSE_X $CLOSE_Y
-wait_window_gone Mandoro DIALOG
+close_splash
 wait_window Mandoro NORMAL >/dev/null
 app_kill
 

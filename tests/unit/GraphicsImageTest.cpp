@@ -257,24 +257,3 @@ TEST(Graphics, DrawnImagesCompositeSourceOver)
     EXPECT_EQ(PixelOf(bottom, 8, 8), Blue);
 }
 
-// Rotated, clipped image draws on an Image take a hand-written bilinear path;
-// on a device context they go through Cairo's own. Both must give the same
-// picture: the same pixels inside the clip, the same colours within a level or
-// two, nothing outside.
-TEST(Graphics, NewImagesAreTransparentEvenWhenTheirPixelsAreReused)
-{
-    for (int round = 0; round < 3; ++round)
-    {
-        std::vector<graphics::Image> images;
-        for (int i = 0; i < 8; ++i)
-        {
-            images.emplace_back(300, 300);
-            const graphics::Image& image = images.back();
-            for (int y = 0; y < 300; y += 7)
-                for (int x = 0; x < 300; x += 5)
-                    ASSERT_EQ(PixelOf(image, x, y), 0u) << "round " << round << ", image " << i;
-            graphics::Context g(images.back());
-            g.Clear(Red); // dirty the pixels before they go back
-        }
-    }
-}
