@@ -194,7 +194,7 @@ TEST_F(Clipboard, PictureFromAnotherProgramIsPastedStretched)
         SCOPED_TRACE("modified canvas, rotating: asked, still modified, still rotating");
         DrawStroke();
         SendCommand(MainWindow::ID_AUTO_ROTATE);
-        ASSERT_TRUE(Frame()->IsAutoRotating());
+        ASSERT_TRUE(Frame()->GetAutoRotation().IsRunning());
         SendCommand(MainWindow::ID_AUTO_ROTATE); // hold the wedge still for the pixel checks
         PasteAnsweringYes();
         expectPicture();
@@ -202,7 +202,7 @@ TEST_F(Clipboard, PictureFromAnotherProgramIsPastedStretched)
 
         SendCommand(MainWindow::ID_AUTO_ROTATE);
         PasteAnsweringYes();
-        EXPECT_TRUE(Frame()->IsAutoRotating());
+        EXPECT_TRUE(Frame()->GetAutoRotation().IsRunning());
         SendCommand(MainWindow::ID_AUTO_ROTATE);
     }
 }

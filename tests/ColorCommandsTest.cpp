@@ -48,12 +48,15 @@ public:
     std::vector<wxColour> CustomColors() const
     {
         std::vector<wxColour> colours;
-        for (int i = 0; i < MainWindow::CustomColorCount; ++i)
-            colours.push_back(Frame()->GetCustomColor(i));
+        for (int i = 0; i < ColorCommands::CustomColorCount; ++i)
+            colours.push_back(Frame()->GetColorCommands().GetCustomColor(i));
         return colours;
     }
 
-    wxColour IndicatorColor() const { return Frame()->GetColorIndicator()->GetBackgroundColour(); }
+    wxColour IndicatorColor() const
+    {
+        return Frame()->GetColorGrid()->GetIndicator()->GetBackgroundColour();
+    }
 };
 
 TEST_F(ColorCommandsTest, DrawColorSetsTheNextStrokeAndTheIndicator)
@@ -75,7 +78,7 @@ TEST_F(ColorCommandsTest, DrawColorSetsTheNextStrokeAndTheIndicator)
 
 TEST_F(ColorCommandsTest, IndicatorDialogSetsPenAndIndicator)
 {
-    wxStaticText* indicator = Frame()->GetColorIndicator();
+    wxStaticText* indicator = Frame()->GetColorGrid()->GetIndicator();
     const wxPoint centre(indicator->GetClientSize().x / 2, indicator->GetClientSize().y / 2);
     Offered offered;
     wxTEST_DIALOG(test::Click(indicator, centre),
@@ -91,7 +94,7 @@ TEST_F(ColorCommandsTest, IndicatorDialogSetsPenAndIndicator)
 
 TEST_F(ColorCommandsTest, DrawColorOffersTheSwatchJustClicked)
 {
-    wxWindow* green = Frame()->GetColorGridPanel()->GetChildren()[9]; // row 2, column 4
+    wxWindow* green = Frame()->GetColorGrid()->GetSwatches()->GetChildren()[9]; // row 2, column 4
     test::Click(green, wxPoint(10, 10));
     ASSERT_TRUE(test::WaitFor([this] { return TheCanvas()->GetPenColor() == 0xFF008000u; }));
     Offered offered;
@@ -114,7 +117,7 @@ TEST_F(ColorCommandsTest, CancelChangesNothing)
          [](ColorCommandsTest& t) { t.Command(MainWindow::ID_BACKGROUND_COLOR); }},
         {"indicator",
          [](ColorCommandsTest& t) {
-             test::Click(t.Frame()->GetColorIndicator(), {90, 6});
+             test::Click(t.Frame()->GetColorGrid()->GetIndicator(), {90, 6});
          }},
     };
     const wxPoint dot(170, 70);
@@ -140,13 +143,13 @@ TEST_F(ColorCommandsTest, CustomColorsCarryOverOnlyOnOk)
     wxTEST_DIALOG(Command(MainWindow::ID_BORDER_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_OK, Blue, {Pink}, &offered));
     EXPECT_TRUE(offered.customColors.empty()) << "no custom colour before any dialog";
-    EXPECT_EQ(Frame()->GetCustomColor(0), Pink);
+    EXPECT_EQ(Frame()->GetColorCommands().GetCustomColor(0), Pink);
 
     // Offered again in the next dialog, which adds one more and is cancelled.
     wxTEST_DIALOG(Command(MainWindow::ID_DRAW_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_CANCEL, Teal, {Olive}, &offered));
     EXPECT_EQ(offered.customColors, std::vector<wxColour>{Pink});
-    EXPECT_FALSE(Frame()->GetCustomColor(1).IsOk());
+    EXPECT_FALSE(Frame()->GetColorCommands().GetCustomColor(1).IsOk());
 
     // The cancelled one is not offered.
     wxTEST_DIALOG(Command(MainWindow::ID_DRAW_COLOR),
@@ -173,7 +176,7 @@ TEST_F(ColorCommandsTest, BackgroundColorAnsweredYesClearsToTheColour)
     EXPECT_EQ(asked.message, test::DiscardQuestion);
     EXPECT_EQ(asked.caption, "Change color");
     EXPECT_EQ(Frame()->GetDrawing().GetBackgroundColor(), 0xFF0000FFu);
-    EXPECT_EQ(Frame()->GetCustomColor(0), Pink);
+    EXPECT_EQ(Frame()->GetColorCommands().GetCustomColor(0), Pink);
 
     // The stroke is gone, the whole picture is the new colour, and the
     // kaleidoscope followed without waiting for a timer.
@@ -200,7 +203,7 @@ TEST_F(ColorCommandsTest, BackgroundColorAnsweredNoKeepsTheDrawing)
     EXPECT_TRUE(test::Near(CanvasPixel(wxPoint(150, 150)), wxColour(255, 255, 255)));
     EXPECT_TRUE(Frame()->GetDrawing().IsModified());
     // Only the custom colours are taken over.
-    EXPECT_EQ(Frame()->GetCustomColor(0), Pink);
+    EXPECT_EQ(Frame()->GetColorCommands().GetCustomColor(0), Pink);
 }
 
 TEST_F(ColorCommandsTest, BorderColorRepaintsWithoutRebuilding)

@@ -26,7 +26,7 @@ protected:
     // Row and column counted from 1, as a user reads the grid.
     ColorButton* Swatch(int row, int column) const
     {
-        const wxWindowList& swatches = Frame()->GetColorGridPanel()->GetChildren();
+        const wxWindowList& swatches = Frame()->GetColorGrid()->GetSwatches()->GetChildren();
         return dynamic_cast<ColorButton*>(swatches[(row - 1) * 6 + (column - 1)]);
     }
 
@@ -46,14 +46,14 @@ protected:
 
 TEST_F(ColorGridTest, GridIsLaidOutInFixedCells)
 {
-    EXPECT_EQ(Frame()->GetColorGridPanel()->GetChildren().size(), 24u);
-    EXPECT_EQ(Frame()->GetColorGridPanel()->GetSize(), wxSize(180, 98));
+    EXPECT_EQ(Frame()->GetColorGrid()->GetSwatches()->GetChildren().size(), 24u);
+    EXPECT_EQ(Frame()->GetColorGrid()->GetSwatches()->GetSize(), wxSize(180, 98));
     EXPECT_EQ(Swatch(1, 1)->GetSize(), wxSize(29, 23));
     EXPECT_EQ(Swatch(4, 6)->GetSize(), wxSize(29, 23));
-    EXPECT_EQ(Frame()->GetColorIndicator()->GetSize(), wxSize(180, 12));
+    EXPECT_EQ(Frame()->GetColorGrid()->GetIndicator()->GetSize(), wxSize(180, 12));
     // The indicator starts in the pen's starting colour, and shows it.
-    EXPECT_EQ(Frame()->GetColorIndicator()->GetBackgroundColour(), Red);
-    const wxImage indicator = test::Screenshot(Frame()->GetColorIndicator());
+    EXPECT_EQ(Frame()->GetColorGrid()->GetIndicator()->GetBackgroundColour(), Red);
+    const wxImage indicator = test::Screenshot(Frame()->GetColorGrid()->GetIndicator());
     EXPECT_TRUE(test::Near(test::PixelAt(indicator, 90, 6), Red))
         << test::Describe(test::PixelAt(indicator, 90, 6));
     EXPECT_EQ(Frame()->GetCanvas()->GetPenColor(), 0xFFFF0000u);
@@ -80,9 +80,9 @@ TEST_F(ColorGridTest, ClickOnTheBlackSwatchSetsPenAndIndicator)
     test::MouseUp(black, inside);
     ASSERT_TRUE(
         test::WaitFor([this] { return Frame()->GetCanvas()->GetPenColor() == 0xFF000000u; }));
-    EXPECT_EQ(Frame()->GetColorIndicator()->GetBackgroundColour(), Black);
+    EXPECT_EQ(Frame()->GetColorGrid()->GetIndicator()->GetBackgroundColour(), Black);
     test::Pump(30);
-    const wxImage indicator = test::Screenshot(Frame()->GetColorIndicator());
+    const wxImage indicator = test::Screenshot(Frame()->GetColorGrid()->GetIndicator());
     EXPECT_TRUE(test::Near(test::PixelAt(indicator, 90, 6), Black))
         << test::Describe(test::PixelAt(indicator, 90, 6));
 
@@ -92,7 +92,7 @@ TEST_F(ColorGridTest, ClickOnTheBlackSwatchSetsPenAndIndicator)
     EXPECT_TRUE(black->IsPressed());
     EXPECT_TRUE(test::Near(ShownFrame(black), Pressed)) << test::Describe(ShownFrame(black));
     // ...and drops it only when the mouse leaves; coming back shows mouse-over.
-    test::MouseMove(Frame()->GetColorGridPanel(), wxPoint(-30, -30));
+    test::MouseMove(Frame()->GetColorGrid()->GetSwatches(), wxPoint(-30, -30));
     ASSERT_TRUE(test::WaitFor([black] { return !black->IsPressed(); }));
     EXPECT_TRUE(test::Near(ShownFrame(black), Normal)) << test::Describe(ShownFrame(black));
     test::MouseMove(black, inside);
@@ -117,7 +117,7 @@ TEST_F(ColorGridTest, ReleaseAwayFromTheSwatchTakesNoColour)
     test::Pump(50);
 
     EXPECT_EQ(Frame()->GetCanvas()->GetPenColor(), 0xFFFF0000u);
-    EXPECT_EQ(Frame()->GetColorIndicator()->GetBackgroundColour(), Red);
+    EXPECT_EQ(Frame()->GetColorGrid()->GetIndicator()->GetBackgroundColour(), Red);
     EXPECT_FALSE(white->IsPressed());
     EXPECT_FALSE(grey->IsPressed());
 }

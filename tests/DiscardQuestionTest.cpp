@@ -135,17 +135,18 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
                 frame->GetDrawing().SetModified(modified);
                 const wxImage before = CanvasImage(frame);
                 test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
-                ASSERT_TRUE(frame->IsAutoRotating());
+                ASSERT_TRUE(frame->GetAutoRotation().IsRunning());
                 // No event runs from here until the command: auto-rotation
                 // cannot move the slider back.
-                frame->GetRotationSlider()->SetValue(PendingRotation);
+                frame->GetSliders()->GetRotationSlider()->SetValue(PendingRotation);
 
                 test::Asked asked;
                 RunAnswering(frame, c, asks, answer, &asked, picture);
                 const bool closes = c.command == wxID_EXIT || c.command == CloseWindow;
                 if (frame && !(closes && answer == wxID_YES))
                 {
-                    EXPECT_EQ(frame->IsAutoRotating(), !c.stopsRotation) << "auto-rotation";
+                    EXPECT_EQ(frame->GetAutoRotation().IsRunning(), !c.stopsRotation)
+                        << "auto-rotation";
                 }
 
                 EXPECT_EQ(asked.count, asks ? 1 : 0);

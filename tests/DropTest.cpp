@@ -130,7 +130,7 @@ TEST_F(Drop, FirstPictureOpensAsOpenOpensIt)
                 test::DrawStroke(Frame(), Inside - wxSize(15, 0), Inside + wxSize(15, 0)));
         }
         SendCommand(MainWindow::ID_AUTO_ROTATE);
-        ASSERT_TRUE(Frame()->IsAutoRotating());
+        ASSERT_TRUE(Frame()->GetAutoRotation().IsRunning());
 
         test::LogCapture log;
         if (c.answer)
@@ -145,7 +145,8 @@ TEST_F(Drop, FirstPictureOpensAsOpenOpensIt)
             DropOn(c.target, c.files);
         }
 
-        EXPECT_FALSE(Frame()->IsAutoRotating()) << "a drop stops auto-rotation as Open does";
+        EXPECT_FALSE(Frame()->GetAutoRotation().IsRunning())
+            << "a drop stops auto-rotation as Open does";
         const wxColour got = CanvasPixel(Inside);
         EXPECT_TRUE(test::Near(got, c.shown, 4))
             << "the canvas shows " << test::Describe(got) << ", not " << test::Describe(c.shown);

@@ -7,8 +7,10 @@
 
 #include "TestSupport.h"
 
+#include "app/ColorGrid.h"
 #include "app/KaleidoscopeUpdater.h"
 #include "app/MainWindow.h"
+#include "app/SliderColumn.h"
 #include "canvas/Canvas.h"
 #include "drawing/Drawing.h"
 #include "graphics/Image.h"

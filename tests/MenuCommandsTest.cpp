@@ -148,9 +148,9 @@ TEST_F(MenuCommandsTest, ShortcutsRunTheRealCommands)
     wxUIActionSimulator keyboard;
 
     keyboard.Char('a', wxMOD_CONTROL);
-    EXPECT_TRUE(test::WaitFor([&] { return Frame()->IsAutoRotating(); }));
+    EXPECT_TRUE(test::WaitFor([&] { return Frame()->GetAutoRotation().IsRunning(); }));
     keyboard.Char('a', wxMOD_CONTROL);
-    EXPECT_TRUE(test::WaitFor([&] { return !Frame()->IsAutoRotating(); }));
+    EXPECT_TRUE(test::WaitFor([&] { return !Frame()->GetAutoRotation().IsRunning(); }));
 
     keyboard.Char('z', wxMOD_CONTROL);
     EXPECT_TRUE(test::WaitFor([&] { return Frame()->GetDrawing().IsUndone(); }));

@@ -297,16 +297,16 @@ TEST_F(OpenPicture, CancelledOrRefusedOpenOnlyStopsAutoRotation)
     const wxImage before = CanvasImage();
 
     SendCommand(MainWindow::ID_AUTO_ROTATE);
-    ASSERT_TRUE(Frame()->IsAutoRotating());
+    ASSERT_TRUE(Frame()->GetAutoRotation().IsRunning());
     wxTEST_DIALOG(SendCommand(wxID_OPEN), wxExpectModal<wxMessageDialog>(wxNO));
-    EXPECT_FALSE(Frame()->IsAutoRotating());
+    EXPECT_FALSE(Frame()->GetAutoRotation().IsRunning());
 
     SendCommand(MainWindow::ID_AUTO_ROTATE);
     wxTEST_DIALOG(SendCommand(wxID_OPEN), wxExpectModal<wxMessageDialog>(wxYES),
                   wxExpectModal<PictureFileDialog>(path, wxID_CANCEL));
-    EXPECT_FALSE(Frame()->IsAutoRotating());
+    EXPECT_FALSE(Frame()->GetAutoRotation().IsRunning());
     test::Pump(150);
-    EXPECT_FALSE(Frame()->IsAutoRotating());
+    EXPECT_FALSE(Frame()->GetAutoRotation().IsRunning());
 
     EXPECT_TRUE(Frame()->GetDrawing().IsModified());
     const wxImage after = CanvasImage();

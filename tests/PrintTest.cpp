@@ -248,10 +248,10 @@ TEST(PrintCommand, PreviewOpensWithoutAPrinterAndStopsAutoRotation)
 {
     MainWindow* frame = test::MakeMainWindow();
     test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
-    ASSERT_TRUE(frame->IsAutoRotating());
+    ASSERT_TRUE(frame->GetAutoRotation().IsRunning());
 
     test::SendCommand(frame, wxID_PRINT);
-    EXPECT_FALSE(frame->IsAutoRotating());
+    EXPECT_FALSE(frame->GetAutoRotation().IsRunning());
     wxPreviewFrame* preview = FindPreview();
     ASSERT_NE(preview, nullptr) << "no preview frame";
     EXPECT_TRUE(test::WaitFor([preview] { return preview->IsShown(); }));
@@ -271,7 +271,7 @@ TEST(PrintCommand, PreviewOpensWithoutAPrinterAndStopsAutoRotation)
     preview->Close(true);
     EXPECT_TRUE(test::WaitFor([] { return FindPreview() == nullptr; }));
     test::Pump(150);
-    EXPECT_FALSE(frame->IsAutoRotating());
+    EXPECT_FALSE(frame->GetAutoRotation().IsRunning());
 
     frame->Destroy();
     test::Pump(20);

@@ -90,10 +90,10 @@ TEST_F(RepaintTest, ScreenAfterEachCommandIsAWholeRepaint)
          }},
         {"Undo", true, [&] { command(wxID_UNDO); }},
         {"Undo again", false, [&] { command(wxID_UNDO); }},
-        {"slice count", true, [&] { test::Scroll(frame->GetSlicesSlider(), 2); }},
+        {"slice count", true, [&] { test::Scroll(frame->GetSliders()->GetSlicesSlider(), 2); }},
         {"rotation", true,
          [&] {
-             test::Scroll(frame->GetRotationSlider(), 100);
+             test::Scroll(frame->GetSliders()->GetRotationSlider(), 100);
              ASSERT_TRUE(test::WaitFor(
                  [&] { return canvas->GetStartAngle() == test::StartAngleFor(100); }));
          }},

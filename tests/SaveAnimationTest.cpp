@@ -291,7 +291,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
         ASSERT_NO_FATAL_FAILURE(test::DrawStroke(Frame(), wxPoint(150, 40), wxPoint(190, 140)));
-        test::Scroll(Frame()->GetRotationSlider(), StartRotation);
+        test::Scroll(Frame()->GetSliders()->GetRotationSlider(), StartRotation);
         ASSERT_TRUE(test::WaitFor([&] {
             return Frame()->GetCanvas()->GetStartAngle() == test::StartAngleFor(StartRotation);
         }));
@@ -359,8 +359,8 @@ TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
         test::WaitFor(
             [&] { return bool(test::ImagesMatch(shown, test::Screenshot(Frame()->GetScope()))); });
         EXPECT_TRUE(test::ImagesMatch(shown, test::Screenshot(Frame()->GetScope())));
-        EXPECT_EQ(Frame()->GetRotationSlider()->GetValue(), StartRotation);
-        EXPECT_EQ(Frame()->GetRotationLabel()->GetLabel(), "300");
+        EXPECT_EQ(Frame()->GetSliders()->GetRotationSlider()->GetValue(), StartRotation);
+        EXPECT_EQ(Frame()->GetSliders()->GetRotationLabel()->GetLabel(), "300");
         EXPECT_EQ(Frame()->GetCanvas()->GetStartAngle(), test::StartAngleFor(StartRotation));
         EXPECT_TRUE(Frame()->IsEnabled());
 
@@ -450,12 +450,12 @@ TEST_F(SaveAnimation, CancelLeavesNoFileAndAnOldOneAsItWas)
         if (c.oldFile)
             std::ofstream(path, std::ios::binary) << old;
         SendCommand(MainWindow::ID_AUTO_ROTATE);
-        ASSERT_TRUE(Frame()->IsAutoRotating());
+        ASSERT_TRUE(Frame()->GetAutoRotation().IsRunning());
 
         CancelClicker clicker(60);
         Save(path, c.dialogAnswer);
 
-        EXPECT_FALSE(Frame()->IsAutoRotating());
+        EXPECT_FALSE(Frame()->GetAutoRotation().IsRunning());
         if (c.dialogAnswer == wxID_OK)
         {
             EXPECT_GE(clicker.ClickedAt(), 60);

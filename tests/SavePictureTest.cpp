@@ -230,10 +230,10 @@ TEST_F(SavePicture, WritersRefuseOtherNames)
 TEST_F(SavePicture, CancelWritesNothingAndStopsAutoRotation)
 {
     SendCommand(MainWindow::ID_AUTO_ROTATE);
-    ASSERT_TRUE(Frame()->IsAutoRotating());
+    ASSERT_TRUE(Frame()->GetAutoRotation().IsRunning());
     const std::string path = m_dir.File("never.png");
     Save(MainWindow::ID_SAVE_SCOPE, path, nullptr, wxID_CANCEL);
-    EXPECT_FALSE(Frame()->IsAutoRotating());
+    EXPECT_FALSE(Frame()->GetAutoRotation().IsRunning());
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 

@@ -40,7 +40,7 @@ const wxEventType ScrollTypes[] = {
 
 wxStaticText* CaptionLabel(MainWindow* frame, const wxString& text)
 {
-    for (wxWindow* child : frame->GetPanel()->GetChildren())
+    for (wxWindow* child : frame->GetSliders()->GetChildren())
     {
         auto* label = dynamic_cast<wxStaticText*>(child);
         if (label && label->GetLabel() == text)
@@ -58,20 +58,19 @@ struct Shown
     float startAngle;
 };
 
-// Watches the auto-rotation timer. Bound after the window's own handler, so
-// it runs first and sees the outcome of the previous step; the first record
-// is the state before the first step.
+// Watches the auto-rotation timer. Bound after auto-rotation's own handler,
+// so it runs first and sees the outcome of the previous step; the first
+// record is the state before the first step.
 class StepRecorder
 {
 public:
     explicit StepRecorder(MainWindow* frame) : m_frame(frame)
     {
-        m_frame->Bind(wxEVT_TIMER, &StepRecorder::OnTimer, this, MainWindow::ID_AUTO_ROTATE_TIMER);
+        m_frame->GetAutoRotation().Bind(wxEVT_TIMER, &StepRecorder::OnTimer, this);
     }
     ~StepRecorder()
     {
-        m_frame->Unbind(wxEVT_TIMER, &StepRecorder::OnTimer, this,
-                        MainWindow::ID_AUTO_ROTATE_TIMER);
+        m_frame->GetAutoRotation().Unbind(wxEVT_TIMER, &StepRecorder::OnTimer, this);
     }
 
     // Waits until count steps have shown their outcome.
@@ -86,8 +85,8 @@ public:
 private:
     void OnTimer(wxTimerEvent& event)
     {
-        m_seen.push_back({m_frame->GetRotationSlider()->GetValue(),
-                          m_frame->GetRotationLabel()->GetLabel(),
+        m_seen.push_back({m_frame->GetSliders()->GetRotationSlider()->GetValue(),
+                          m_frame->GetSliders()->GetRotationLabel()->GetLabel(),
                           m_frame->GetCanvas()->GetStartAngle()});
         event.Skip();
     }
@@ -99,9 +98,10 @@ private:
 // Applies a Rotation slider value by hand and waits for the update timer.
 void SetRotationByHand(MainWindow* frame, int value)
 {
-    Scroll(frame->GetRotationSlider(), value, wxEVT_SCROLL_CHANGED);
+    Scroll(frame->GetSliders()->GetRotationSlider(), value, wxEVT_SCROLL_CHANGED);
     ASSERT_TRUE(test::WaitFor([&] {
-        return frame->GetRotationLabel()->GetLabel() == wxString::Format("%d", value) &&
+        return frame->GetSliders()->GetRotationLabel()->GetLabel() ==
+                   wxString::Format("%d", value) &&
                frame->GetCanvas()->GetStartAngle() == StartAngleFor(value);
     }));
 }
@@ -157,9 +157,12 @@ TEST_F(SlidersTest, SlidersStartWithTheirRangesValuesAndLabels)
     };
     MainWindow* frame = Frame();
     const SliderCase cases[] = {
-        {"Rotation:", frame->GetRotationSlider(), frame->GetRotationLabel(), 0, 360, 0, 15, "0"},
-        {"Slices:", frame->GetSlicesSlider(), frame->GetSlicesLabel(), 1, 11, 6, 1, "16"},
-        {"Pen Width:", frame->GetPenWidthSlider(), frame->GetPenWidthLabel(), 1, 10, 4, 1, "4"},
+        {"Rotation:", frame->GetSliders()->GetRotationSlider(),
+         frame->GetSliders()->GetRotationLabel(), 0, 360, 0, 15, "0"},
+        {"Slices:", frame->GetSliders()->GetSlicesSlider(), frame->GetSliders()->GetSlicesLabel(),
+         1, 11, 6, 1, "16"},
+        {"Pen Width:", frame->GetSliders()->GetPenWidthSlider(),
+         frame->GetSliders()->GetPenWidthLabel(), 1, 10, 4, 1, "4"},
     };
     for (const SliderCase& c : cases)
     {
@@ -186,9 +189,10 @@ TEST_F(SlidersTest, SlidersStartWithTheirRangesValuesAndLabels)
 TEST_F(SlidersTest, ControlsAreLaidOutInAGridLeftOfThePictures)
 {
     MainWindow* frame = Frame();
-    wxWindow* rows[] = {CaptionLabel(frame, "Rotation:"),  frame->GetRotationSlider(),
-                        CaptionLabel(frame, "Slices:"),    frame->GetSlicesSlider(),
-                        CaptionLabel(frame, "Pen Width:"), frame->GetPenWidthSlider()};
+    wxWindow* rows[] = {
+        CaptionLabel(frame, "Rotation:"),  frame->GetSliders()->GetRotationSlider(),
+        CaptionLabel(frame, "Slices:"),    frame->GetSliders()->GetSlicesSlider(),
+        CaptionLabel(frame, "Pen Width:"), frame->GetSliders()->GetPenWidthSlider()};
     for (size_t i = 0; i < 6; ++i)
     {
         SCOPED_TRACE("row " + std::to_string(i));
@@ -201,10 +205,12 @@ TEST_F(SlidersTest, ControlsAreLaidOutInAGridLeftOfThePictures)
 
     const wxRect canvas = frame->GetCanvas()->GetRect();
     const wxRect scope = frame->GetScope()->GetRect();
-    wxSlider* sliders[] = {frame->GetRotationSlider(), frame->GetSlicesSlider(),
-                           frame->GetPenWidthSlider()};
-    ValueLabel* values[] = {frame->GetRotationLabel(), frame->GetSlicesLabel(),
-                            frame->GetPenWidthLabel()};
+    wxSlider* sliders[] = {frame->GetSliders()->GetRotationSlider(),
+                           frame->GetSliders()->GetSlicesSlider(),
+                           frame->GetSliders()->GetPenWidthSlider()};
+    ValueLabel* values[] = {frame->GetSliders()->GetRotationLabel(),
+                            frame->GetSliders()->GetSlicesLabel(),
+                            frame->GetSliders()->GetPenWidthLabel()};
     const int widestValue = values[0]->GetTextExtent("360").x;
     for (int i = 0; i < 3; ++i)
     {
@@ -232,7 +238,7 @@ TEST_F(SlidersTest, ControlsAreLaidOutInAGridLeftOfThePictures)
 TEST_F(SlidersTest, FrameIsTheFittedPanelAndCannotBeResized)
 {
     MainWindow* frame = Frame();
-    wxPanel* panel = frame->GetPanel();
+    auto* panel = static_cast<wxPanel*>(frame->GetSliders()->GetParent());
     EXPECT_EQ(panel->GetPosition(), wxPoint(0, 0));
     EXPECT_EQ(panel->GetSize(), panel->GetSizer()->GetMinSize());
     EXPECT_EQ(frame->GetClientSize(), panel->GetSize());
@@ -256,14 +262,15 @@ TEST_F(SlidersTest, RotationScrollsAreAppliedByTheUpdateTimerWithTheLastValue)
 
     int value = 0;
     for (wxEventType type : ScrollTypes)
-        Scroll(frame->GetRotationSlider(), value += 4, type);
+        Scroll(frame->GetSliders()->GetRotationSlider(), value += 4, type);
 
     // No event loop has run: the scroll handler itself applied nothing.
     EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(0));
-    EXPECT_EQ(frame->GetRotationLabel()->GetLabel(), "0");
+    EXPECT_EQ(frame->GetSliders()->GetRotationLabel()->GetLabel(), "0");
     EXPECT_TRUE(test::ImagesMatch(before, test::ScopeImageOf(frame)));
 
-    ASSERT_TRUE(test::WaitFor([&] { return frame->GetRotationLabel()->GetLabel() == "36"; }));
+    ASSERT_TRUE(
+        test::WaitFor([&] { return frame->GetSliders()->GetRotationLabel()->GetLabel() == "36"; }));
     EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(36));
     const wxImage applied = test::ScopeImageOf(frame);
     EXPECT_FALSE(test::ImagesMatch(before, applied));
@@ -282,14 +289,14 @@ TEST_F(SlidersTest, RotationScrollWithAnUnchangedValueAppliesNothing)
     // A slice count the canvas only records: any rotation applied from now on
     // shows in the kaleidoscope image.
     frame->GetCanvas()->SetSlices(4);
-    Scroll(frame->GetRotationSlider(), 20, wxEVT_SCROLL_THUMBRELEASE);
+    Scroll(frame->GetSliders()->GetRotationSlider(), 20, wxEVT_SCROLL_THUMBRELEASE);
     test::Pump(200);
     EXPECT_TRUE(test::ImagesMatch(applied, test::ScopeImageOf(frame)));
 
-    Scroll(frame->GetRotationSlider(), 21, wxEVT_SCROLL_THUMBRELEASE);
+    Scroll(frame->GetSliders()->GetRotationSlider(), 21, wxEVT_SCROLL_THUMBRELEASE);
     EXPECT_TRUE(test::WaitFor(
         [&] { return !bool(test::ImagesMatch(applied, test::ScopeImageOf(frame))); }));
-    EXPECT_EQ(frame->GetRotationLabel()->GetLabel(), "21");
+    EXPECT_EQ(frame->GetSliders()->GetRotationLabel()->GetLabel(), "21");
 }
 
 // The real slider dragged with the real mouse: auto-rotation stops and the
@@ -297,18 +304,19 @@ TEST_F(SlidersTest, RotationScrollWithAnUnchangedValueAppliesNothing)
 TEST_F(SlidersTest, DraggingTheRotationSliderStopsAutoRotationAndTurnsTheWedge)
 {
     MainWindow* frame = Frame();
-    wxSlider* slider = frame->GetRotationSlider();
+    wxSlider* slider = frame->GetSliders()->GetRotationSlider();
     test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
     ASSERT_TRUE(test::WaitFor([&] { return slider->GetValue() >= 2; }));
 
     const wxSize size = slider->GetClientSize();
     test::Drag(slider, wxPoint(size.x / 4, size.y / 3), wxPoint(size.x * 3 / 4, size.y / 3));
 
-    EXPECT_FALSE(frame->IsAutoRotating());
+    EXPECT_FALSE(frame->GetAutoRotation().IsRunning());
     const int value = slider->GetValue();
     EXPECT_GT(value, 100);
     EXPECT_TRUE(test::WaitFor([&] {
-        return frame->GetRotationLabel()->GetLabel() == wxString::Format("%d", value) &&
+        return frame->GetSliders()->GetRotationLabel()->GetLabel() ==
+                   wxString::Format("%d", value) &&
                frame->GetCanvas()->GetStartAngle() == StartAngleFor(value);
     }));
 }
@@ -404,7 +412,7 @@ private:
 TEST_F(SlidersTest, DraggedRotationKnobFollowsThePointerToBothEnds)
 {
     MainWindow* frame = Frame();
-    wxSlider* slider = frame->GetRotationSlider();
+    wxSlider* slider = frame->GetSliders()->GetRotationSlider();
     RotationDrag drag(slider);
     const KnobPlace knob = KnobOf(slider);
     constexpr int PastEnd = 20;
@@ -420,7 +428,7 @@ TEST_F(SlidersTest, DraggedRotationKnobFollowsThePointerToBothEnds)
                            drag.DragTo(started, right);
     EXPECT_EQ(slider->GetValue(), 360);
     EXPECT_TRUE(test::WaitFor([&] {
-        return frame->GetRotationLabel()->GetLabel() == "360" &&
+        return frame->GetSliders()->GetRotationLabel()->GetLabel() == "360" &&
                frame->GetCanvas()->GetStartAngle() == StartAngleFor(360);
     }));
     if (following)
@@ -429,7 +437,7 @@ TEST_F(SlidersTest, DraggedRotationKnobFollowsThePointerToBothEnds)
 
     EXPECT_EQ(slider->GetValue(), 0);
     EXPECT_TRUE(test::WaitFor([&] {
-        return frame->GetRotationLabel()->GetLabel() == "0" &&
+        return frame->GetSliders()->GetRotationLabel()->GetLabel() == "0" &&
                frame->GetCanvas()->GetStartAngle() == StartAngleFor(0);
     }));
 }
@@ -439,7 +447,7 @@ TEST_F(SlidersTest, DraggedRotationKnobFollowsThePointerToBothEnds)
 TEST_F(SlidersTest, PressOnTheRotationTroughPutsTheKnobUnderThePointer)
 {
     MainWindow* frame = Frame();
-    wxSlider* slider = frame->GetRotationSlider();
+    wxSlider* slider = frame->GetSliders()->GetRotationSlider();
     RotationDrag drag(slider);
     const int width = KnobOf(slider).width;
     const int press = drag.Lowest() + (drag.Highest() - drag.Lowest()) / 3 + width / 2;
@@ -449,7 +457,8 @@ TEST_F(SlidersTest, PressOnTheRotationTroughPutsTheKnobUnderThePointer)
     const int value = slider->GetValue();
     EXPECT_GT(value, 120);
     EXPECT_TRUE(test::WaitFor([&] {
-        return frame->GetRotationLabel()->GetLabel() == wxString::Format("%d", value) &&
+        return frame->GetSliders()->GetRotationLabel()->GetLabel() ==
+                   wxString::Format("%d", value) &&
                frame->GetCanvas()->GetStartAngle() == StartAngleFor(value);
     }));
 }
@@ -470,14 +479,15 @@ TEST_F(SlidersTest, RotationScrollBackToTheLastHandValueAfterAutoRotationApplies
         MainWindow* frame = Frame();
         ASSERT_NO_FATAL_FAILURE(SetRotationByHand(frame, 0));
         test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
-        ASSERT_TRUE(test::WaitFor([&] { return frame->GetRotationSlider()->GetValue() >= 3; }));
+        ASSERT_TRUE(test::WaitFor(
+            [&] { return frame->GetSliders()->GetRotationSlider()->GetValue() >= 3; }));
         if (c.stopByCommand)
             test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
 
-        Scroll(frame->GetRotationSlider(), 0, wxEVT_SCROLL_TOP);
-        EXPECT_FALSE(frame->IsAutoRotating());
+        Scroll(frame->GetSliders()->GetRotationSlider(), 0, wxEVT_SCROLL_TOP);
+        EXPECT_FALSE(frame->GetAutoRotation().IsRunning());
         EXPECT_TRUE(test::WaitFor([&] {
-            return frame->GetRotationLabel()->GetLabel() == "0" &&
+            return frame->GetSliders()->GetRotationLabel()->GetLabel() == "0" &&
                    frame->GetCanvas()->GetStartAngle() == StartAngleFor(0);
         }));
     }
@@ -492,11 +502,11 @@ TEST_F(SlidersTest, SlicesSliderAppliesItsSliceCountAtOnce)
     {
         const int n = SliceRenderer::SliceCounts[position - 1];
         SCOPED_TRACE("position " + std::to_string(position));
-        Scroll(frame->GetSlicesSlider(), position, ScrollTypes[(position - 1) % 9]);
+        Scroll(frame->GetSliders()->GetSlicesSlider(), position, ScrollTypes[(position - 1) % 9]);
         // No event loop has run: all of it happened in the scroll handler.
         EXPECT_EQ(frame->GetCanvas()->GetSlices(), n);
         EXPECT_FLOAT_EQ(frame->GetCanvas()->GetSweepAngle(), 360.0f / n);
-        EXPECT_EQ(frame->GetSlicesLabel()->GetLabel(), wxString::Format("%d", n));
+        EXPECT_EQ(frame->GetSliders()->GetSlicesLabel()->GetLabel(), wxString::Format("%d", n));
         if (position != 6)
         {
             EXPECT_FALSE(test::ImagesMatch(previous, test::ScopeImageOf(frame)));
@@ -511,8 +521,8 @@ TEST_F(SlidersTest, PenWidthChangesOnlyLaterStrokes)
     Canvas* canvas = frame->GetCanvas();
     test::Drag(canvas, wxPoint(100, 100), wxPoint(200, 100));
 
-    Scroll(frame->GetPenWidthSlider(), 10, wxEVT_SCROLL_CHANGED);
-    EXPECT_EQ(frame->GetPenWidthLabel()->GetLabel(), "10");
+    Scroll(frame->GetSliders()->GetPenWidthSlider(), 10, wxEVT_SCROLL_CHANGED);
+    EXPECT_EQ(frame->GetSliders()->GetPenWidthLabel()->GetLabel(), "10");
     test::Drag(canvas, wxPoint(100, 200), wxPoint(200, 200));
 
     const wxImage image = test::ImageOf(test::CanvasBitmapOf(frame));
@@ -538,7 +548,7 @@ TEST_F(SlidersTest, AutoRotationStepsOneDegreeFromTheSliderAndWrapsAfter359)
         test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
         ASSERT_TRUE(recorder.WaitForSteps(c.steps.size()));
         test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
-        EXPECT_FALSE(frame->IsAutoRotating());
+        EXPECT_FALSE(frame->GetAutoRotation().IsRunning());
 
         for (size_t i = 0; i < c.steps.size(); ++i)
         {
@@ -560,7 +570,7 @@ TEST_F(SlidersTest, AutoRotationOffAndOnContinuesFromTheSlider)
     test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
     ASSERT_TRUE(recorder.WaitForSteps(3));
     test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
-    const int stoppedAt = frame->GetRotationSlider()->GetValue();
+    const int stoppedAt = frame->GetSliders()->GetRotationSlider()->GetValue();
     EXPECT_GE(stoppedAt, 12);
 
     recorder.Clear();
@@ -599,11 +609,18 @@ TEST(AutoRotationTest, SomeCommandsStopItOthersLeaveItRunning)
          },
          false},
         {"Rotation scroll", false,
-         [](MainWindow* f) { Scroll(f->GetRotationSlider(), 100, wxEVT_SCROLL_PAGEDOWN); }, false},
+         [](MainWindow* f) {
+             Scroll(f->GetSliders()->GetRotationSlider(), 100, wxEVT_SCROLL_PAGEDOWN);
+         },
+         false},
         {"Slices scroll", false,
-         [](MainWindow* f) { Scroll(f->GetSlicesSlider(), 1, wxEVT_SCROLL_TOP); }, true},
+         [](MainWindow* f) { Scroll(f->GetSliders()->GetSlicesSlider(), 1, wxEVT_SCROLL_TOP); },
+         true},
         {"Pen Width scroll", false,
-         [](MainWindow* f) { Scroll(f->GetPenWidthSlider(), 9, wxEVT_SCROLL_LINEUP); }, true},
+         [](MainWindow* f) {
+             Scroll(f->GetSliders()->GetPenWidthSlider(), 9, wxEVT_SCROLL_LINEUP);
+         },
+         true},
         {"Undo", true, [](MainWindow* f) { test::SendCommand(f, wxID_UNDO); }, true},
     };
     for (const CommandCase& c : cases)
@@ -614,7 +631,7 @@ TEST(AutoRotationTest, SomeCommandsStopItOthersLeaveItRunning)
         {
             ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(frame));
         }
-        wxSlider* slider = frame->GetRotationSlider();
+        wxSlider* slider = frame->GetSliders()->GetRotationSlider();
         test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
         ASSERT_TRUE(test::WaitFor([&] { return slider->GetValue() >= 1; }));
 
@@ -623,12 +640,12 @@ TEST(AutoRotationTest, SomeCommandsStopItOthersLeaveItRunning)
         const int value = slider->GetValue();
         if (c.keepsRunning)
         {
-            EXPECT_TRUE(frame->IsAutoRotating());
+            EXPECT_TRUE(frame->GetAutoRotation().IsRunning());
             EXPECT_TRUE(test::WaitFor([&] { return slider->GetValue() > value; }));
         }
         else
         {
-            EXPECT_FALSE(frame->IsAutoRotating());
+            EXPECT_FALSE(frame->GetAutoRotation().IsRunning());
             test::Pump(200);
             EXPECT_EQ(slider->GetValue(), value);
         }

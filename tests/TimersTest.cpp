@@ -16,22 +16,23 @@ using test::Scroll;
 namespace
 {
 
-// Counts the timer events that reach the main window, the owner of every
-// timer of the program, and the kaleidoscope view, whose updates follow the
-// screen's frames instead, whatever their id. Bound last, so it sees each event first and
-// passes it on.
+// Counts the timer events that reach the owners of the program's timers (the
+// main window, the slider column and auto-rotation) and the kaleidoscope view,
+// whose updates follow the screen's frames instead, whatever their id. Bound
+// last, so it sees each event first and passes it on.
 class TimerEventCounter
 {
 public:
-    explicit TimerEventCounter(MainWindow* frame) : m_frame(frame), m_scope(frame->GetScope())
+    explicit TimerEventCounter(MainWindow* frame)
+        : m_owners{frame, frame->GetSliders(), &frame->GetAutoRotation(), frame->GetScope()}
     {
-        m_frame->Bind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
-        m_scope->Bind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
+        for (wxEvtHandler* owner : m_owners)
+            owner->Bind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
     }
     ~TimerEventCounter()
     {
-        m_frame->Unbind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
-        m_scope->Unbind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
+        for (wxEvtHandler* owner : m_owners)
+            owner->Unbind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
     }
     int Count() const { return m_count; }
     void Reset() { m_count = 0; }
@@ -43,8 +44,7 @@ private:
         event.Skip();
     }
 
-    MainWindow* m_frame;
-    Scope* m_scope;
+    wxEvtHandler* m_owners[4];
     int m_count = 0;
 };
 
@@ -58,10 +58,11 @@ protected:
         MainWindow* frame = Frame();
         EXPECT_TRUE(test::WaitFor([&] {
             return !frame->GetKaleidoscopeUpdater().IsUpdatePending() &&
-                   !frame->IsRotationPending() && !frame->IsAutoRotating();
+                   !frame->GetSliders()->IsRotationPending() &&
+                   !frame->GetAutoRotation().IsRunning();
         })) << "kaleidoscope waiting for a frame: "
             << frame->GetKaleidoscopeUpdater().IsUpdatePending()
-            << ", update timer running: " << frame->IsRotationPending();
+            << ", update timer running: " << frame->GetSliders()->IsRotationPending();
         TimerEventCounter counter(frame);
         test::Pump(300);
         EXPECT_EQ(counter.Count(), 0) << "timer events while nothing changes";
@@ -90,16 +91,16 @@ TEST_F(TimersTest, TimersStopWhenTheirWorkIsDone)
         {"a stroke", [&] { test::Drag(frame->GetCanvas(), wxPoint(60, 80), wxPoint(240, 80)); },
          [&] { return !bool(test::ImagesMatch(blank, test::ScopeImageOf(frame))); }},
         {"a Rotation slider movement",
-         [&] { Scroll(frame->GetRotationSlider(), 40, wxEVT_SCROLL_THUMBTRACK); },
-         [&] { return frame->GetRotationLabel()->GetLabel() == "40"; }},
+         [&] { Scroll(frame->GetSliders()->GetRotationSlider(), 40, wxEVT_SCROLL_THUMBTRACK); },
+         [&] { return frame->GetSliders()->GetRotationLabel()->GetLabel() == "40"; }},
         {"auto-rotation switched on, then off",
          [&] {
              SendCommand(MainWindow::ID_AUTO_ROTATE);
-             ASSERT_TRUE(
-                 test::WaitFor([&] { return frame->GetRotationSlider()->GetValue() > 41; }));
+             ASSERT_TRUE(test::WaitFor(
+                 [&] { return frame->GetSliders()->GetRotationSlider()->GetValue() > 41; }));
              SendCommand(MainWindow::ID_AUTO_ROTATE);
          },
-         [&] { return !frame->IsAutoRotating(); }},
+         [&] { return !frame->GetAutoRotation().IsRunning(); }},
     };
     for (const WorkCase& c : cases)
     {
@@ -125,7 +126,7 @@ TEST_F(TimersTest, KaleidoscopeHasEverySegmentOnceTheTimersStop)
     ASSERT_TRUE(test::WaitFor([&] { return !frame->GetKaleidoscopeUpdater().IsUpdatePending(); }));
 
     const wxImage shown = test::ScopeImageOf(frame);
-    frame->ShowRotation(frame->GetRotationSlider()->GetValue());
+    frame->ShowRotation(frame->GetSliders()->GetRotationSlider()->GetValue());
     EXPECT_TRUE(test::ImagesMatch(shown, test::ScopeImageOf(frame)));
     frame->GetDrawing().SetModified(false);
 }

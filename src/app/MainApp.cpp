@@ -13,17 +13,12 @@ bool MainApp::OnInit()
     // so wxApp::OnInit, which would read it again, is not called.
     PictureFile::AddImageHandlers();
 
-    m_frame = new MainWindow("Mandoro");
-    SetTopWindow(m_frame);
+    auto* frame = new MainWindow("Mandoro");
+    SetTopWindow(frame);
     // A picture that cannot be read is reported as Open reports it, once the
     // window is up, and the canvas stays empty.
     if (!m_pictureFile.empty())
-        m_frame->OpenPicture(wxString(m_pictureFile.c_str(), *wxConvFileName));
-    m_frame->Show(true);
+        frame->OpenPicture(wxString(m_pictureFile.c_str(), *wxConvFileName));
+    frame->Show(true);
     return true;
-}
-
-int MainApp::OnExit()
-{
-    return 0;
 }

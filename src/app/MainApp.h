@@ -7,8 +7,6 @@
 #include <string>
 #include <utility>
 
-class MainWindow;
-
 class MainApp : public wxApp
 {
 public:
@@ -17,9 +15,7 @@ public:
     void SetPictureFile(std::string file) { m_pictureFile = std::move(file); }
 
     bool OnInit() override;
-    int OnExit() override;
 
 private:
     std::string m_pictureFile;
-    MainWindow* m_frame = nullptr;
 };

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/FileCommands.h"
+
+#include "animation/AnimationFile.h"
+#include "app/AutoRotation.h"
+#include "app/DiscardQuestion.h"
+#include "app/FrameParts.h"
+#include "canvas/Canvas.h"
+#include "drawing/Drawing.h"
+#include "files/PictureFile.h"
+#include "files/PictureFileDialog.h"
+#include "graphics/Image.h"
+#include "kaleidoscope/Scope.h"
+#include "printing/PagePreview.h"
+
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/progdlg.h>
+#include <wx/stopwatch.h>
+#include <wx/translation.h>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int ImageSize = 300;
+const char* const OnlyFirstDropped = wxTRANSLATE(
+    "Mandoro opens one picture at a time: of the %u files dropped, it opens the first, \"%s\".");
+const char* const AnimationProgressTitle = wxTRANSLATE("Save Animation");
+const char* const AnimationProgressMessage =
+    wxTRANSLATE("Rendering one full turn of the kaleidoscope...");
+// The progress dialog is brought up to date every so many milliseconds:
+// often enough to answer Cancel at once, seldom enough to cost nothing.
+constexpr long AnimationProgressInterval = 25;
+} // namespace
+
+bool FileCommands::MayClose()
+{
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
+        return false;
+    m_parts.autoRotation->Stop();
+    return true;
+}
+
+void FileCommands::New()
+{
+    m_parts.autoRotation->Stop();
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
+        return;
+    m_parts.drawing->Clear();
+    m_parts.ApplyRotation();
+    m_parts.drawing->SetModified(false);
+}
+
+void FileCommands::Exit()
+{
+    m_parts.autoRotation->Stop();
+    m_parts.frame->Close(false);
+}
+
+void FileCommands::Open()
+{
+    m_parts.autoRotation->Stop();
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
+        return;
+    PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForOpen);
+    if (dialog.ShowModal() == wxID_OK)
+        OpenPicture(dialog.GetPath());
+}
+
+void FileCommands::OpenDropped(const wxArrayString& files)
+{
+    m_parts.autoRotation->Stop();
+    if (files.empty() || !DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
+        return;
+    if (files.size() > 1)
+        wxLogMessage(_(OnlyFirstDropped), unsigned(files.size()), files[0]);
+    OpenPicture(files[0]);
+}
+
+bool FileCommands::OpenPicture(const wxString& path)
+{
+    // A file that cannot be decoded must not cost the drawing: the canvas
+    // changes only once a picture is in hand.
+    const wxBitmap picture = PictureFile::Load(path, wxSize(ImageSize, ImageSize));
+    if (!picture.IsOk())
+        return false;
+    m_parts.ShowPicture(picture);
+    m_parts.drawing->SetModified(false);
+    return true;
+}
+
+void FileCommands::SaveCanvas()
+{
+    m_parts.autoRotation->Stop();
+    PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForSave);
+    const wxString path = dialog.ChooseSavePath();
+    if (!path.empty())
+        PictureFile::Save(wxBitmap(graphics::ToWxImage(m_parts.drawing->Image())), path);
+}
+
+void FileCommands::SaveScope()
+{
+    m_parts.autoRotation->Stop();
+    PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForSave);
+    const wxString path = dialog.ChooseSavePath();
+    if (path.empty())
+        return;
+    m_parts.scope->RenderTo(m_parts.output);
+    PictureFile::Save(m_parts.output, path);
+}
+
+void FileCommands::SaveAnimation()
+{
+    m_parts.autoRotation->Stop();
+    PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForAnimation);
+    const wxString path = dialog.ChooseSavePath();
+    if (path.empty())
+        return;
+
+    // The turn starts where the view stands now. The frames are drawn off
+    // screen from a copy of the drawing: the canvas, the view and the sliders
+    // are left as they are.
+    const graphics::Image& source = m_parts.drawing->Image();
+    const int sliceCount = m_parts.canvas->GetSlices();
+    const int startAngle = static_cast<int>(m_parts.canvas->GetStartAngle());
+    wxBitmap view(ImageSize, ImageSize, -1);
+    const auto makeFrame = [&](int frame) {
+        m_parts.scope->RenderViewAt(source, sliceCount, (startAngle + frame) % 360, view);
+        return view.ConvertToImage();
+    };
+
+    wxProgressDialog progress(_(AnimationProgressTitle), _(AnimationProgressMessage),
+                              AnimationFile::FrameCount, m_parts.frame,
+                              wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    wxStopWatch sinceUpdate;
+    const auto report = [&](int done) {
+        if (sinceUpdate.Time() < AnimationProgressInterval && done != AnimationFile::FrameCount)
+            return true;
+        sinceUpdate.Start();
+        // The last step would hide the dialog before the file is written.
+        return progress.Update(std::min(done, AnimationFile::FrameCount - 1));
+    };
+    AnimationFile::Save(path, makeFrame, report);
+}
+
+void FileCommands::Print()
+{
+    m_parts.autoRotation->Stop();
+    m_parts.scope->RenderTo(m_parts.output);
+    PagePreview::Show(m_parts.frame, &m_parts.output);
+}

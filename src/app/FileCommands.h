@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+class wxArrayString;
+class wxString;
+struct FrameParts;
+
+// The File menu, and the other ways a picture arrives or the window closes.
+class FileCommands
+{
+public:
+    explicit FileCommands(FrameParts& parts) : m_parts(parts) {}
+
+    void New();
+    void Open();
+    // Replaces the drawing with the picture in the file, as Open does once a
+    // file is chosen (no question asked here). A file that cannot be read is
+    // reported through the log and changes nothing; false then.
+    bool OpenPicture(const wxString& path);
+    // Files dropped on the window: the first is opened as Open opens a file,
+    // after the same question; the user is told when there were more.
+    void OpenDropped(const wxArrayString& files);
+    void SaveCanvas();
+    void SaveScope();
+    void SaveAnimation();
+    void Print();
+    void Exit();
+    // Whether the window may close: asks before unsaved work is lost.
+    bool MayClose();
+
+private:
+    FrameParts& m_parts;
+};

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <wx/bitmap.h>
+
+class AutoRotation;
+class Canvas;
+class ColorGrid;
+class Drawing;
+class KaleidoscopeUpdater;
+class Scope;
+class SliderColumn;
+class wxFrame;
+
+// What the main window is made of, as its commands see it: the frame wires
+// its parts in and the commands act on them.
+struct FrameParts
+{
+    wxFrame* frame = nullptr;
+    Drawing* drawing = nullptr;
+    Canvas* canvas = nullptr;
+    Scope* scope = nullptr;
+    SliderColumn* sliders = nullptr;
+    ColorGrid* colors = nullptr;
+    AutoRotation* autoRotation = nullptr;
+    KaleidoscopeUpdater* updater = nullptr;
+    // The kaleidoscope as saved, printed and copied; the print preview shows
+    // it for as long as it is open.
+    wxBitmap output;
+
+    // Turns the wedge of both views to the Rotation slider's value.
+    void ApplyRotation() const;
+    // Turns the wedge of both views to a Rotation slider value, at once.
+    void ShowRotation(int degrees) const;
+    // Makes the picture, stretched, the canvas's drawing and shows it in both
+    // views at once.
+    void ShowPicture(const wxBitmap& picture) const;
+};
