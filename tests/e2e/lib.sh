@@ -464,6 +464,24 @@ clipboard_offers() {
     clipboard_targets | grep -qx "$1"
 }
 
+# The program that offers the clipboard's content in the scenario's name,
+# while there is one.
+OWNER=""
+
+# offer <file> <type>: another program offers the file's bytes as the type,
+# and only as that.
+offer() {
+    xclip -quiet -selection clipboard -t "$2" -i "$1" >/dev/null 2>&1 &
+    OWNER=$!
+    wait_until "$E2E_TIMEOUT" clipboard_offers "$2" || fail "xclip does not offer $2"
+}
+
+# The program that offered ends, and with it the offer.
+end_offer() {
+    stop_process "$OWNER"
+    OWNER=""
+}
+
 # --- the main window -------------------------------------------------------------
 
 # The splash's Close button, from the splash's top-left inside corner.

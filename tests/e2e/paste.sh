@@ -7,20 +7,10 @@
 E2E_TIMEOUT=${E2E_TIMEOUT:-15}
 source "$(dirname "$0")/lib.sh"
 
-OWNER=""
-
-# offer <file> <type>: another program offers the file's bytes as the type,
-# and only as that.
-offer() {
-    xclip -quiet -selection clipboard -t "$2" -i "$1" >/dev/null 2>&1 &
-    OWNER=$!
-    wait_until "$E2E_TIMEOUT" clipboard_offers "$2" || fail "xclip does not offer $2"
-}
-
-# The program that offered the picture ends, and with it the offer.
-end_offer() {
-    stop_process "$OWNER"
-    OWNER=""
+# The program that offered the picture ends, and with it the offer: the
+# clipboard is left without an owner.
+withdraw_offer() {
+    end_offer
     wait_until "$E2E_TIMEOUT" sh -c '! xclip -selection clipboard -o -t TARGETS' ||
         fail "the clipboard still has an owner"
 }
@@ -39,7 +29,7 @@ paste_only() {
     window_gone Paste DIALOG || fail "Ctrl+V with only $type on the clipboard: 'no picture to paste'"
     expect_canvas has "$colour" "Ctrl+V with only $type on the clipboard"
     expect_canvas lacks $PEN_RED "Ctrl+V with only $type on the clipboard: the old drawing"
-    end_offer
+    withdraw_offer
 }
 
 question_or_end() {

@@ -13,7 +13,6 @@ SCRIPTS="$(cd "$(dirname "$0")/../../scripts" && pwd)"
 # whose header asked for over 2 GB.
 CRASHER="$PICTURES/gif-wild-memset.gif"
 BLOWER="$PICTURES/bmp-huge-declared-size.bmp"
-OWNER=""
 
 # answer_box <title>: the box comes up, alone (no discard question), and
 # Return closes it.
@@ -29,18 +28,6 @@ answer_box() {
 drawing_kept() {
     app_is_running || fail "$1: Mandoro has ended"
     expect_canvas has $PEN_RED "$1: the drawing"
-}
-
-# offer <file> <type>: another program offers the file's bytes.
-offer() {
-    xclip -quiet -selection clipboard -t "$2" -i "$1" >/dev/null 2>&1 &
-    OWNER=$!
-    wait_until "$E2E_TIMEOUT" clipboard_offers "$2" || fail "xclip does not offer $2"
-}
-
-end_offer() {
-    stop_process "$OWNER"
-    OWNER=""
 }
 
 open_file() {
