@@ -5,13 +5,12 @@
 
 #include "animation/GifAnimation.h"
 #include "animation/WebpAnimation.h"
+#include "support/AnimationReader.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
 
-#include <gif_lib.h>
-#include <webp/demux.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -27,27 +26,40 @@ constexpr int DelayMs = 70;
 
 using Pixels = std::vector<unsigned char>; // packed RGB rows, Size x Size
 
-struct Rect
-{
-    int left = 0, top = 0, width = 0, height = 0;
-    bool operator==(const Rect& o) const
-    {
-        return left == o.left && top == o.top && width == o.width && height == o.height;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rect& r)
-{
-    return out << r.width << "x" << r.height << "+" << r.left << "+" << r.top;
-}
-
+// Frames as a viewer shows them, whole, as packed RGB rows.
 struct Decoded
 {
-    std::vector<Pixels> frames; // as a viewer shows them, whole
+    std::vector<Pixels> frames;
     std::vector<int> delaysMs;
-    int loopCount = -1; // -1: no loop given
-    std::vector<Rect> written; // the rectangle each frame's picture covers (GIF only)
+    int loopCount = -1;
+    // The rectangle each frame's picture covers (GIF only).
+    std::vector<wxRect> written;
 };
+
+Decoded ReadBack(const test::DecodedAnimation& animation)
+{
+    Decoded decoded;
+    for (const wxImage& frame : animation.frames)
+    {
+        if (frame.GetWidth() != Size || frame.GetHeight() != Size)
+            return {};
+        decoded.frames.emplace_back(frame.GetData(), frame.GetData() + size_t(Size) * Size * 3);
+    }
+    decoded.delaysMs = animation.delaysMs;
+    decoded.loopCount = animation.loopCount;
+    decoded.written = animation.written;
+    return decoded;
+}
+
+Decoded DecodeGif(const std::vector<unsigned char>& bytes)
+{
+    return ReadBack(test::DecodeGif(bytes.data(), bytes.size()));
+}
+
+Decoded DecodeWebp(const std::vector<unsigned char>& bytes)
+{
+    return ReadBack(test::DecodeWebp(bytes.data(), bytes.size()));
+}
 
 // A blue ground with a black band on top and a yellow 4 x 4 square that moves
 // right by 4 pixels a frame; the last frame repeats the one before, which a
@@ -101,109 +113,6 @@ std::vector<unsigned char> EncodeWebp(const std::vector<Pixels>& frames)
     return webp.Finish();
 }
 
-struct MemoryReader
-{
-    const std::vector<unsigned char>* bytes;
-    size_t at = 0;
-};
-
-int ReadMemory(GifFileType* gif, GifByteType* into, int size)
-{
-    auto* reader = static_cast<MemoryReader*>(gif->UserData);
-    const size_t n = std::min(size_t(size), reader->bytes->size() - reader->at);
-    std::memcpy(into, reader->bytes->data() + reader->at, n);
-    reader->at += n;
-    return int(n);
-}
-
-Decoded DecodeGif(const std::vector<unsigned char>& bytes)
-{
-    Decoded decoded;
-    MemoryReader reader{&bytes};
-    int error = 0;
-    GifFileType* gif = DGifOpen(&reader, ReadMemory, &error);
-    if (!gif)
-        return decoded;
-    if (DGifSlurp(gif) != GIF_OK || gif->SWidth != Size || gif->SHeight != Size)
-    {
-        DGifCloseFile(gif, &error);
-        return decoded;
-    }
-    Pixels screen(size_t(Size) * Size * 3, 0);
-    for (int i = 0; i < gif->ImageCount; ++i)
-    {
-        const SavedImage& image = gif->SavedImages[i];
-        const GifImageDesc& d = image.ImageDesc;
-        GraphicsControlBlock control{};
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
-        DGifSavedExtensionToGCB(gif, i, &control);
-        const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-        for (int y = 0; y < d.Height; ++y)
-            for (int x = 0; x < d.Width; ++x)
-            {
-                const int index = image.RasterBits[y * d.Width + x];
-                if (index == control.TransparentColor || !map || index >= map->ColorCount)
-                    continue;
-                const GifColorType& c = map->Colors[index];
-                unsigned char* p = &screen[3 * (size_t(d.Top + y) * Size + d.Left + x)];
-                p[0] = c.Red;
-                p[1] = c.Green;
-                p[2] = c.Blue;
-            }
-        decoded.frames.push_back(screen);
-        decoded.delaysMs.push_back(control.DelayTime * 10);
-        decoded.written.push_back({d.Left, d.Top, d.Width, d.Height});
-        for (int e = 0; e + 1 < image.ExtensionBlockCount; ++e)
-        {
-            const ExtensionBlock& block = image.ExtensionBlocks[e];
-            const ExtensionBlock& next = image.ExtensionBlocks[e + 1];
-            if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
-                std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0 && next.ByteCount == 3 &&
-                next.Bytes[0] == 1)
-                decoded.loopCount = next.Bytes[1] | (next.Bytes[2] << 8);
-        }
-    }
-    DGifCloseFile(gif, &error);
-    return decoded;
-}
-
-Decoded DecodeWebp(const std::vector<unsigned char>& bytes)
-{
-    Decoded decoded;
-    WebPData data{bytes.data(), bytes.size()};
-    WebPAnimDecoderOptions options;
-    if (!WebPAnimDecoderOptionsInit(&options))
-        return decoded;
-    options.color_mode = MODE_RGBA;
-    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
-    if (!decoder)
-        return decoded;
-    WebPAnimInfo info;
-    if (!WebPAnimDecoderGetInfo(decoder, &info) || info.canvas_width != unsigned(Size) ||
-        info.canvas_height != unsigned(Size))
-    {
-        WebPAnimDecoderDelete(decoder);
-        return decoded;
-    }
-    decoded.loopCount = int(info.loop_count);
-    int previousEnd = 0;
-    while (WebPAnimDecoderHasMoreFrames(decoder))
-    {
-        uint8_t* rgba = nullptr;
-        int end = 0;
-        if (!WebPAnimDecoderGetNext(decoder, &rgba, &end))
-            break;
-        Pixels frame(size_t(Size) * Size * 3);
-        for (size_t i = 0; i < size_t(Size) * Size; ++i)
-            std::memcpy(&frame[3 * i], rgba + 4 * i, 3);
-        decoded.frames.push_back(frame);
-        decoded.delaysMs.push_back(end - previousEnd);
-        previousEnd = end;
-    }
-    WebPAnimDecoderDelete(decoder);
-    return decoded;
-}
-
 // The largest difference of any channel of any pixel.
 int WorstError(const Pixels& a, const Pixels& b)
 {
@@ -224,7 +133,7 @@ double MeanError(const Pixels& a, const Pixels& b)
 
 // The smallest rectangle holding every pixel that differs; a frame that
 // changes nothing is written as its first pixel.
-Rect ChangedBetween(const Pixels& before, const Pixels& after)
+wxRect ChangedBetween(const Pixels& before, const Pixels& after)
 {
     int left = Size, top = Size, right = -1, bottom = -1;
     for (int y = 0; y < Size; ++y)
@@ -238,8 +147,8 @@ Rect ChangedBetween(const Pixels& before, const Pixels& after)
                 bottom = std::max(bottom, y);
             }
     if (right < 0)
-        return {0, 0, 1, 1};
-    return {left, top, right - left + 1, bottom - top + 1};
+        return wxRect(0, 0, 1, 1);
+    return wxRect(left, top, right - left + 1, bottom - top + 1);
 }
 } // namespace
 
@@ -291,7 +200,7 @@ TEST(AnimationEncoders, WriteEveryFrameWithItsTimeLoopingForEver)
         {
             // After the first, a frame writes only where it differs from
             // what is shown; the rest of that rectangle is transparent.
-            EXPECT_EQ(decoded.written[0], (Rect{0, 0, Size, Size}));
+            EXPECT_EQ(decoded.written[0], wxRect(0, 0, Size, Size));
             for (size_t k = 1; k < frames.size(); ++k)
                 EXPECT_EQ(decoded.written[k], ChangedBetween(frames[k - 1], frames[k]))
                     << "frame " << k;
