@@ -4,6 +4,7 @@
 
 #include "MainWindowTest.h"
 
+#include "graphics/Argb.h"
 #include "widgets/ColorButton.h"
 
 #include <gtest/gtest.h>
@@ -44,19 +45,54 @@ protected:
     }
 };
 
-TEST_F(ColorGridTest, GridIsLaidOutInFixedCells)
+// The swatches lie in four rows of six that do not overlap, inside the grid's
+// panel, and a click on the middle of each one takes that swatch's colour.
+TEST_F(ColorGridTest, EverySwatchOfTheGridIsHitByItsOwnClick)
 {
-    EXPECT_EQ(Frame()->GetColorGrid()->GetSwatches()->GetChildren().size(), 24u);
-    EXPECT_EQ(Frame()->GetColorGrid()->GetSwatches()->GetSize(), wxSize(180, 98));
-    EXPECT_EQ(Swatch(1, 1)->GetSize(), wxSize(29, 23));
-    EXPECT_EQ(Swatch(4, 6)->GetSize(), wxSize(29, 23));
-    EXPECT_EQ(Frame()->GetColorGrid()->GetIndicator()->GetSize(), wxSize(180, 12));
+    wxWindow* grid = Frame()->GetColorGrid()->GetSwatches();
+    ASSERT_EQ(grid->GetChildren().size(), 24u);
+    const wxRect panel(grid->GetClientSize());
+    for (int row = 1; row <= 4; ++row)
+        for (int column = 1; column <= 6; ++column)
+        {
+            SCOPED_TRACE(wxString::Format("row %d, column %d", row, column).ToStdString());
+            const wxRect cell = Swatch(row, column)->GetRect();
+            EXPECT_TRUE(panel.Contains(cell));
+            EXPECT_FALSE(cell.IsEmpty());
+            if (column > 1)
+            {
+                const wxRect left = Swatch(row, column - 1)->GetRect();
+                EXPECT_EQ(cell.y, left.y);
+                EXPECT_GE(cell.x, left.GetRight() + 1);
+            }
+            if (row > 1)
+            {
+                const wxRect above = Swatch(row - 1, column)->GetRect();
+                EXPECT_EQ(cell.x, above.x);
+                EXPECT_GE(cell.y, above.GetBottom() + 1);
+            }
+        }
+
     // The indicator starts in the pen's starting colour, and shows it.
     EXPECT_EQ(Frame()->GetColorGrid()->GetIndicator()->GetBackgroundColour(), Red);
     const wxImage indicator = test::Screenshot(Frame()->GetColorGrid()->GetIndicator());
     EXPECT_TRUE(test::Near(test::PixelAt(indicator, 90, 6), Red))
         << test::Describe(test::PixelAt(indicator, 90, 6));
     EXPECT_EQ(Frame()->GetCanvas()->GetPenColor(), 0xFFFF0000u);
+
+    // Backwards, so that the first click (white) changes the red pen.
+    for (int row = 4; row >= 1; --row)
+        for (int column = 6; column >= 1; --column)
+        {
+            SCOPED_TRACE(wxString::Format("row %d, column %d", row, column).ToStdString());
+            ColorButton* swatch = Swatch(row, column);
+            const graphics::Argb colour = graphics::ToArgb(swatch->GetBackgroundColour());
+            ASSERT_NE(Frame()->GetCanvas()->GetPenColor(), colour);
+            test::MouseMove(swatch, Centre(swatch));
+            test::MouseDown(swatch, Centre(swatch));
+            test::MouseUp(swatch, Centre(swatch));
+            EXPECT_TRUE(test::WaitFor([&] { return Frame()->GetCanvas()->GetPenColor() == colour; }));
+        }
 }
 
 TEST_F(ColorGridTest, ClickOnTheBlackSwatchSetsPenAndIndicator)

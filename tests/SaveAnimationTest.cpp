@@ -9,6 +9,7 @@
 #include "PictureFileDialogExpectation.h"
 #include "animation/AnimationFile.h"
 #include "kaleidoscope/Scope.h"
+#include "support/AnimationReader.h"
 #include "support/FullDisk.h"
 #include "widgets/ValueLabel.h"
 
@@ -25,8 +26,6 @@
 
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
-#include <gif_lib.h>
-#include <webp/demux.h>
 
 #include <algorithm>
 #include <cmath>
@@ -46,104 +45,18 @@ namespace
 constexpr int StartRotation = 300;
 const wxColour Border(0x30, 0x60, 0xC0);
 
-// An animation as a viewer shows it: every frame composed over the ones
-// before, with its delay.
-struct Animation
-{
-    std::vector<wxImage> frames;
-    std::vector<int> delaysMs;
-    // -1 when the file does not say it loops.
-    int loopCount = -1;
-    // GIF: frames that bring a colour table of their own.
-    int localPalettes = 0;
-};
+using Animation = test::DecodedAnimation;
 
 Animation DecodeGif(const std::string& path)
 {
-    Animation animation;
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (!gif)
-        return animation;
-    if (DGifSlurp(gif) != GIF_OK)
-    {
-        DGifCloseFile(gif, &error);
-        return animation;
-    }
-    wxImage screen(gif->SWidth, gif->SHeight);
-    for (int i = 0; i < gif->ImageCount; ++i)
-    {
-        const SavedImage& image = gif->SavedImages[i];
-        GraphicsControlBlock control{};
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
-        DGifSavedExtensionToGCB(gif, i, &control);
-        const ColorMapObject* map =
-            image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
-        const GifImageDesc& d = image.ImageDesc;
-        if (image.ImageDesc.ColorMap)
-            ++animation.localPalettes;
-        unsigned char* pixels = screen.GetData();
-        for (int y = 0; y < d.Height; ++y)
-            for (int x = 0; x < d.Width; ++x)
-            {
-                const int index = image.RasterBits[y * d.Width + x];
-                if (index == control.TransparentColor || !map || index >= map->ColorCount)
-                    continue;
-                const GifColorType& c = map->Colors[index];
-                unsigned char* p = pixels + 3 * ((d.Top + y) * gif->SWidth + d.Left + x);
-                p[0] = c.Red;
-                p[1] = c.Green;
-                p[2] = c.Blue;
-            }
-        animation.frames.push_back(screen.Copy());
-        animation.delaysMs.push_back(control.DelayTime * 10);
-        // The loop extension comes before the first frame's picture.
-        for (int e = 0; e + 1 < image.ExtensionBlockCount; ++e)
-        {
-            const ExtensionBlock& block = image.ExtensionBlocks[e];
-            const ExtensionBlock& next = image.ExtensionBlocks[e + 1];
-            if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
-                std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0 && next.ByteCount == 3 &&
-                next.Bytes[0] == 1)
-                animation.loopCount = next.Bytes[1] | (next.Bytes[2] << 8);
-        }
-    }
-    DGifCloseFile(gif, &error);
-    return animation;
+    const std::string bytes = test::ReadBytes(path);
+    return test::DecodeGif(bytes.data(), bytes.size());
 }
 
 Animation DecodeWebp(const std::string& path)
 {
-    Animation animation;
     const std::string bytes = test::ReadBytes(path);
-    WebPData data{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
-    WebPAnimDecoderOptions options;
-    if (!WebPAnimDecoderOptionsInit(&options))
-        return animation;
-    options.color_mode = MODE_RGBA;
-    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
-    if (!decoder)
-        return animation;
-    WebPAnimInfo info;
-    WebPAnimDecoderGetInfo(decoder, &info);
-    animation.loopCount = int(info.loop_count);
-    int previousEnd = 0;
-    while (WebPAnimDecoderHasMoreFrames(decoder))
-    {
-        uint8_t* rgba = nullptr;
-        int end = 0;
-        if (!WebPAnimDecoderGetNext(decoder, &rgba, &end))
-            break;
-        wxImage frame(int(info.canvas_width), int(info.canvas_height));
-        unsigned char* rgb = frame.GetData();
-        for (size_t i = 0; i < size_t(info.canvas_width) * info.canvas_height; ++i)
-            std::memcpy(rgb + 3 * i, rgba + 4 * i, 3);
-        animation.frames.push_back(frame);
-        animation.delaysMs.push_back(end - previousEnd);
-        previousEnd = end;
-    }
-    WebPAnimDecoderDelete(decoder);
-    return animation;
+    return test::DecodeWebp(bytes.data(), bytes.size());
 }
 
 // How far a decoded frame is from the picture it stands for: the mean error

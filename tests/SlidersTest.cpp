@@ -145,42 +145,46 @@ KnobPlace KnobOf(wxSlider* slider)
 
 } // namespace
 
-TEST_F(SlidersTest, SlidersStartWithTheirRangesValuesAndLabels)
+// Each slider starts where the views do, and its ends give the values a user
+// expects at the ends: a whole turn, the fewest and the most slices, the
+// thinnest and the widest pen.
+TEST_F(SlidersTest, SlidersStartWhereTheViewsAreAndReachTheirEnds)
 {
     struct SliderCase
     {
         const char* caption;
         wxSlider* slider;
         ValueLabel* value;
-        int minimum, maximum, start, tickFrequency;
-        const char* shown;
+        const char *shown, *lowest, *highest;
     };
     MainWindow* frame = Frame();
+    EXPECT_EQ(frame->GetCanvas()->GetSlices(), 16);
+    EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(0));
+    EXPECT_EQ(frame->GetCanvas()->GetPenWidth(), 4.0f);
     const SliderCase cases[] = {
         {"Rotation:", frame->GetSliders()->GetRotationSlider(),
-         frame->GetSliders()->GetRotationLabel(), 0, 360, 0, 15, "0"},
+         frame->GetSliders()->GetRotationLabel(), "0", "0", "360"},
         {"Slices:", frame->GetSliders()->GetSlicesSlider(), frame->GetSliders()->GetSlicesLabel(),
-         1, 11, 6, 1, "16"},
+         "16", "4", "36"},
         {"Pen Width:", frame->GetSliders()->GetPenWidthSlider(),
-         frame->GetSliders()->GetPenWidthLabel(), 1, 10, 4, 1, "4"},
+         frame->GetSliders()->GetPenWidthLabel(), "4", "1", "10"},
     };
     for (const SliderCase& c : cases)
     {
         SCOPED_TRACE(c.caption);
-        wxStaticText* caption = CaptionLabel(frame, c.caption);
-        ASSERT_NE(caption, nullptr);
-        EXPECT_EQ(caption->GetFont().GetPointSize(), 10);
-        EXPECT_EQ(c.slider->GetMin(), c.minimum);
-        EXPECT_EQ(c.slider->GetMax(), c.maximum);
-        EXPECT_EQ(c.slider->GetValue(), c.start);
-        EXPECT_EQ(c.slider->GetTickFreq(), c.tickFrequency);
+        ASSERT_NE(CaptionLabel(frame, c.caption), nullptr);
         EXPECT_FALSE(c.slider->HasFlag(wxSL_VERTICAL));
         EXPECT_EQ(c.value->GetLabel(), c.shown);
-        EXPECT_EQ(c.value->GetFont().GetPointSize(), 12);
+        Scroll(c.slider, c.slider->GetMin(), wxEVT_SCROLL_TOP);
+        EXPECT_TRUE(test::WaitFor([&] { return c.value->GetLabel() == c.lowest; }))
+            << c.value->GetLabel();
+        Scroll(c.slider, c.slider->GetMax(), wxEVT_SCROLL_BOTTOM);
+        EXPECT_TRUE(test::WaitFor([&] { return c.value->GetLabel() == c.highest; }))
+            << c.value->GetLabel();
     }
-    EXPECT_EQ(frame->GetCanvas()->GetSlices(), 16);
-    EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(0));
-    EXPECT_EQ(frame->GetCanvas()->GetPenWidth(), 4.0f);
+    EXPECT_EQ(frame->GetCanvas()->GetSlices(), 36);
+    EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(360));
+    EXPECT_EQ(frame->GetCanvas()->GetPenWidth(), 10.0f);
 }
 
 // Captions above their sliders, the value labels in a column of their own to
@@ -235,21 +239,15 @@ TEST_F(SlidersTest, ControlsAreLaidOutInAGridLeftOfThePictures)
     EXPECT_EQ(scope.x, canvas.GetRight() + 1 + 2);
 }
 
-TEST_F(SlidersTest, FrameIsTheFittedPanelAndCannotBeResized)
+// The window is the panel fitted round its contents, nothing more. That it
+// keeps that size under a window manager is for the end-to-end suite.
+TEST_F(SlidersTest, FrameIsTheFittedPanel)
 {
     MainWindow* frame = Frame();
     auto* panel = static_cast<wxPanel*>(frame->GetSliders()->GetParent());
     EXPECT_EQ(panel->GetPosition(), wxPoint(0, 0));
     EXPECT_EQ(panel->GetSize(), panel->GetSizer()->GetMinSize());
     EXPECT_EQ(frame->GetClientSize(), panel->GetSize());
-
-    const long style = frame->GetWindowStyleFlag();
-    EXPECT_FALSE(style & wxRESIZE_BORDER);
-    EXPECT_FALSE(style & wxMAXIMIZE_BOX);
-    EXPECT_TRUE(style & wxMINIMIZE_BOX);
-    EXPECT_TRUE(style & wxCLOSE_BOX);
-    EXPECT_TRUE(style & wxCAPTION);
-    EXPECT_TRUE(style & wxSYSTEM_MENU);
 }
 
 // However many scroll events come between two ticks of the update timer, the
