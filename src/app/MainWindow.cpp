@@ -11,6 +11,7 @@
 #include "info/Splash.h"
 #include "kaleidoscope/Scope.h"
 #include "resources/Pictures.h"
+#include "widgets/GtkWorkarounds.h"
 
 #include <wx/accel.h>
 #include <wx/menu.h>
@@ -18,8 +19,6 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/translation.h>
-
-#include <gtk/gtk.h>
 
 #include <functional>
 #include <utility>
@@ -56,14 +55,9 @@ MainWindow::MainWindow(const wxString& title)
 
     auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                               wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
-    // Each auto-rotation step moves the Rotation slider, and GTK answers a
-    // moved slider by laying out again everything up to the nearest container
-    // that settles its own size: by default the whole window, which also asks
-    // the X server for its geometry every time. The panel's size never
-    // follows its contents (the sizers place them), so it can settle it.
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gtk_container_set_resize_mode(GTK_CONTAINER(panel->GetHandle()), GTK_RESIZE_QUEUE);
-    G_GNUC_END_IGNORE_DEPRECATIONS
+    // Each auto-rotation step moves the Rotation slider; the panel's size
+    // never follows its contents, so the relayout may stop at it.
+    gtk_workarounds::SettleOwnSize(*panel);
     panel->SetBackgroundStyle(wxBG_STYLE_SYSTEM);
 
     BuildMenus();

@@ -13,12 +13,7 @@
 
 #include <memory>
 
-class Canvas;
-class ColorGrid;
-class Drawing;
-class KaleidoscopeUpdater;
-class Scope;
-class SliderColumn;
+// The parts themselves are declared with FrameParts.
 class wxCloseEvent;
 class wxPanel;
 

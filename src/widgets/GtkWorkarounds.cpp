@@ -14,6 +14,14 @@ void gtk_workarounds::MarkModal(wxTopLevelWindow& window)
     gtk_window_set_modal(GTK_WINDOW(window.GetHandle()), TRUE);
 }
 
+void gtk_workarounds::SettleOwnSize(wxWindow& window)
+{
+    // Deprecated in GTK 3 without a replacement that does the same.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_container_set_resize_mode(GTK_CONTAINER(window.GetHandle()), GTK_RESIZE_QUEUE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
 gtk_workarounds::FrameTick::FrameTick(wxWindow& window, std::function<bool()> onFrame)
     : m_window(window), m_onFrame(std::move(onFrame))
 {

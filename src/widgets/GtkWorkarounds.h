@@ -24,6 +24,14 @@ namespace gtk_workarounds
 // preview on.
 void MarkModal(wxTopLevelWindow& window);
 
+// Makes window settle its own size when a child asks for a new layout. GTK
+// answers a moved slider by laying out again everything up to the nearest
+// container that does: by default the whole top-level window, which also
+// asks the X server for its geometry every time, at every step of
+// auto-rotation. Only for a window whose size never follows its contents
+// (sizers place them).
+void SettleOwnSize(wxWindow& window);
+
 // Runs a callback when the screen is about to show its next frame, just
 // before the window is painted in it. The toolkit has timers and idle events
 // only: a timer beats against the screen's refresh (two rebuilds in one
