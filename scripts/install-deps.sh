@@ -14,6 +14,7 @@ packages=(
     openbox x11-utils
     dpkg-dev file lintian desktop-file-utils appstream man-db
     gettext wx3.2-i18n locales
+    librsvg2-bin poppler-utils
 )
 
 missing=()
