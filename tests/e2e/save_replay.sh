@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Save Replay as a user meets it: a stroke drawn with the mouse, File > Save
-# Replay chosen from the keyboard, a file name typed into the save dialog,
-# and the animated GIF read back with another program: the background alone
-# first, the stroke coming in, the finished picture as the screen shows it
-# held for two seconds at the end, within the ten seconds' bound.
+# Replay chosen from the keyboard by its mnemonic, a file name typed into the
+# save dialog, and the animated GIF read back with another program: the
+# background alone first, the stroke coming in, the finished picture as the
+# screen shows it held for two seconds at the end, within ten seconds.
 source "$(dirname "$0")/lib.sh"
 
 # grab_view <file>: the kaleidoscope as the screen shows it, once it has
@@ -29,9 +29,10 @@ draw_stroke
 view="$E2E_TMP/view.png"
 grab_view "$view"
 
-# F10 opens the File menu; Save Replay is the sixth item.
-key F10
-key Down Down Down Down Down Down Return
+# Alt+F opens the File menu, and R, Save Replay's mnemonic, chooses it
+# wherever in the menu it stands.
+key alt+f
+key r
 gif="$E2E_TMP/replay.gif"
 answer_save_dialog "$gif" window_gone "Save..." DIALOG || fail "the save dialog did not take the name $gif"
 wait_until 60 test -s "$gif" || fail "File > Save Replay: no animation written to $gif"
