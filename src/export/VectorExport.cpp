@@ -190,8 +190,7 @@ std::vector<const Drawing::Stroke*> VisibleStrokes(const Drawing& drawing)
 {
     std::vector<const Drawing::Stroke*> strokes;
     const auto& all = drawing.Strokes();
-    const size_t visible = drawing.IsUndone() && !all.empty() ? all.size() - 1 : all.size();
-    for (size_t i = 0; i < visible; ++i)
+    for (size_t i = 0; i < drawing.VisibleStrokeCount(); ++i)
         if (!all[i].points.empty())
             strokes.push_back(&all[i]);
     return strokes;

@@ -55,7 +55,7 @@ void DrawStrokes(Drawing& drawing, int count, int points = 12)
     }
 }
 
-// An opaque picture whose colour changes everywhere, smoothly as a photo.s
+// An opaque picture whose colour changes everywhere, smoothly as a photo's.
 graphics::Image Photo(int size)
 {
     graphics::Image image(size, size);
