@@ -9,6 +9,7 @@
 #include "canvas/Canvas.h"
 #include "drawing/Drawing.h"
 #include "drawing/ReplayPlan.h"
+#include "export/KaleidoscopeExport.h"
 #include "files/PictureFile.h"
 #include "files/PictureFileDialog.h"
 #include "graphics/Image.h"
@@ -189,5 +190,11 @@ void FileCommands::Print()
 {
     m_parts.autoRotation->Stop();
     m_parts.scope->RenderTo(m_parts.output);
-    PagePreview::Show(m_parts.frame, &m_parts.output);
+    // The print is made again from the strokes at the printer's resolution,
+    // as the view stands now.
+    const Drawing& drawing = *m_parts.drawing;
+    const ScopeSettings settings = m_parts.scope->GetSettings();
+    PagePreview::Show(m_parts.frame, &m_parts.output, [&drawing, settings](int size) {
+        return KaleidoscopeExport::Render(drawing, settings, size, false);
+    });
 }
