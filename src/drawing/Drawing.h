@@ -83,6 +83,8 @@ public:
     // the drawing cleared.
     void SetPicture(graphics::Image picture);
     bool HasPicture() const { return m_picture != nullptr; }
+    // The picture under the strokes, opaque; null without one.
+    const graphics::Image* Picture() const { return m_picture.get(); }
 
     // A stroke of the pen's width and colour, starting with a dot at the
     // point. The last stroke before it stays for good; a hidden one is
