@@ -228,7 +228,7 @@ const graphics::Image& Drawing::ImageAt(int scale) const
         {
             graphics::Context g(kept->base);
             for (size_t s = 0; s + 1 < m_strokes.size(); ++s)
-                DrawStroke(g, kept->layer, scale, m_strokes[s]);
+                DrawStroke(g, kept->layer, scale, m_strokes[s], m_strokes[s].points.size());
             graphics::Context(kept->layer).Clear(0);
             const Stroke& last = m_strokes.back();
             for (size_t i = 0; i < last.points.size(); ++i)
@@ -274,20 +274,39 @@ void Drawing::DrawSegment(graphics::Image& layer, double scale, int size, const 
 }
 
 void Drawing::DrawStroke(graphics::Context& g, graphics::Image& layer, double scale,
-                         const Stroke& stroke) const
+                         const Stroke& stroke, size_t points) const
 {
     graphics::Context(layer).Clear(0);
-    for (size_t i = 0; i < stroke.points.size(); ++i)
+    for (size_t i = 0; i < points; ++i)
         DrawSegment(layer, scale, m_size, stroke, i);
     g.DrawImage(layer, 0, 0);
 }
 
+size_t Drawing::VisibleStrokeCount() const
+{
+    return m_undone && !m_strokes.empty() ? m_strokes.size() - 1 : m_strokes.size();
+}
+
 void Drawing::Render(graphics::Image& target, double scale) const
+{
+    Render(target, scale, VisibleStrokeCount());
+}
+
+void Drawing::Render(graphics::Image& target, double scale, size_t strokes, size_t points) const
 {
     graphics::Context g(target);
     DrawBackground(g, scale);
-    const size_t visible = m_undone && !m_strokes.empty() ? m_strokes.size() - 1 : m_strokes.size();
+    const size_t visible = VisibleStrokeCount();
+    if (strokes >= visible)
+    {
+        strokes = visible;
+        points = 0;
+    }
     graphics::Image layer(target.Width(), target.Height());
-    for (size_t s = 0; s < visible; ++s)
-        DrawStroke(g, layer, scale, m_strokes[s]);
+    for (size_t s = 0; s < strokes + (points > 0 ? 1 : 0); ++s)
+    {
+        const Stroke& stroke = m_strokes[s];
+        DrawStroke(g, layer, scale, stroke,
+                   s < strokes ? stroke.points.size() : std::min(points, stroke.points.size()));
+    }
 }
