@@ -8,6 +8,8 @@
 #include "widgets/PaintBackground.h"
 
 #include <wx/bitmap.h>
+#include <wx/cursor.h>
+#include <wx/event.h>
 
 #include <utility>
 
@@ -32,7 +34,76 @@ Scope::Scope(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& 
     Bind(wxEVT_PAINT, &Scope::OnPaint, this);
 }
 
-Scope::~Scope() = default;
+Scope::~Scope()
+{
+    if (HasCapture())
+        ReleaseMouse();
+}
+
+void Scope::DrawInto(Drawing& drawing, std::function<ScopePen::Pen()> pen)
+{
+    m_pen = std::make_unique<ScopePen>(drawing);
+    m_penStyle = std::move(pen);
+    SetCursor(wxCursor(wxCURSOR_PENCIL));
+    Bind(wxEVT_LEFT_DOWN, &Scope::OnLeftDown, this);
+    // A press soon after another one and close to it comes as a double
+    // click, and the toolkit then sends no press of its own: it is a press
+    // all the same.
+    Bind(wxEVT_LEFT_DCLICK, &Scope::OnLeftDown, this);
+    Bind(wxEVT_MOTION, &Scope::OnMotion, this);
+    Bind(wxEVT_LEFT_UP, &Scope::OnLeftUp, this);
+    // Another window or a dialog can take the mouse mid-stroke; the toolkit
+    // insists that a window holding the capture handles this.
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &Scope::OnCaptureLost, this);
+}
+
+void Scope::UpdatePenLayout()
+{
+    // The mouse speaks in the window's own pixels, whatever the size of the
+    // image behind them.
+    m_pen->SetLayout(m_settings.sliceCount, m_settings.startAngle, GetClientSize().x);
+}
+
+void Scope::OnLeftDown(wxMouseEvent& event)
+{
+    if (event.LeftIsDown())
+    {
+        UpdatePenLayout();
+        m_pen->Press({double(event.GetX()), double(event.GetY())}, m_penStyle());
+    }
+    // A press can come while we still hold the capture (a release that went
+    // astray); capturing again would nest the capture.
+    if (!HasCapture())
+        CaptureMouse();
+}
+
+void Scope::OnMotion(wxMouseEvent& event)
+{
+    if (!event.LeftIsDown() || !m_pen->IsDown())
+        return;
+    UpdatePenLayout();
+    m_pen->MoveTo({double(event.GetX()), double(event.GetY())});
+}
+
+void Scope::OnLeftUp(wxMouseEvent& event)
+{
+    // The toolkit compresses motion: a move that comes right before the
+    // release can reach us after it, or never. The release's own position is
+    // where the stroke ends.
+    if (m_pen->IsDown())
+    {
+        UpdatePenLayout();
+        m_pen->Release({double(event.GetX()), double(event.GetY())});
+    }
+    if (HasCapture())
+        ReleaseMouse();
+}
+
+void Scope::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    // The capture is already gone: end the stroke without releasing it.
+    m_pen->Cancel();
+}
 
 void Scope::SetBorderColor(graphics::Argb color)
 {

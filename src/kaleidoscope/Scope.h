@@ -5,13 +5,20 @@
 #include "graphics/Argb.h"
 #include "graphics/Image.h"
 #include "graphics/Overlay.h"
+#include "kaleidoscope/ScopePen.h"
 #include "kaleidoscope/ScopeSettings.h"
 #include "kaleidoscope/SliceRenderer.h"
 
 #include <wx/bitmap.h>
 #include <wx/control.h>
 
+#include <functional>
+#include <memory>
+
+class Drawing;
 class wxDC;
+class wxMouseCaptureLostEvent;
+class wxMouseEvent;
 class wxPaintEvent;
 
 namespace graphics
@@ -21,7 +28,8 @@ class Context;
 
 // Shows the kaleidoscope image beside the canvas, with the border colour over
 // everything outside its circle. It owns the image, which is as large as the
-// view.
+// view. Once given a drawing, presses and moves of the mouse inside the circle
+// draw on it, folded into the wedge.
 class Scope : public wxControl
 {
 public:
@@ -60,6 +68,11 @@ public:
     void RenderViewAt(const graphics::Image& source, int sliceCount, int startAngle,
                       wxBitmap& view) const;
 
+    // Strokes drawn with the mouse go into the drawing (which must outlive
+    // the view), with the pen the function gives at each press.
+    void DrawInto(Drawing& drawing, std::function<ScopePen::Pen()> pen);
+    bool IsDrawing() const { return m_pen && m_pen->IsDown(); }
+
     // The colour painted over everything outside the circle; a change shows
     // at the next paint, without a rebuild.
     void SetBorderColor(graphics::Argb color);
@@ -78,6 +91,12 @@ private:
     // inside the circle it has nothing to lay.
     const graphics::Overlay& BorderPicture(int width, int height, int scale) const;
     void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    // Tells the pen the kaleidoscope shown now, before each point it gets.
+    void UpdatePenLayout();
     // Brings m_view up to date with the image and the border colour.
     void UpdateView();
 
@@ -99,4 +118,6 @@ private:
     mutable graphics::Argb m_borderPictureColor = 0;
     mutable int m_borderPictureScale = 1;
     SliceRenderer m_renderer;
+    std::unique_ptr<ScopePen> m_pen;
+    std::function<ScopePen::Pen()> m_penStyle;
 };
