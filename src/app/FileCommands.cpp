@@ -14,6 +14,7 @@
 #include "files/PictureFileDialog.h"
 #include "graphics/Image.h"
 #include "kaleidoscope/Scope.h"
+#include "kaleidoscope/SliceRenderer.h"
 #include "printing/PagePreview.h"
 
 #include <wx/frame.h>
@@ -156,16 +157,25 @@ void FileCommands::SaveAnimation()
         return view.ConvertToImage();
     };
     // Larger frames are drawn again from the strokes at their size, as the
-    // export draws them, not the view's pictures blown up.
+    // export draws them, not the view's pictures blown up. The canvas stays
+    // as it is through the turn: its strokes are drawn at that size once,
+    // and each frame only cuts its slices out of them.
     const int size = dialog.GetAnimationSize();
     ScopeSettings settings = m_parts.scope->GetSettings();
     settings.sliceCount = sliceCount;
+    graphics::Image canvas(0, 0), frameImage(0, 0);
+    SliceRenderer renderer;
     if (size != ImageSize)
+    {
+        canvas = KaleidoscopeExport::RenderCanvas(*m_parts.drawing, size);
+        frameImage = graphics::Image(size, size);
         makeFrame = [&](int frame) {
             settings.startAngle = (startAngle + frame) % 360;
-            return graphics::ToWxImage(
-                KaleidoscopeExport::Render(*m_parts.drawing, settings, size, false));
+            KaleidoscopeExport::Cut(canvas, m_parts.drawing->Size(), settings, false, renderer,
+                                    frameImage);
+            return graphics::ToWxImage(frameImage);
         };
+    }
 
     SaveWithProgress(m_parts.frame, path, AnimationFile::TurnDelays(), makeFrame,
                      AnimationProgressTitle, AnimationProgressMessage);

@@ -106,19 +106,14 @@ wxString NameOf(KaleidoscopeExport::Format format)
 bool RenderInto(graphics::Image& image, const Drawing& drawing, const ScopeSettings& settings,
                 bool transparentOutside, const KaleidoscopeExport::Progress& progress)
 {
-    const int size = image.Width();
-    {
-        // The canvas image at the export's size and the renderer's scratch
-        // go before the border is laid: at the largest size each is a
-        // quarter of a gigabyte.
-        graphics::Image source(size, size);
-        drawing.Render(source, double(size) / drawing.Size());
-        if (!progress(StrokesDone))
-            return false;
-        SliceRenderer().Render(source, settings, image);
-    }
-    CoverOutside(image, ViewCircle(drawing.Size(), size),
-                 transparentOutside ? 0 : settings.borderColor | 0xFF000000u);
+    // The canvas image at the export's size and the renderer's scratch go
+    // before the encoder starts: at the largest size each is a quarter of a
+    // gigabyte.
+    const graphics::Image canvas = KaleidoscopeExport::RenderCanvas(drawing, image.Width());
+    if (!progress(StrokesDone))
+        return false;
+    SliceRenderer renderer;
+    KaleidoscopeExport::Cut(canvas, drawing.Size(), settings, transparentOutside, renderer, image);
     return progress(SlicesDone);
 }
 } // namespace
@@ -139,6 +134,22 @@ graphics::Image KaleidoscopeExport::Render(const Drawing& drawing, const ScopeSe
     graphics::Image image(size, size);
     RenderInto(image, drawing, settings, transparentOutside, [](double) { return true; });
     return image;
+}
+
+graphics::Image KaleidoscopeExport::RenderCanvas(const Drawing& drawing, int size)
+{
+    graphics::Image canvas(size, size);
+    drawing.Render(canvas, double(size) / drawing.Size());
+    return canvas;
+}
+
+void KaleidoscopeExport::Cut(const graphics::Image& canvas, int drawingSize,
+                             const ScopeSettings& settings, bool transparentOutside,
+                             SliceRenderer& renderer, graphics::Image& destination)
+{
+    renderer.Render(canvas, settings, destination);
+    CoverOutside(destination, ViewCircle(drawingSize, destination.Width()),
+                 transparentOutside ? 0 : settings.borderColor | 0xFF000000u);
 }
 
 KaleidoscopeExport::Result

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 class Drawing;
+class SliceRenderer;
 class wxString;
 // The kaleidoscope made again from the drawing's strokes at any size, for a
 // print or a wall: as pixels (PNG, JPEG, lossless WebP) or as vectors (SVG,
@@ -51,6 +52,19 @@ public:
     // strokes at that scale (not a 300-pixel image stretched).
     static graphics::Image Render(const Drawing& drawing, const ScopeSettings& settings, int size,
                                   bool transparentOutside);
+    // Render in its two steps, for many kaleidoscopes of one drawing at one
+    // size (a turn): the canvas drawn once, then only cut per rotation.
+    // Together they give Render's pixels exactly.
+    // First, the canvas image at size x size: the picture and the strokes at
+    // that scale.
+    static graphics::Image RenderCanvas(const Drawing& drawing, int size);
+    // Then the kaleidoscope of that canvas into destination (of the canvas's
+    // size, overwritten), with the border outside the circle as the view
+    // lays it round a drawing of drawingSize. The renderer keeps its scratch
+    // from one cut to the next.
+    static void Cut(const graphics::Image& canvas, int drawingSize, const ScopeSettings& settings,
+                    bool transparentOutside, SliceRenderer& renderer,
+                    graphics::Image& destination);
     // The whole file in bytes, or why there is none (error, in plain words).
     static Result Encode(const Drawing& drawing, const ScopeSettings& settings,
                          const Options& options, const Progress& progress,

@@ -338,6 +338,48 @@ TEST_F(KaleidoscopeExportTest, ScaledDownItIsTheViewsPicture)
     }
 }
 
+// A turn draws the canvas once and cuts every frame from it, with one
+// renderer and one frame image throughout: each cut is Render's picture,
+// pixel for pixel, whatever was cut before it.
+TEST_F(KaleidoscopeExportTest, CutsFromOneCanvasAreRendersPictures)
+{
+    struct Case
+    {
+        int slices, start;
+        bool transparent;
+    };
+    // Each way the renderer completes the circle, rotations on and off the
+    // seams, and the border both ways.
+    const Case cases[] = {
+        {12, 250, false}, {12, 251, false}, {6, 270, true},   {18, 95, false},
+        {36, 0, false},   {10, 300, true},  {24, 359, false}, {16, 45, true},
+    };
+    for (const int size : {300, 600, 900, 1200})
+        for (const bool photo : {false, true})
+        {
+            const Drawing& drawing = photo ? m_photo : m_drawing;
+            const graphics::Image canvas = KaleidoscopeExport::RenderCanvas(drawing, size);
+            ASSERT_EQ(canvas.Width(), size);
+            ASSERT_EQ(canvas.Height(), size);
+            SliceRenderer renderer;
+            graphics::Image frame(size, size);
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << size << " px" << (photo ? " over a picture, " : ", ") << c.slices
+                             << " slices from " << c.start << " degrees"
+                             << (c.transparent ? ", transparent" : ""));
+                const ScopeSettings settings = Settings(c.slices, c.start);
+                KaleidoscopeExport::Cut(canvas, drawing.Size(), settings, c.transparent,
+                                        renderer, frame);
+                const graphics::Image rendered =
+                    KaleidoscopeExport::Render(drawing, settings, size, c.transparent);
+                const Difference d = Compare(frame, rendered, 0);
+                EXPECT_EQ(d.share, 0) << "first different: " << d.first;
+            }
+        }
+}
+
 TEST_F(KaleidoscopeExportTest, OutsideTheCircleIsTheBorderOrNothing)
 {
     for (const bool transparent : {false, true})
