@@ -2,15 +2,20 @@
 // Save Animation: one whole turn (360 frames) rendered off screen through the
 // Scope and encoded, per format and per kind of picture, with the frames per
 // second, the time of the whole turn and the file size. For comparison, the
-// toolkit's own GIF writer fed with frames quantised one by one.
+// toolkit's own GIF writer fed with frames quantised one by one. At 1200 x
+// 1200, a frame and a whole GIF with the strokes drawn again for every frame
+// against cut from one canvas drawn once.
 //
 // Run under a display: xvfb-run -a build/test/bench/mandoro_bench
 //     --benchmark_filter=Animation
 
 #include "BenchPictures.h"
-#include "graphics/Image.h"
 #include "animation/AnimationFile.h"
+#include "drawing/Drawing.h"
+#include "export/KaleidoscopeExport.h"
+#include "graphics/Image.h"
 #include "kaleidoscope/Scope.h"
+#include "kaleidoscope/SliceRenderer.h"
 
 #include "graphics/Context.h"
 #include "graphics/Pen.h"
@@ -146,7 +151,100 @@ void BM_AnimationToolkitGif(benchmark::State& state)
     Report(state, size);
 }
 
+// Forty strokes of thirty points, four colours and several widths.
+const Drawing& LargeDrawing()
+{
+    static const Drawing* drawing = [] {
+        auto* d = new Drawing(Size);
+        const graphics::Argb colours[] = {0xFFFF0000, 0xFF00A000, 0xFF0000FF, 0xFF808000};
+        for (int s = 0; s < 40; ++s)
+        {
+            float x = 150 + 110 * float(std::cos(s * 0.9)),
+                  y = 150 + 110 * float(std::sin(s * 1.1));
+            d->BeginStroke(1.0f + float(s % 6), colours[s % 4], {x, y});
+            for (int i = 1; i < 30; ++i)
+            {
+                x += 4 * float(std::cos(s + i * 0.25));
+                y += 4 * float(std::sin(s * 0.5 + i * 0.2));
+                d->AddPoint({x, y});
+            }
+            d->EndStroke();
+        }
+        return d;
+    }();
+    return *drawing;
+}
+
+// The frames of a turn at a larger size: each drawn from the strokes again
+// (cut 0, as the export renders one picture), or cut from a canvas drawn
+// once (cut 1, as Save Animation makes them).
+struct LargeTurn
+{
+    const Drawing& drawing = LargeDrawing();
+    const int size;
+    const bool cut;
+    ScopeSettings settings{Slices, 270};
+    graphics::Image canvas{0, 0};
+    graphics::Image frame;
+    SliceRenderer renderer;
+
+    LargeTurn(int size, bool cut) : size(size), cut(cut), frame(size, size)
+    {
+        if (cut)
+            canvas = KaleidoscopeExport::RenderCanvas(drawing, size);
+    }
+    const graphics::Image& Frame(int k)
+    {
+        settings.startAngle = (270 + k) % 360;
+        if (cut)
+            KaleidoscopeExport::Cut(canvas, drawing.Size(), settings, false, renderer, frame);
+        else
+            frame = KaleidoscopeExport::Render(drawing, settings, size, false);
+        return frame;
+    }
+};
+
+// One frame of Save Animation at 1200 x 1200, the picture alone (before the
+// toolkit's copy and the encoding).
+void BM_AnimationLargeFrame(benchmark::State& state)
+{
+    LargeTurn turn(int(state.range(0)), state.range(1) != 0);
+    int k = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(turn.Frame(k++ % AnimationFile::FrameCount).Row(0));
+}
+
+// The whole GIF of a turn at 1200 x 1200, the canvas drawn inside the timing.
+void BM_AnimationLargeTurn(benchmark::State& state)
+{
+    std::vector<unsigned char> bytes;
+    for (auto _ : state)
+    {
+        LargeTurn turn(int(state.range(0)), state.range(1) != 0);
+        const auto result = AnimationFile::Encode(
+            AnimationFile::Format::Gif, [&](int k) { return graphics::ToWxImage(turn.Frame(k)); },
+            [](int) { return true; }, bytes);
+        if (result != AnimationFile::Result::Saved)
+            state.SkipWithError("encoding failed");
+    }
+    Report(state, bytes.size());
+}
+
 } // namespace
+
+BENCHMARK(BM_AnimationLargeFrame)
+    ->ArgsProduct({{1200}, {0, 1}})
+    ->ArgNames({"size", "cut"})
+    ->Unit(benchmark::kMillisecond);
+// Wall-clock time and the CPU time of the whole process, as for the turn
+// below; one save each, they take long.
+BENCHMARK(BM_AnimationLargeTurn)
+    ->ArgsProduct({{1200}, {0, 1}})
+    ->ArgNames({"size", "cut"})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The turn is encoded on worker threads beside the rendering: the time is the
 // wall-clock time the user waits, the CPU time that of the whole process.

@@ -63,8 +63,7 @@ public:
     // lays it round a drawing of drawingSize. The renderer keeps its scratch
     // from one cut to the next.
     static void Cut(const graphics::Image& canvas, int drawingSize, const ScopeSettings& settings,
-                    bool transparentOutside, SliceRenderer& renderer,
-                    graphics::Image& destination);
+                    bool transparentOutside, SliceRenderer& renderer, graphics::Image& destination);
     // The whole file in bytes, or why there is none (error, in plain words).
     static Result Encode(const Drawing& drawing, const ScopeSettings& settings,
                          const Options& options, const Progress& progress,

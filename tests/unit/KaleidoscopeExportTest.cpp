@@ -370,8 +370,8 @@ TEST_F(KaleidoscopeExportTest, CutsFromOneCanvasAreRendersPictures)
                              << " slices from " << c.start << " degrees"
                              << (c.transparent ? ", transparent" : ""));
                 const ScopeSettings settings = Settings(c.slices, c.start);
-                KaleidoscopeExport::Cut(canvas, drawing.Size(), settings, c.transparent,
-                                        renderer, frame);
+                KaleidoscopeExport::Cut(canvas, drawing.Size(), settings, c.transparent, renderer,
+                                        frame);
                 const graphics::Image rendered =
                     KaleidoscopeExport::Render(drawing, settings, size, c.transparent);
                 const Difference d = Compare(frame, rendered, 0);
