@@ -24,6 +24,9 @@ public:
     void SaveCanvas();
     void SaveScope();
     void SaveAnimation();
+    // The kaleidoscope as the drawing was made, stroke by stroke, as an
+    // animation.
+    void SaveReplay();
     void Print();
     void Exit();
     // Whether the window may close: asks before unsaved work is lost.

@@ -63,7 +63,13 @@ const Section Sections[] = {
             "saved as PNG.")},
         {wxTRANSLATE("Save Animation:"),
          wxTRANSLATE("(Ctrl+M) Save one full turn of the kaleidoscope as an animated GIF, or as a "
-            "smaller animated WebP when the file name ends in .webp.")},
+            "smaller animated WebP when the file name ends in .webp. Below the file list, the save "
+            "dialog offers larger sizes, up to 1200 pixels wide, drawn afresh from your strokes.")},
+        {wxTRANSLATE("Save Replay:"),
+         wxTRANSLATE("Save the kaleidoscope as your drawing was made, as an animated GIF or WebP: "
+            "it starts from the background, adds the strokes in the order you drew them (not one "
+            "you have undone) within about ten seconds, and holds the finished picture for two "
+            "seconds. The slices and the rotation are those of the moment you save.")},
         {wxTRANSLATE("Exit:"), wxTRANSLATE("(Ctrl+Q) Close the program.")}}},
     {wxTRANSLATE("Edit Menu:"), {
         {wxTRANSLATE("Undo:"),
