@@ -1,0 +1,357 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The export of the kaleidoscope at any size: rendered again from the strokes,
+// scaled down it is the view's own picture; each file type decoded back.
+
+#include "export/KaleidoscopeExport.h"
+#include "drawing/Drawing.h"
+#include "graphics/Context.h"
+#include "graphics/Path.h"
+#include "kaleidoscope/SliceRenderer.h"
+#include "support/FullDisk.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/image.h>
+#include <wx/mstream.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr int DrawingSize = 300;
+constexpr graphics::Argb Border = 0xFF3060C0;
+
+using Bytes = std::vector<unsigned char>;
+
+// A few strokes of several colours and widths, some half transparent, some
+// reaching past the circle.
+void DrawStrokes(Drawing& drawing, int count)
+{
+    const graphics::Argb colors[] = {0xFFD02020, 0xFF208020, 0x802020D0, 0xFF000000, 0xC0E0A000};
+    for (int s = 0; s < count; ++s)
+    {
+        const float width = 2.0f + float(s % 5) * 3.0f;
+        float x = 150.0f + float((s * 37) % 140) - 70.0f;
+        float y = 20.0f + float((s * 53) % 260);
+        drawing.BeginStroke(width, colors[s % 5], {x, y});
+        for (int i = 1; i < 12; ++i)
+        {
+            x += float(((s + i) * 29) % 41) - 20.0f;
+            y += float(((s * 3 + i) * 17) % 37) - 15.0f;
+            drawing.AddPoint({x, y});
+        }
+        drawing.EndStroke();
+    }
+}
+
+ScopeSettings Settings(int slices = 12, int start = 250)
+{
+    ScopeSettings settings(slices, start);
+    settings.borderColor = Border;
+    return settings;
+}
+
+// What the kaleidoscope view shows at the drawing's own size, border
+// included: the picture Save Scope writes.
+graphics::Image ViewPicture(const Drawing& drawing, const ScopeSettings& settings)
+{
+    const int w = drawing.Size();
+    graphics::Image image(w, w);
+    SliceRenderer().Render(drawing.Image(), settings, image);
+    graphics::Path border;
+    border.AddRectangle(-1, -1, w + 2, w + 2);
+    border.AddEllipse(1, 1, w - 3, w - 3);
+    graphics::Context g(image);
+    g.SetSmoothing(graphics::Smoothing::HighQuality);
+    g.FillPath(border, settings.borderColor);
+    return image;
+}
+
+// The image scaled down by a whole factor, each pixel the mean of its block.
+graphics::Image BoxDown(const graphics::Image& image, int factor)
+{
+    const int w = image.Width() / factor;
+    graphics::Image out(w, w);
+    for (int y = 0; y < w; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int j = 0; j < factor; ++j)
+                for (int i = 0; i < factor; ++i)
+                {
+                    const std::uint32_t p = image.Row(y * factor + j)[x * factor + i];
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += (p >> (8 * c)) & 0xFF;
+                }
+            std::uint32_t p = 0;
+            for (int c = 0; c < 4; ++c)
+                p |= ((sum[c] + factor * factor / 2) / (factor * factor)) << (8 * c);
+            out.Row(y)[x] = p;
+        }
+    out.MarkDirty();
+    return out;
+}
+
+int ChannelDifference(std::uint32_t a, std::uint32_t b)
+{
+    int most = 0;
+    for (int c = 0; c < 32; c += 8)
+        most = std::max(most, std::abs(int((a >> c) & 0xFF) - int((b >> c) & 0xFF)));
+    return most;
+}
+
+// Of the pixels of two images of one size, the share that differ by more
+// than tolerance in some channel, and where the first of them is.
+struct Difference
+{
+    double share = 0;
+    int worst = 0;
+    std::string first;
+};
+
+Difference Compare(const graphics::Image& a, const graphics::Image& b, int tolerance)
+{
+    Difference d;
+    long beyond = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+        {
+            const int diff = ChannelDifference(a.Row(y)[x], b.Row(y)[x]);
+            d.worst = std::max(d.worst, diff);
+            if (diff > tolerance && beyond++ == 0)
+            {
+                char text[96];
+                std::snprintf(text, sizeof text, "(%d, %d): %08X against %08X", x, y,
+                              unsigned(a.Row(y)[x]), unsigned(b.Row(y)[x]));
+                d.first = text;
+            }
+        }
+    d.share = double(beyond) / (double(a.Width()) * a.Height());
+    return d;
+}
+
+// The image as straight RGBA, the way the files hold it.
+std::uint32_t Straight(std::uint32_t p)
+{
+    const unsigned a = p >> 24;
+    if (a == 0 || a == 255)
+        return a == 0 ? 0 : p;
+    std::uint32_t out = a << 24;
+    for (int c = 0; c < 24; c += 8)
+        out |= ((((p >> c) & 0xFF) * 255 + a / 2) / a) << c;
+    return out;
+}
+
+std::uint32_t PixelOf(const wxImage& image, int x, int y)
+{
+    const unsigned a = image.HasAlpha() ? image.GetAlpha(x, y) : 255;
+    if (a == 0)
+        return 0;
+    return a << 24 | unsigned(image.GetRed(x, y)) << 16 | unsigned(image.GetGreen(x, y)) << 8 |
+           image.GetBlue(x, y);
+}
+
+wxImage Decoded(const Bytes& bytes, wxBitmapType type)
+{
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    wxImage image;
+    image.LoadFile(in, type);
+    return image;
+}
+
+class TemporaryFolder
+{
+public:
+    TemporaryFolder()
+    {
+        char pattern[] = "/tmp/mandoro-export-XXXXXX";
+        m_path = mkdtemp(pattern);
+    }
+    ~TemporaryFolder() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    // The names in the folder.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_path))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+private:
+    std::string m_path;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+KaleidoscopeExport::Result Export(const Drawing& drawing,
+                                  const KaleidoscopeExport::Options& options, Bytes& bytes)
+{
+    std::string error;
+    const auto result =
+        KaleidoscopeExport::Encode(drawing, Settings(), options, nullptr, bytes, error);
+    EXPECT_TRUE(error.empty()) << error;
+    return result;
+}
+
+class KaleidoscopeExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { DrawStrokes(m_drawing, 12); }
+    Drawing m_drawing{DrawingSize};
+};
+} // namespace
+
+// The tolerance held: scaled down to the view's size with a box filter, at
+// most 2 % of the pixels differ from the view's picture by more than 32
+// levels in some channel, and none by more than 112 (measured: at most 1.5 %
+// and 91). What differs is the smoothing of the edges: strokes, slice seams
+// and the circle are each smoothed at the export's own resolution, and the
+// view's wedges are resampled at its own.
+TEST_F(KaleidoscopeExportTest, ScaledDownItIsTheViewsPicture)
+{
+    struct Case
+    {
+        int size, slices, start;
+    };
+    // Each of the three ways the renderer completes the circle.
+    const Case cases[] = {
+        {1200, 12, 250}, {600, 6, 270},  {900, 18, 95},
+        {2400, 36, 0},   {600, 10, 300}, {1200, 24, 270},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.size << " px, " << c.slices << " slices from " << c.start << " degrees");
+        const ScopeSettings settings = Settings(c.slices, c.start);
+        const graphics::Image big = KaleidoscopeExport::Render(m_drawing, settings, c.size, false);
+        ASSERT_EQ(big.Width(), c.size);
+        ASSERT_EQ(big.Height(), c.size);
+        const Difference d =
+            Compare(BoxDown(big, c.size / DrawingSize), ViewPicture(m_drawing, settings), 32);
+        EXPECT_LE(d.share, 0.02) << "first beyond: " << d.first;
+        EXPECT_LE(d.worst, 112);
+    }
+}
+
+TEST_F(KaleidoscopeExportTest, OutsideTheCircleIsTheBorderOrNothing)
+{
+    for (const bool transparent : {false, true})
+    {
+        SCOPED_TRACE(transparent ? "transparent" : "border");
+        const graphics::Image image =
+            KaleidoscopeExport::Render(m_drawing, Settings(), 600, transparent);
+        const std::uint32_t outside = transparent ? 0 : Border;
+        for (const auto& [x, y] : {std::pair{0, 0},
+                                   {599, 0},
+                                   {0, 599},
+                                   {599, 599},
+                                   {300, 1},
+                                   {1, 300},
+                                   {598, 300},
+                                   {300, 598}})
+            EXPECT_EQ(image.Row(y)[x], outside) << x << "," << y;
+        // Inside, everything is opaque: the white under the slices.
+        for (int x = 10; x < 590; ++x)
+            EXPECT_EQ(image.Row(300)[x] >> 24, 0xFFu) << x;
+    }
+}
+
+TEST_F(KaleidoscopeExportTest, PngHoldsTheRenderedPixels)
+{
+    for (const bool transparent : {false, true})
+    {
+        SCOPED_TRACE(transparent ? "transparent" : "border");
+        KaleidoscopeExport::Options options;
+        options.size = 600;
+        options.format = KaleidoscopeExport::Format::Png;
+        options.transparentOutside = transparent;
+        Bytes bytes;
+        ASSERT_EQ(Export(m_drawing, options, bytes), KaleidoscopeExport::Result::Saved);
+        const wxImage decoded = Decoded(bytes, wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(decoded.IsOk());
+        ASSERT_EQ(decoded.GetWidth(), 600);
+        ASSERT_EQ(decoded.GetHeight(), 600);
+        EXPECT_EQ(decoded.HasAlpha(), transparent);
+        const graphics::Image rendered =
+            KaleidoscopeExport::Render(m_drawing, Settings(), 600, transparent);
+        int differing = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 600; ++x)
+                differing += PixelOf(decoded, x, y) != Straight(rendered.Row(y)[x]);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST_F(KaleidoscopeExportTest, SaveWritesTheFileOrLeavesTheOldOne)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.File("scope.png");
+    const std::string old = "the old file";
+    KaleidoscopeExport::Options options;
+    options.size = 600;
+    struct Case
+    {
+        const char* name;
+        // Stops the export once the work done passes it; 2 never does.
+        double cancelAt;
+        bool fullDisk;
+        KaleidoscopeExport::Result expected;
+    };
+    const Case cases[] = {
+        {"saved", 2, false, KaleidoscopeExport::Result::Saved},
+        {"cancelled at the start", 0, false, KaleidoscopeExport::Result::Cancelled},
+        {"cancelled while encoding", 0.5, false, KaleidoscopeExport::Result::Cancelled},
+        {"disk full", 2, true, KaleidoscopeExport::Result::Failed},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary) << old;
+        double last = -1;
+        bool backwards = false;
+        const auto progress = [&](double done) {
+            backwards = backwards || done < last;
+            last = done;
+            return done < c.cancelAt;
+        };
+        KaleidoscopeExport::Result result;
+        {
+            const auto full = c.fullDisk ? std::make_unique<test::FullDisk>(8) : nullptr;
+            result = KaleidoscopeExport::Save(wxString::FromUTF8(path), m_drawing, Settings(),
+                                              options, progress);
+        }
+        EXPECT_EQ(result, c.expected);
+        EXPECT_FALSE(backwards);
+        const std::string now = ReadFile(path);
+        if (c.expected == KaleidoscopeExport::Result::Saved)
+        {
+            EXPECT_EQ(last, 1.0);
+            Bytes bytes(now.begin(), now.end());
+            const wxImage decoded = Decoded(bytes, wxBITMAP_TYPE_PNG);
+            EXPECT_TRUE(decoded.IsOk());
+            EXPECT_EQ(decoded.GetWidth(), 600);
+        }
+        else
+        {
+            EXPECT_EQ(now, old);
+            EXPECT_EQ(folder.Names(), std::vector<std::string>{"scope.png"});
+            if (c.cancelAt > 0 && c.cancelAt < 1)
+            {
+                EXPECT_GT(last, c.cancelAt - 0.2) << "stopped before encoding";
+            }
+        }
+    }
+}
