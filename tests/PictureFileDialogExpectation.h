@@ -20,6 +20,8 @@ struct SeenFileDialog
     wxString title;
     wxString wildcard;
     long style = 0;
+    // The file type's filter chosen as it was shown.
+    int filter = -1;
     int shown = 0;
 };
 } // namespace test
@@ -35,6 +37,14 @@ public:
     {
     }
 
+    // The same, with the file type's filter chosen as a user would.
+    wxExpectModal WithFilter(int filter) const
+    {
+        wxExpectModal chosen(*this);
+        chosen.m_filter = filter;
+        return chosen;
+    }
+
 protected:
     int OnInvoked(PictureFileDialog* dialog) const override
     {
@@ -43,8 +53,11 @@ protected:
             m_seen->title = dialog->GetMessage();
             m_seen->wildcard = dialog->GetWildcard();
             m_seen->style = dialog->GetWindowStyle();
+            m_seen->filter = dialog->GetFilterIndex();
             ++m_seen->shown;
         }
+        if (m_filter >= 0)
+            dialog->SetFilterIndex(m_filter);
         dialog->SetPath(m_path);
         if (m_chosen)
             m_chosen();
@@ -56,4 +69,5 @@ private:
     int m_id;
     test::SeenFileDialog* m_seen;
     std::function<void()> m_chosen;
+    int m_filter = -1;
 };

@@ -32,8 +32,8 @@ ExportDialog::ExportDialog(wxWindow* parent, const wxString& fileName, const wxS
                "dialog"),
       m_format(format), m_startTransparency(start.transparentOutside)
 {
-    auto* file =
-        new wxStaticText(this, wxID_ANY, wxString::Format(_(FileLine), fileName, typeName));
+    auto* file = new wxStaticText(this, wxID_ANY, wxString::Format(_(FileLine), fileName, typeName),
+                                  wxDefaultPosition, wxDefaultSize, 0, "file");
 
     wxArrayString choices;
     for (int size : KaleidoscopeExport::SizeChoices)

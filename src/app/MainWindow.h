@@ -31,7 +31,8 @@ public:
         ID_DRAW_COLOR = 1006,
         ID_BORDER_COLOR = 1007,
         ID_BACKGROUND_COLOR = 1008,
-        ID_SAVE_ANIMATION = 1009
+        ID_SAVE_ANIMATION = 1009,
+        ID_EXPORT = 1010
     };
 
     // Builds the whole window; it is not shown.

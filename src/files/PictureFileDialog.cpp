@@ -3,6 +3,7 @@
 #include "files/PictureFileDialog.h"
 
 #include "animation/AnimationFile.h"
+#include "export/KaleidoscopeExport.h"
 #include "files/PictureFile.h"
 
 #include <wx/filename.h>
@@ -15,6 +16,7 @@ namespace
 // is loaded after these are made.
 const char* const OpenTitle = wxTRANSLATE("Open...");
 const char* const SaveTitle = wxTRANSLATE("Save...");
+const char* const ExportTitle = wxTRANSLATE("Export...");
 const char* const ReplaceQuestion =
     wxTRANSLATE("A file named \"%s\" already exists. Do you want to replace it?");
 const char* const ReplaceDetail =
@@ -48,15 +50,28 @@ const FileTypes* TypesFor(PictureFileDialog::Purpose purpose)
         return &PictureFile::SaveTypes();
     case PictureFileDialog::ForAnimation:
         return &AnimationFile::Types();
+    case PictureFileDialog::ForExport:
+        return &KaleidoscopeExport::Types();
     default:
         return nullptr;
+    }
+}
+wxString TitleFor(PictureFileDialog::Purpose purpose)
+{
+    switch (purpose)
+    {
+    case PictureFileDialog::ForOpen:
+        return _(OpenTitle);
+    case PictureFileDialog::ForExport:
+        return _(ExportTitle);
+    default:
+        return _(SaveTitle);
     }
 }
 } // namespace
 
 PictureFileDialog::PictureFileDialog(wxWindow* parent, Purpose purpose)
-    : wxFileDialog(parent, purpose == ForOpen ? _(OpenTitle) : _(SaveTitle), wxEmptyString,
-                   wxEmptyString,
+    : wxFileDialog(parent, TitleFor(purpose), wxEmptyString, wxEmptyString,
                    purpose == ForOpen ? OpenWildcard() : WildcardOf(*TypesFor(purpose)),
                    purpose == ForOpen ? OpenStyle : SaveStyle, wxDefaultPosition),
       m_types(TypesFor(purpose))

@@ -61,6 +61,13 @@ const Section Sections[] = {
         {wxTRANSLATE("Save Animation:"),
          wxTRANSLATE("(Ctrl+M) Save one full turn of the kaleidoscope as an animated GIF, or as a "
             "smaller animated WebP when the file name ends in .webp.")},
+        {wxTRANSLATE("Export:"),
+         wxTRANSLATE("(Ctrl+Shift+E) Save the kaleidoscope at a size of your choice, from 300 to "
+            "8192 pixels across, drawn again from your strokes at that size: sharp for printing "
+            "or for a wall. The file name's ending, or the type chosen in the dialog, gives the "
+            "type: PNG, JPEG, lossless WebP, or SVG and PDF, which keep the strokes as lines and "
+            "stay sharp at any size. Outside the circle is the border color, or transparent if "
+            "you ask (not in JPEG). A long export shows its progress and can be cancelled.")},
         {wxTRANSLATE("Exit:"), wxTRANSLATE("(Ctrl+Q) Close the program.")}}},
     {wxTRANSLATE("Edit Menu:"), {
         {wxTRANSLATE("Undo:"),
