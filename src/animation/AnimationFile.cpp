@@ -26,7 +26,8 @@ namespace
 {
 // Every so many frames one is looked at for the GIF's palette: a drawing
 // shows other parts of itself as the wedge turns, and the palette must hold
-// them all.
+// them all. The frame held longest is looked at too: it is the one seen
+// most (the finished picture of a replay).
 constexpr int PaletteSampleStep = 20;
 // While the frames are being encoded, the caller hears of progress at least
 // this often, so that its progress dialog stays responsive.
@@ -39,13 +40,15 @@ constexpr int FramesInFlightPerThread = 3;
 struct GifSteps
 {
     GifAnimation& encoder;
+    const AnimationFile::Delays& delays;
     using Local = GifAnimation::Lookup;
     std::vector<std::uint8_t> Prepare(const unsigned char* rgb, Local& lookup) const
     {
         return encoder.IndicesOf(rgb, lookup);
     }
-    bool Commit(const std::vector<std::uint8_t>& indices)
+    bool Commit(int frame, const std::vector<std::uint8_t>& indices)
     {
+        encoder.SetDelay(delays[frame]);
         return encoder.AddIndexedFrame(indices);
     }
 };
@@ -54,6 +57,7 @@ struct GifSteps
 struct WebpSteps
 {
     WebpAnimation& encoder;
+    const AnimationFile::Delays& delays;
     struct Local
     {
     };
@@ -61,8 +65,9 @@ struct WebpSteps
     {
         return encoder.EncodeFrame(rgb);
     }
-    bool Commit(const std::vector<unsigned char>& encoded)
+    bool Commit(int frame, const std::vector<unsigned char>& encoded)
     {
+        encoder.SetDelay(delays[frame]);
         return encoder.AddEncodedFrame(encoded);
     }
 };
@@ -80,12 +85,13 @@ public:
     using Prepared = decltype(std::declval<const Steps&>().Prepare(
         nullptr, std::declval<typename Steps::Local&>()));
 
-    FramePipeline(Steps& steps, std::map<int, wxImage>& ready) : m_steps(steps), m_ready(ready)
+    FramePipeline(Steps& steps, int frameCount, std::map<int, wxImage>& ready)
+        : m_steps(steps), m_frameCount(frameCount), m_ready(ready)
     {
         const int threads = std::max(1, int(std::thread::hardware_concurrency()));
         m_inFlightLimit = threads * FramesInFlightPerThread;
-        m_prepared.resize(AnimationFile::FrameCount);
-        m_isPrepared.resize(AnimationFile::FrameCount);
+        m_prepared.resize(frameCount);
+        m_isPrepared.resize(frameCount);
         for (int i = 0; i < threads; ++i)
             m_workers.emplace_back([this] { Serve(); });
     }
@@ -108,7 +114,7 @@ public:
                               const AnimationFile::Progress& progress, int width, int height)
     {
         const size_t frameBytes = size_t(width) * height * 3;
-        for (int frame = 0; frame < AnimationFile::FrameCount; ++frame)
+        for (int frame = 0; frame < m_frameCount; ++frame)
         {
             if (!WaitUntil([&] { return m_rendered - m_committed < m_inFlightLimit; }, progress))
                 return m_failed ? AnimationFile::Result::Failed : AnimationFile::Result::Cancelled;
@@ -137,10 +143,10 @@ public:
             m_allRendered = true;
         }
         m_changed.notify_all();
-        if (!WaitUntil([&] { return m_committed == AnimationFile::FrameCount; }, progress))
+        if (!WaitUntil([&] { return m_committed == m_frameCount; }, progress))
             return m_failed ? AnimationFile::Result::Failed : AnimationFile::Result::Cancelled;
-        return progress(AnimationFile::FrameCount) ? AnimationFile::Result::Saved
-                                                   : AnimationFile::Result::Cancelled;
+        return progress(m_frameCount) ? AnimationFile::Result::Saved
+                                      : AnimationFile::Result::Cancelled;
     }
 
 private:
@@ -187,13 +193,13 @@ private:
             m_isPrepared[frame] = true;
             // Whoever finds the next frame prepared puts it into the file,
             // one thread at a time and in order.
-            while (!m_committing && !m_stop && !m_failed &&
-                   m_committed < AnimationFile::FrameCount && m_isPrepared[m_committed])
+            while (!m_committing && !m_stop && !m_failed && m_committed < m_frameCount &&
+                   m_isPrepared[m_committed])
             {
                 m_committing = true;
                 const int next = m_committed;
                 lock.unlock();
-                const bool added = m_steps.Commit(m_prepared[next]);
+                const bool added = m_steps.Commit(next, m_prepared[next]);
                 lock.lock();
                 m_prepared[next] = {};
                 m_committing = false;
@@ -207,6 +213,7 @@ private:
     }
 
     Steps& m_steps;
+    const int m_frameCount;
     std::map<int, wxImage>& m_ready;
     int m_inFlightLimit = 1;
     std::vector<std::thread> m_workers;
@@ -234,11 +241,26 @@ const FileTypes& AnimationFile::Types()
     return types;
 }
 
+AnimationFile::Delays AnimationFile::TurnDelays()
+{
+    return Delays(FrameCount, FrameDelayMs);
+}
+
 AnimationFile::Result AnimationFile::Encode(Format format, const FrameMaker& makeFrame,
                                             const Progress& progress,
                                             std::vector<unsigned char>& bytes)
 {
+    return Encode(format, TurnDelays(), makeFrame, progress, bytes);
+}
+
+AnimationFile::Result AnimationFile::Encode(Format format, const Delays& delaysMs,
+                                            const FrameMaker& makeFrame, const Progress& progress,
+                                            std::vector<unsigned char>& bytes)
+{
     bytes.clear();
+    const int frameCount = int(delaysMs.size());
+    if (frameCount == 0)
+        return Result::Failed;
     std::map<int, wxImage> ready;
     ready[0] = makeFrame(0);
     if (!ready[0].IsOk())
@@ -248,17 +270,25 @@ AnimationFile::Result AnimationFile::Encode(Format format, const FrameMaker& mak
     Result result;
     if (format == Format::Webp)
     {
-        WebpAnimation encoder(width, height, FrameDelayMs);
-        WebpSteps steps{encoder};
-        result = FramePipeline<WebpSteps>(steps, ready).Run(makeFrame, progress, width, height);
+        WebpAnimation encoder(width, height, delaysMs[0]);
+        WebpSteps steps{encoder, delaysMs};
+        result = FramePipeline<WebpSteps>(steps, frameCount, ready)
+                     .Run(makeFrame, progress, width, height);
         if (result == Result::Saved)
             bytes = encoder.Finish();
     }
     else
     {
-        GifAnimation encoder(width, height, FrameDelayMs);
-        for (int frame = PaletteSampleStep; frame < FrameCount; frame += PaletteSampleStep)
+        GifAnimation encoder(width, height, delaysMs[0]);
+        std::vector<int> sampled;
+        for (int frame = PaletteSampleStep; frame < frameCount; frame += PaletteSampleStep)
+            sampled.push_back(frame);
+        sampled.push_back(
+            int(std::max_element(delaysMs.begin(), delaysMs.end()) - delaysMs.begin()));
+        for (int frame : sampled)
         {
+            if (ready.count(frame))
+                continue;
             ready[frame] = makeFrame(frame);
             if (!progress(0))
                 return Result::Cancelled;
@@ -268,8 +298,9 @@ AnimationFile::Result AnimationFile::Encode(Format format, const FrameMaker& mak
             samples.push_back(image);
         encoder.ChoosePalette(samples);
         samples.clear();
-        GifSteps steps{encoder};
-        result = FramePipeline<GifSteps>(steps, ready).Run(makeFrame, progress, width, height);
+        GifSteps steps{encoder, delaysMs};
+        result = FramePipeline<GifSteps>(steps, frameCount, ready)
+                     .Run(makeFrame, progress, width, height);
         if (result == Result::Saved)
             bytes = encoder.Finish();
     }
@@ -281,6 +312,12 @@ AnimationFile::Result AnimationFile::Encode(Format format, const FrameMaker& mak
 AnimationFile::Result AnimationFile::Save(const wxString& path, const FrameMaker& makeFrame,
                                           const Progress& progress)
 {
+    return Save(path, TurnDelays(), makeFrame, progress);
+}
+
+AnimationFile::Result AnimationFile::Save(const wxString& path, const Delays& delaysMs,
+                                          const FrameMaker& makeFrame, const Progress& progress)
+{
     const int type = FindFileType(Types(), path);
     if (type < 0)
     {
@@ -289,7 +326,7 @@ AnimationFile::Result AnimationFile::Save(const wxString& path, const FrameMaker
         return Result::Failed;
     }
     std::vector<unsigned char> bytes;
-    const Result result = Encode(static_cast<Format>(type), makeFrame, progress, bytes);
+    const Result result = Encode(static_cast<Format>(type), delaysMs, makeFrame, progress, bytes);
     if (result == Result::Failed)
     {
         wxLogError(_("Cannot encode the animation for \"%s\"."), path);

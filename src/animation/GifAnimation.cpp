@@ -62,8 +62,14 @@ struct GifAnimation::File
 };
 
 GifAnimation::GifAnimation(int width, int height, int delayMs)
-    : m_width(width), m_height(height), m_delay((delayMs + 5) / 10), m_file(new File)
+    : m_width(width), m_height(height), m_file(new File)
 {
+    SetDelay(delayMs);
+}
+
+void GifAnimation::SetDelay(int delayMs)
+{
+    m_delay = (delayMs + 5) / 10;
 }
 
 GifAnimation::~GifAnimation()

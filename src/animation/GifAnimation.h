@@ -59,6 +59,9 @@ public:
     // safe from several threads at once, each with its own lookup.
     std::vector<std::uint8_t> IndicesOf(const unsigned char* rgb, Lookup& lookup) const;
 
+    // The frames added from now on show for delayMs instead.
+    void SetDelay(int delayMs);
+
     // Adds the next frame, given as the palette entries IndicesOf found;
     // false if it could not be encoded.
     bool AddIndexedFrame(const std::vector<std::uint8_t>& indices);

@@ -6,7 +6,7 @@
 #include <vector>
 
 // Writes an animated WebP in memory through libwebp: true colour, lossy at a
-// high quality, every frame whole and shown for the same time, looping for
+// high quality, every frame whole and shown for its own time, looping for
 // ever. Frames are encoded one by one (EncodeFrame), several at once on
 // several threads if wanted, and then put into the file in order
 // (AddEncodedFrame).
@@ -22,6 +22,9 @@ public:
     // as a picture of its own; empty if it could not be. Only reads the
     // encoder: safe from several threads at once.
     std::vector<unsigned char> EncodeFrame(const unsigned char* rgb) const;
+
+    // The frames added from now on show for delayMs instead.
+    void SetDelay(int delayMs) { m_delay = delayMs; }
 
     // Adds the next frame, as EncodeFrame encoded it; false if it could not
     // be added.

@@ -9,6 +9,7 @@
 #include "app/FrameParts.h"
 #include "canvas/Canvas.h"
 #include "drawing/Drawing.h"
+#include "drawing/ReplayPlan.h"
 #include "files/PictureFile.h"
 #include "files/PictureFileDialog.h"
 #include "graphics/Image.h"
@@ -33,6 +34,9 @@ const char* const OnlyFirstDropped = wxTRANSLATE(
 const char* const AnimationProgressTitle = wxTRANSLATE("Save Animation");
 const char* const AnimationProgressMessage =
     wxTRANSLATE("Rendering one full turn of the kaleidoscope...");
+const char* const ReplayProgressTitle = wxTRANSLATE("Save Replay");
+const char* const ReplayProgressMessage =
+    wxTRANSLATE("Rendering the kaleidoscope as the drawing was made...");
 // The progress dialog is brought up to date every so many milliseconds:
 // often enough to answer Cancel at once, seldom enough to cost nothing.
 constexpr long AnimationProgressInterval = 25;
@@ -43,6 +47,26 @@ const char* const ExportProgressMessage = wxTRANSLATE("Exporting the kaleidoscop
 constexpr long ExportProgressDelay = 300;
 constexpr long ExportProgressInterval = 25;
 constexpr int ExportProgressSteps = 1000;
+
+// Saves the animation while a progress dialog counts its frames and offers
+// Cancel; failures are reported by the save.
+void SaveWithProgress(wxWindow* parent, const wxString& path, const AnimationFile::Delays& delays,
+                      const AnimationFile::FrameMaker& makeFrame, const char* title,
+                      const char* message)
+{
+    const int frameCount = int(delays.size());
+    wxProgressDialog progress(_(title), _(message), frameCount, parent,
+                              wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    wxStopWatch sinceUpdate;
+    const auto report = [&](int done) {
+        if (sinceUpdate.Time() < AnimationProgressInterval && done != frameCount)
+            return true;
+        sinceUpdate.Start();
+        // The last step would hide the dialog before the file is written.
+        return progress.Update(std::min(done, frameCount - 1));
+    };
+    AnimationFile::Save(path, delays, makeFrame, report);
+}
 } // namespace
 
 bool FileCommands::MayClose()
@@ -141,18 +165,34 @@ void FileCommands::SaveAnimation()
         return view.ConvertToImage();
     };
 
-    wxProgressDialog progress(_(AnimationProgressTitle), _(AnimationProgressMessage),
-                              AnimationFile::FrameCount, m_parts.frame,
-                              wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
-    wxStopWatch sinceUpdate;
-    const auto report = [&](int done) {
-        if (sinceUpdate.Time() < AnimationProgressInterval && done != AnimationFile::FrameCount)
-            return true;
-        sinceUpdate.Start();
-        // The last step would hide the dialog before the file is written.
-        return progress.Update(std::min(done, AnimationFile::FrameCount - 1));
+    SaveWithProgress(m_parts.frame, path, AnimationFile::TurnDelays(), makeFrame,
+                     AnimationProgressTitle, AnimationProgressMessage);
+}
+
+void FileCommands::SaveReplay()
+{
+    m_parts.autoRotation->Stop();
+    PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForAnimation);
+    const wxString path = dialog.ChooseSavePath();
+    if (path.empty())
+        return;
+
+    // The kaleidoscope as the view shows it now, at every stage of the
+    // drawing; like the turn, drawn off screen.
+    const Drawing& drawing = *m_parts.drawing;
+    const ReplayPlan plan(drawing);
+    const int sliceCount = m_parts.canvas->GetSlices();
+    const int startAngle = static_cast<int>(m_parts.canvas->GetStartAngle());
+    graphics::Image canvas(drawing.Size(), drawing.Size());
+    wxBitmap view(ImageSize, ImageSize, -1);
+    const auto makeFrame = [&](int frame) {
+        const ReplayPlan::Frame& stage = plan.Frames()[frame];
+        drawing.Render(canvas, 1, stage.strokes, stage.points);
+        m_parts.scope->RenderViewAt(canvas, sliceCount, startAngle, view);
+        return view.ConvertToImage();
     };
-    AnimationFile::Save(path, makeFrame, report);
+    SaveWithProgress(m_parts.frame, path, plan.Delays(), makeFrame, ReplayProgressTitle,
+                     ReplayProgressMessage);
 }
 
 void FileCommands::Export()

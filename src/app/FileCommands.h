@@ -26,6 +26,9 @@ public:
     void SaveCanvas();
     void SaveScope();
     void SaveAnimation();
+    // The kaleidoscope as the drawing was made, stroke by stroke, as an
+    // animation.
+    void SaveReplay();
     // The kaleidoscope at a size and in a file type of the user's choice:
     // the file first, then the size and the transparency; a long export
     // shows its progress and can be cancelled.

@@ -208,7 +208,17 @@ void Drawing::DrawSegment(graphics::Image& layer, double scale, int size, const 
     g.FillEllipse(to.x - d / 2, to.y - d / 2, d, d, stroke.color);
 }
 
+size_t Drawing::VisibleStrokeCount() const
+{
+    return m_undone && !m_strokes.empty() ? m_strokes.size() - 1 : m_strokes.size();
+}
+
 void Drawing::Render(graphics::Image& target, double scale) const
+{
+    Render(target, scale, VisibleStrokeCount());
+}
+
+void Drawing::Render(graphics::Image& target, double scale, size_t strokes, size_t points) const
 {
     graphics::Context g(target);
     if (m_picture)
@@ -224,12 +234,19 @@ void Drawing::Render(graphics::Image& target, double scale) const
         box.AddRectangle(0, 0, int(std::ceil(m_size * scale)), int(std::ceil(m_size * scale)));
         g.FillPath(box, m_background);
     }
-    const size_t visible = m_undone && !m_strokes.empty() ? m_strokes.size() - 1 : m_strokes.size();
-    for (size_t s = 0; s < visible; ++s)
+    const size_t visible = VisibleStrokeCount();
+    if (strokes >= visible)
+    {
+        strokes = visible;
+        points = 0;
+    }
+    for (size_t s = 0; s < strokes + (points > 0 ? 1 : 0); ++s)
     {
         graphics::Image layer(target.Width(), target.Height());
         const Stroke& stroke = m_strokes[s];
-        for (size_t i = 0; i < stroke.points.size(); ++i)
+        const size_t count =
+            s < strokes ? stroke.points.size() : std::min(points, stroke.points.size());
+        for (size_t i = 0; i < count; ++i)
             DrawSegment(layer, scale, m_size, stroke, i);
         g.DrawImage(layer, 0, 0);
     }

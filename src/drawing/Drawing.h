@@ -83,6 +83,8 @@ public:
     // the drawing cleared.
     void SetPicture(graphics::Image picture);
     bool HasPicture() const { return m_picture != nullptr; }
+    // The picture under the strokes, opaque; null without one.
+    const graphics::Image* Picture() const { return m_picture.get(); }
 
     // A stroke of the pen's width and colour, starting with a dot at the
     // point. The last stroke before it stays for good; a hidden one is
@@ -103,6 +105,8 @@ public:
     void SetModified(bool modified) { m_modified = modified; }
 
     const std::vector<Stroke>& Strokes() const { return m_strokes; }
+    // The strokes that show: all of them but a hidden last one.
+    size_t VisibleStrokeCount() const;
 
     // The canvas image at the drawing's own size: the background with every
     // visible stroke over it. Kept up to date as the strokes come.
@@ -113,6 +117,10 @@ public:
     // visible stroke on a transparent layer of its own laid over it. At
     // scale 1 this is Image(), pixel for pixel.
     void Render(graphics::Image& target, double scale) const;
+    // The same as the drawing stood while it was being made: that many of
+    // the visible strokes whole, then that many points of the next one, as
+    // the mouse laid them. Counts beyond what is visible draw it all.
+    void Render(graphics::Image& target, double scale, size_t strokes, size_t points = 0) const;
 
 private:
     void Notify(Change change);

@@ -6,10 +6,10 @@
 
 #include <wx/filedlg.h>
 
-// The file dialog of Open, Save Canvas, Save Scope, Save Animation and Export. On GTK the path is
-// read back from the native chooser, which knows nothing of a path given with SetPath while the
-// dialog was never on screen (a dialog answered by the tests' modal hook); this dialog remembers
-// that path and returns it when the chooser has none.
+// The file dialog of Open, Save Canvas, Save Scope, Save Animation, Save Replay and Export. On GTK
+// the path is read back from the native chooser, which knows nothing of a path given with SetPath
+// while the dialog was never on screen (a dialog answered by the tests' modal hook); this dialog
+// remembers that path and returns it when the chooser has none.
 class PictureFileDialog : public wxFileDialog
 {
 public:

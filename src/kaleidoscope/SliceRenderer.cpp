@@ -74,30 +74,46 @@ float SliceRenderer::RotationOffset(int sliceCount, int startAngle)
 // Where the pairs go for one rebuild.
 struct SliceRenderer::Layout
 {
-    float sweep;
-    float baseRotation;
-    float rotationOffset;
-    float cx, cy;
-    int width;
+    std::vector<graphics::Matrix> placements;
     // From source pixels to destination pixels.
     double scale;
     graphics::Path wedge;
 };
+
+std::vector<graphics::Matrix> SliceRenderer::Placements(const ScopeSettings& settings, float width,
+                                                        float height)
+{
+    const float sweep = static_cast<float>(360.0 / settings.sliceCount);
+    const float baseRotation = static_cast<float>(270 - settings.startAngle);
+    const float rotationOffset = RotationOffset(settings.sliceCount, settings.startAngle);
+    const float cx = width * 0.5f;
+    const float cy = height * 0.5f;
+    const float limit = MethodFor(settings.sliceCount) == Method::Full   ? 360
+                        : MethodFor(settings.sliceCount) == Method::Half ? 180
+                                                                         : 90;
+    const graphics::Matrix mirror =
+        graphics::Matrix::Scaling(-1, 1) * graphics::Matrix::Translation(width, 0);
+    std::vector<graphics::Matrix> placements;
+    float x = 0;
+    do
+    {
+        placements.push_back(RotationAbout(rotationOffset + baseRotation + x, cx, cy));
+        // Mirrored about the vertical centre line first, then turned.
+        placements.push_back(mirror * RotationAbout(rotationOffset - baseRotation + x, cx, cy));
+        x = x + 2 * sweep;
+    } while (x < limit);
+    return placements;
+}
 
 void SliceRenderer::Render(const graphics::Image& source, const ScopeSettings& settings,
                            graphics::Image& destination)
 {
     const int w = destination.Width();
     Layout layout;
-    layout.sweep = static_cast<float>(360.0 / settings.sliceCount);
-    layout.baseRotation = static_cast<float>(270 - settings.startAngle);
-    layout.rotationOffset = RotationOffset(settings.sliceCount, settings.startAngle);
-    layout.width = w;
-    layout.cx = w * 0.5f;
-    layout.cy = destination.Height() * 0.5f;
+    layout.placements = Placements(settings, float(w), float(destination.Height()));
     layout.scale = source.Width() > 0 ? double(w) / source.Width() : 1.0;
     layout.wedge.AddPie(0, 0, w, destination.Height(), static_cast<float>(settings.startAngle),
-                        layout.sweep);
+                        static_cast<float>(360.0 / settings.sliceCount));
     if (m_scratch.Width() != w || m_scratch.Height() != destination.Height())
         m_scratch = graphics::Image(w, destination.Height());
 
@@ -111,14 +127,14 @@ void SliceRenderer::Render(const graphics::Image& source, const ScopeSettings& s
         // over white, less one image to clear and one pass over every pixel.
         g.Clear(White);
         g.SetImagePath(m_imagePath);
-        DrawPairs(g, source, layout, 360);
+        DrawPairs(g, source, layout);
         break;
     case Method::Half:
-        DrawPairsOnScratch(source, layout, 180);
+        DrawPairsOnScratch(source, layout);
         g.ClearAndDrawImageAndMirror(White, m_scratch);
         break;
     case Method::Quarter:
-        DrawPairsOnScratch(source, layout, 90);
+        DrawPairsOnScratch(source, layout);
         m_scratch.OverlayMirrorTopBottom();
         g.ClearAndDrawImageAndMirror(White, m_scratch);
         break;
@@ -126,37 +142,25 @@ void SliceRenderer::Render(const graphics::Image& source, const ScopeSettings& s
 }
 
 void SliceRenderer::DrawPairs(graphics::Context& g, const graphics::Image& source,
-                              const Layout& layout, float limit) const
+                              const Layout& layout) const
 {
-    using graphics::Matrix;
     // The clip lies in the destination's pixels; only the picture is
     // stretched.
-    const Matrix stretch = Matrix::Scaling(layout.scale, layout.scale);
-    const Matrix mirror = Matrix::Scaling(-1, 1) * Matrix::Translation(layout.width, 0);
-    auto drawThrough = [&](const Matrix& place) {
+    const graphics::Matrix stretch = graphics::Matrix::Scaling(layout.scale, layout.scale);
+    for (const graphics::Matrix& place : layout.placements)
+    {
         g.SetTransform(place);
         g.SetClip(layout.wedge);
         if (layout.scale != 1)
             g.SetTransform(stretch * place);
         g.DrawImage(source, 0, 0);
-    };
-    float x = 0;
-    do
-    {
-        drawThrough(
-            RotationAbout(layout.rotationOffset + layout.baseRotation + x, layout.cx, layout.cy));
-        // Mirrored about the vertical centre line first, then turned.
-        drawThrough(mirror * RotationAbout(layout.rotationOffset - layout.baseRotation + x,
-                                           layout.cx, layout.cy));
-        x = x + 2 * layout.sweep;
-    } while (x < limit);
+    }
 }
 
-void SliceRenderer::DrawPairsOnScratch(const graphics::Image& source, const Layout& layout,
-                                       float limit)
+void SliceRenderer::DrawPairsOnScratch(const graphics::Image& source, const Layout& layout)
 {
     graphics::Context ga(m_scratch);
     ga.Clear(Transparent);
     ga.SetImagePath(m_imagePath);
-    DrawPairs(ga, source, layout, limit);
+    DrawPairs(ga, source, layout);
 }

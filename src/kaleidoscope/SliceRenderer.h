@@ -4,7 +4,10 @@
 
 #include "graphics/Context.h"
 #include "graphics/Image.h"
+#include "graphics/Matrix.h"
 #include "kaleidoscope/ScopeSettings.h"
+
+#include <vector>
 
 // Builds a kaleidoscope image: cuts the wedge at the start angle out of the
 // source and lays copies of it round the centre of the destination, every
@@ -45,13 +48,20 @@ public:
     };
     static Method MethodFor(int sliceCount);
 
+    // Where the wedge goes for a destination of width x height, in the order
+    // the copies are drawn: each matrix takes the wedge cut at the start
+    // angle (and the source under it) to its place. The method's mirrors
+    // then complete the circle: Half lays the left-right mirror of them all
+    // over them, Quarter first the top-bottom mirror and then the left-right
+    // one of that.
+    static std::vector<graphics::Matrix> Placements(const ScopeSettings& settings, float width,
+                                                    float height);
+
 private:
     struct Layout;
-    void DrawPairs(graphics::Context& g, const graphics::Image& source, const Layout& layout,
-                   float limit) const;
-    // The pairs drawn up to limit degrees into the scratch image, cleared
-    // first.
-    void DrawPairsOnScratch(const graphics::Image& source, const Layout& layout, float limit);
+    void DrawPairs(graphics::Context& g, const graphics::Image& source, const Layout& layout) const;
+    // The pairs drawn into the scratch image, cleared first.
+    void DrawPairsOnScratch(const graphics::Image& source, const Layout& layout);
 
     graphics::ImagePath m_imagePath = graphics::ImagePath::OwnSampler;
     graphics::Image m_scratch{0, 0};

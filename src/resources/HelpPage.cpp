@@ -61,6 +61,11 @@ const Section Sections[] = {
         {wxTRANSLATE("Save Animation:"),
          wxTRANSLATE("(Ctrl+M) Save one full turn of the kaleidoscope as an animated GIF, or as a "
             "smaller animated WebP when the file name ends in .webp.")},
+        {wxTRANSLATE("Save Replay:"),
+         wxTRANSLATE("Save the kaleidoscope as your drawing was made, as an animated GIF or WebP: "
+            "it starts from the background, adds the strokes in the order you drew them (not one "
+            "you have undone) within about ten seconds, and holds the finished picture for two "
+            "seconds. The slices and the rotation are those of the moment you save.")},
         {wxTRANSLATE("Export:"),
          wxTRANSLATE("(Ctrl+Shift+E) Save the kaleidoscope at a size of your choice, from 300 to "
             "8192 pixels across, drawn again from your strokes at that size: sharp for printing "

@@ -299,3 +299,72 @@ TEST(DrawingTest, PicturesAreStretchedAndFlattenedOntoTheBackground)
     EXPECT_FALSE(drawing.HasPicture());
     EXPECT_EQ(CountNot(drawing.Image(), test::White), 0);
 }
+
+// A replay shows the drawing as it stood while being made: the first strokes
+// and part of the next must be, pixel for pixel, what the canvas held at that
+// moment, at the drawing's size and larger.
+TEST(DrawingTest, PartOfTheStrokesIsTheCanvasAsItWasThen)
+{
+    const std::vector<std::pair<float, Points>> strokes = {
+        {2, {{10, 30}, {40, 25}, {70, 30}, {90, 35}}},
+        {12, {{50, 50}, {70, 30}, {80, 70}, {30, 80}, {20, 20}}},
+        {9, {{40, 40}}},
+        {5, {{50, 50}, {60, 20}, {70, -10}}},
+    };
+    const graphics::Argb colors[] = {test::Red, 0x800000FF, Green, Black};
+    // The drawing made again up to a stroke and a point, on the same picture;
+    // a last stroke hidden with undo is there only to be left out.
+    const auto makeUpTo = [&](Drawing& d, size_t whole, size_t points, bool hiddenLast) {
+        d.SetPicture(BackgroundPicture(TestPicture(40, 25), test::White, Size));
+        for (size_t s = 0; s < strokes.size() && s <= whole; ++s)
+        {
+            Points p = strokes[s].second;
+            if (s == whole)
+                p.resize(std::min(points, p.size()));
+            if (!p.empty())
+                Draw(d, strokes[s].first, colors[s], p);
+        }
+        if (hiddenLast)
+        {
+            Draw(d, 30, test::Blue, {{20, 50}, {80, 50}});
+            d.Undo();
+        }
+    };
+    Drawing full(Size);
+    makeUpTo(full, strokes.size(), 0, true);
+    ASSERT_EQ(full.VisibleStrokeCount(), strokes.size());
+
+    const struct
+    {
+        size_t strokes, points;
+    } cases[] = {{0, 0},
+                 {0, 1},
+                 {0, 3},
+                 {1, 0},
+                 {1, 2},
+                 {2, 0},
+                 {2, 1},
+                 {3, 2},
+                 {4, 0},
+                 // Beyond the visible strokes: all of them, never the hidden one.
+                 {4, 1},
+                 {9, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.strokes) + " strokes and " + std::to_string(c.points) +
+                     " points");
+        Drawing then(Size);
+        makeUpTo(then, c.strokes, c.points, false);
+        graphics::Image part(Size, Size);
+        full.Render(part, 1, c.strokes, c.points);
+        EXPECT_TRUE(SamePixels(part, then.Image()));
+        graphics::Image twice(2 * Size, 2 * Size);
+        full.Render(twice, 2, c.strokes, c.points);
+        EXPECT_TRUE(SamePixels(twice, Replay(then, 2)));
+    }
+    // The parts are not all one picture: the comparison tells them apart.
+    graphics::Image none(Size, Size), some(Size, Size);
+    full.Render(none, 1, 0, 0);
+    full.Render(some, 1, 0, 2);
+    EXPECT_FALSE(SamePixels(none, some));
+}

@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Save Replay: strokes drawn with the real mouse, the written files decoded
+// frame by frame (GIF through giflib, WebP through libwebp's demuxer) and
+// held against the view: the background first, the strokes in the order they
+// were drawn, the finished view held at the end, within the time bound.
+
+#include "MainWindowTest.h"
+#include "PictureFileDialogExpectation.h"
+#include "kaleidoscope/Scope.h"
+#include "support/AnimationReader.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/image.h>
+#include <wx/slider.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Animation = test::DecodedAnimation;
+
+Animation Decode(const std::string& path)
+{
+    const std::string bytes = test::ReadBytes(path);
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".gif") == 0)
+        return test::DecodeGif(bytes.data(), bytes.size());
+    return test::DecodeWebp(bytes.data(), bytes.size());
+}
+
+// Whether two pictures are the same within what the GIF's palette and the
+// lossy WebP do to them: a small mean error per channel and few pixels far
+// off. Measured for Save Animation's frames, whose encoding this shares.
+::testing::AssertionResult Matches(const wxImage& a, const wxImage& b)
+{
+    constexpr int Far = 40;
+    if (a.GetSize() != b.GetSize())
+        return ::testing::AssertionFailure() << "sizes differ";
+    const long pixels = long(a.GetWidth()) * a.GetHeight();
+    const unsigned char* p = a.GetData();
+    const unsigned char* q = b.GetData();
+    long total = 0, far = 0;
+    for (long i = 0; i < pixels; ++i, p += 3, q += 3)
+    {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c)
+        {
+            const int d = std::abs(int(p[c]) - int(q[c]));
+            total += d;
+            worst = std::max(worst, d);
+        }
+        far += worst > Far;
+    }
+    const double mean = double(total) / double(pixels * 3), share = double(far) / double(pixels);
+    if (mean <= 2.5 && share <= 0.015)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "mean error " << mean << ", " << share * 100 << "% far off";
+}
+
+// How many pixels are of a colour near one of the pure ones: strong in its
+// own channels, weak in the others.
+int CountOf(const wxImage& image, bool red, bool green, bool blue)
+{
+    const bool want[] = {red, green, blue};
+    int n = 0;
+    const unsigned char* p = image.GetData();
+    for (long i = 0; i < long(image.GetWidth()) * image.GetHeight(); ++i, p += 3)
+    {
+        bool near = true;
+        for (int c = 0; c < 3; ++c)
+            near = near && (want[c] ? p[c] >= 190 : p[c] <= 70);
+        n += near;
+    }
+    return n;
+}
+
+// The first frame from which on the colour is always there; frames.size()
+// if it never stays.
+size_t ArrivalOf(const Animation& animation, const std::function<int(const wxImage&)>& count)
+{
+    size_t arrival = animation.frames.size();
+    for (size_t f = animation.frames.size(); f-- > 0;)
+    {
+        if (count(animation.frames[f]) < 20)
+            break;
+        arrival = f;
+    }
+    return arrival;
+}
+
+class SaveReplay : public test::MainWindowTest
+{
+protected:
+    void Save(const std::string& path)
+    {
+        wxTEST_DIALOG(SendCommand(MainWindow::ID_SAVE_REPLAY),
+                      wxExpectModal<PictureFileDialog>(path));
+    }
+
+    // The view as the screen shows it now.
+    wxImage View()
+    {
+        wxBitmap view(300, 300, -1);
+        Frame()->GetScope()->RenderTo(view);
+        return view.ConvertToImage();
+    }
+
+    // What the view shows for a drawing of the background colour alone.
+    wxImage BackgroundView(graphics::Argb color)
+    {
+        graphics::Image plain(300, 300);
+        graphics::Context(plain).Clear(color);
+        wxBitmap view(300, 300, -1);
+        Frame()->GetScope()->RenderViewAt(plain, Frame()->GetCanvas()->GetSlices(),
+                                          int(Frame()->GetCanvas()->GetStartAngle()), view);
+        return view.ConvertToImage();
+    }
+
+    // A stroke with the real mouse in the pen's colour, waited for until the
+    // kaleidoscope shows it.
+    void Stroke(graphics::Argb color, wxPoint from, wxPoint to)
+    {
+        Frame()->GetCanvas()->SetPenColor(color);
+        const wxImage before = test::ScopeImageOf(Frame());
+        ASSERT_NO_FATAL_FAILURE(test::DrawStroke(Frame(), from, to));
+        ASSERT_TRUE(test::WaitFor(
+            [&] { return !bool(test::ImagesMatch(before, test::ScopeImageOf(Frame()))); }));
+    }
+
+    // Four slices: the wedge is the canvas's upper right quarter at rotation
+    // 0, and still mostly there when the view turns by 20 degrees.
+    void FourSlices()
+    {
+        test::Scroll(Frame()->GetSliders()->GetSlicesSlider(), 1);
+        ASSERT_TRUE(test::WaitFor([&] { return Frame()->GetCanvas()->GetSlices() == 4; }));
+    }
+
+    void Turn(int rotation)
+    {
+        test::Scroll(Frame()->GetSliders()->GetRotationSlider(), rotation);
+        ASSERT_TRUE(test::WaitFor([&] {
+            return Frame()->GetCanvas()->GetStartAngle() == test::StartAngleFor(rotation);
+        }));
+        test::Pump(150);
+    }
+
+    // The delays as a replay has them: a few frames a second for at most ten
+    // seconds, then two seconds on the finished picture.
+    static void ExpectReplayTiming(const Animation& animation)
+    {
+        const std::vector<int>& delays = animation.delaysMs;
+        ASSERT_EQ(delays.size(), animation.frames.size());
+        ASSERT_GE(delays.size(), 2u);
+        EXPECT_EQ(delays.back(), 2000);
+        for (size_t f = 0; f + 1 < delays.size(); ++f)
+        {
+            EXPECT_EQ(delays[f], delays[0]) << "frame " << f;
+            EXPECT_GE(delays[f], 100) << "frame " << f;
+            EXPECT_LE(delays[f], 500) << "frame " << f;
+        }
+        EXPECT_LE(std::accumulate(delays.begin(), delays.end() - 1, 0), 10000);
+        EXPECT_EQ(animation.loopCount, 0) << "loops for ever";
+    }
+
+    test::TempDir m_dir;
+};
+
+TEST_F(SaveReplay, PlaysTheStrokesInOrderFromTheBackgroundToTheFinishedView)
+{
+    const graphics::Argb background = 0xFFFFE0A0;
+    Frame()->GetDrawing().SetBackgroundColor(background);
+    ASSERT_NO_FATAL_FAILURE(FourSlices());
+    ASSERT_NO_FATAL_FAILURE(Stroke(0xFFFF0000, wxPoint(170, 70), wxPoint(260, 130)));
+    ASSERT_NO_FATAL_FAILURE(Stroke(0xFF0000FF, wxPoint(165, 40), wxPoint(215, 135)));
+    // A third stroke, undone: it shows on screen until the undo, and must
+    // not be in the replay.
+    ASSERT_NO_FATAL_FAILURE(Stroke(0xFF00FF00, wxPoint(180, 110), wxPoint(270, 100)));
+    ASSERT_GT(CountOf(View(), false, true, false), 200) << "the green stroke is not in view";
+    SendCommand(wxID_UNDO);
+    ASSERT_TRUE(test::WaitFor([&] { return CountOf(View(), false, true, false) == 0; }));
+    // Slices and rotation are those at the time of saving.
+    ASSERT_NO_FATAL_FAILURE(Turn(20));
+    const wxImage finished = View();
+    const wxImage bare = BackgroundView(background);
+    ASSERT_FALSE(Matches(finished, bare)) << "the strokes are not in view";
+
+    for (const char* name : {"replay.gif", "replay.webp"})
+    {
+        SCOPED_TRACE(name);
+        Save(m_dir.File(name));
+        const Animation animation = Decode(m_dir.File(name));
+        ASSERT_GE(animation.frames.size(), 3u);
+        ASSERT_NO_FATAL_FAILURE(ExpectReplayTiming(animation));
+
+        EXPECT_TRUE(Matches(animation.frames.front(), bare)) << "the first frame";
+        EXPECT_TRUE(Matches(animation.frames.back(), finished)) << "the last frame";
+        // Red came first and blue second; each stays once it has come.
+        const size_t red =
+            ArrivalOf(animation, [](const wxImage& i) { return CountOf(i, true, false, false); });
+        const size_t blue =
+            ArrivalOf(animation, [](const wxImage& i) { return CountOf(i, false, false, true); });
+        EXPECT_GT(red, 0u);
+        EXPECT_LT(red, blue);
+        EXPECT_LT(blue, animation.frames.size());
+        for (size_t f = 0; f < animation.frames.size(); ++f)
+            EXPECT_LT(CountOf(animation.frames[f], false, true, false), 10)
+                << "the undone stroke in frame " << f;
+    }
+}
+
+TEST_F(SaveReplay, EmptyDrawingIsItsBackgroundHeld)
+{
+    Save(m_dir.File("empty.gif"));
+    const Animation animation = Decode(m_dir.File("empty.gif"));
+    ASSERT_EQ(animation.frames.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(ExpectReplayTiming(animation));
+    const wxImage bare = BackgroundView(0xFFFFFFFF);
+    for (const wxImage& frame : animation.frames)
+        EXPECT_TRUE(Matches(frame, bare));
+}
+
+// Hundreds of strokes still play within the bound, several to a frame, each
+// frame adding ink to the last.
+TEST_F(SaveReplay, ManyStrokesPlayWithinTheBound)
+{
+    ASSERT_NO_FATAL_FAILURE(FourSlices());
+    Drawing& drawing = Frame()->GetDrawing();
+    for (int s = 0; s < 300; ++s)
+    {
+        // Short black dashes side by side in the upper right of the canvas,
+        // row by row, where the wedge is.
+        const float x = 160.0f + float(s % 15) * 6, y = 60.0f + float(s / 15) * 4;
+        drawing.BeginStroke(2, 0xFF000000, {x, y});
+        drawing.AddPoint({x + 4, y});
+        drawing.AddPoint({x + 4, y + 3});
+        drawing.EndStroke();
+    }
+    ASSERT_TRUE(test::WaitFor([&] { return !Matches(View(), BackgroundView(0xFFFFFFFF)); }));
+    Save(m_dir.File("many.gif"));
+    const Animation animation = Decode(m_dir.File("many.gif"));
+    ASSERT_NO_FATAL_FAILURE(ExpectReplayTiming(animation));
+    EXPECT_GE(std::accumulate(animation.delaysMs.begin(), animation.delaysMs.end() - 1, 0), 8000)
+        << "a long drawing takes most of the ten seconds";
+    EXPECT_TRUE(Matches(animation.frames.back(), View()));
+    const auto ink = [](const wxImage& i) { return CountOf(i, false, false, false); };
+    for (size_t f = 1; f < animation.frames.size(); ++f)
+        EXPECT_GT(ink(animation.frames[f]), ink(animation.frames[f - 1])) << "frame " << f;
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Save Replay as a user meets it: a stroke drawn with the mouse, File > Save
+# Replay chosen from the keyboard by its mnemonic, a file name typed into the
+# save dialog, and the animated GIF read back with another program: the
+# background alone first, the stroke coming in, the finished picture as the
+# screen shows it held for two seconds at the end, within ten seconds.
+source "$(dirname "$0")/lib.sh"
+
+# grab_view <file>: the kaleidoscope as the screen shows it, once it has
+# settled.
+grab_view() {
+    wait_still 10 "$1" grab "$MAIN" "$SCOPE_X" "$SCOPE_Y" "$PICTURE_SIZE" "$PICTURE_SIZE" ||
+        fail "the kaleidoscope did not settle"
+}
+
+# same_as_view <frame> <view> <what>: the same within the GIF's palette.
+same_as_view() {
+    local differing
+    differing=$(compare -metric AE -fuzz 15% "$1" "$2" null: 2>&1 || true)
+    ((${differing%%.*} < PICTURE_SIZE * PICTURE_SIZE / 50)) ||
+        fail "$3 differs from the view on screen in $differing pixels"
+}
+
+start_main
+bare="$E2E_TMP/bare.png"
+grab_view "$bare"
+draw_stroke
+view="$E2E_TMP/view.png"
+grab_view "$view"
+
+# Alt+F opens the File menu, and R, Save Replay's mnemonic, chooses it
+# wherever in the menu it stands.
+key alt+f
+key r
+gif="$E2E_TMP/replay.gif"
+answer_save_dialog "$gif" window_gone "Save..." DIALOG || fail "the save dialog did not take the name $gif"
+wait_until 60 test -s "$gif" || fail "File > Save Replay: no animation written to $gif"
+wait_window_gone "Save Replay" "" 60
+[[ "$(head -c 6 "$gif")" == GIF89a ]] || fail "$gif is not a GIF89a file"
+
+# Whole outputs are read before they are searched (pipefail).
+frames=$(identify "$gif" | wc -l)
+((frames >= 3 && frames <= 51)) || fail "the replay has $frames frames, want 3 to 51"
+mapfile -t delays < <(identify -format '%T\n' "$gif")
+((${#delays[@]} == frames)) || fail "the replay's delays do not match its frames"
+((delays[frames - 1] == 200)) || fail "the finished picture shows ${delays[frames - 1]}/100 s, want 2 s"
+total=0
+for ((f = 0; f < frames - 1; f++)); do
+    ((delays[f] == delays[0] && delays[f] >= 10 && delays[f] <= 50)) ||
+        fail "frame $f shows ${delays[f]}/100 s, not a few frames a second"
+    total=$((total + delays[f]))
+done
+((total <= 1000)) || fail "the strokes take $total/100 s, more than ten seconds"
+
+# Every frame whole, as a viewer shows it.
+convert "$gif" -coalesce "$E2E_TMP/frame-%02d.png"
+first="$E2E_TMP/frame-00.png"
+last="$E2E_TMP/frame-$(printf %02d $((frames - 1))).png"
+red_first=$(file_count_colour "$first" "$PEN_RED" 10)
+((red_first == 0)) || fail "the first frame shows the stroke ($red_first red pixels)"
+same_as_view "$first" "$bare" "the first frame (the background alone)"
+red_last=$(file_count_colour "$last" "$PEN_RED" 10)
+((red_last > 50)) || fail "the last frame does not show the stroke ($red_last red pixels)"
+same_as_view "$last" "$view" "the last frame (the finished picture)"
+log "passed: $frames frames, ${total}/100 s of strokes, $(stat -c %s "$gif") bytes"
