@@ -4,6 +4,7 @@
 
 #include "drawing/Drawing.h"
 #include "export/RasterEncoders.h"
+#include "export/VectorExport.h"
 #include "files/AtomicWrite.h"
 #include "files/PlainWords.h"
 #include "kaleidoscope/SliceRenderer.h"
@@ -156,7 +157,14 @@ KaleidoscopeExport::Encode(const Drawing& drawing, const ScopeSettings& settings
             return Result::Cancelled;
         // The vectors need no pixels at all.
         if (options.format == Format::Svg || options.format == Format::Pdf)
-            return Result::Failed;
+        {
+            const bool ok =
+                (options.format == Format::Svg ? export_vectors::Svg : export_vectors::Pdf)(
+                    drawing, settings, size, transparent, told, bytes, error);
+            if (!ok)
+                bytes.clear();
+            return ok ? Result::Saved : error.empty() ? Result::Cancelled : Result::Failed;
+        }
         graphics::Image image(size, size);
         if (!RenderInto(image, drawing, settings, transparent, told))
             return Result::Cancelled;

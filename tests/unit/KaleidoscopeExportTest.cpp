@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <webp/decode.h>
+
 #include <wx/image.h>
 #include <wx/mstream.h>
 
@@ -31,11 +33,11 @@ constexpr graphics::Argb Border = 0xFF3060C0;
 
 using Bytes = std::vector<unsigned char>;
 
-// A few strokes of several colours and widths, some half transparent, some
-// reaching past the circle.
+// Strokes of several colours and widths, some reaching past the circle.
+// Opaque, as every colour the user can choose.
 void DrawStrokes(Drawing& drawing, int count)
 {
-    const graphics::Argb colors[] = {0xFFD02020, 0xFF208020, 0x802020D0, 0xFF000000, 0xC0E0A000};
+    const graphics::Argb colors[] = {0xFFD02020, 0xFF208020, 0xFF2020D0, 0xFF000000, 0xFFE0A000};
     for (int s = 0; s < count; ++s)
     {
         const float width = 2.0f + float(s % 5) * 3.0f;
@@ -138,18 +140,6 @@ Difference Compare(const graphics::Image& a, const graphics::Image& b, int toler
     return d;
 }
 
-// The image as straight RGBA, the way the files hold it.
-std::uint32_t Straight(std::uint32_t p)
-{
-    const unsigned a = p >> 24;
-    if (a == 0 || a == 255)
-        return a == 0 ? 0 : p;
-    std::uint32_t out = a << 24;
-    for (int c = 0; c < 24; c += 8)
-        out |= ((((p >> c) & 0xFF) * 255 + a / 2) / a) << c;
-    return out;
-}
-
 std::uint32_t PixelOf(const wxImage& image, int x, int y)
 {
     const unsigned a = image.HasAlpha() ? image.GetAlpha(x, y) : 255;
@@ -194,6 +184,88 @@ std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The picture in a file of the type: decoded, or for the vectors drawn at
+// size x size pixels by another program.
+wxImage ReadBack(const Bytes& bytes, KaleidoscopeExport::Format format, int size, bool transparent,
+                 const TemporaryFolder& folder)
+{
+    using Format = KaleidoscopeExport::Format;
+    switch (format)
+    {
+    case Format::Png:
+        return Decoded(bytes, wxBITMAP_TYPE_PNG);
+    case Format::Jpeg:
+        return Decoded(bytes, wxBITMAP_TYPE_JPEG);
+    case Format::Webp:
+    {
+        int w = 0, h = 0;
+        std::uint8_t* rgba = WebPDecodeRGBA(bytes.data(), bytes.size(), &w, &h);
+        if (!rgba)
+            return wxImage();
+        wxImage image(w, h);
+        image.SetAlpha();
+        for (int i = 0; i < w * h; ++i)
+        {
+            image.GetData()[3 * i] = rgba[4 * i];
+            image.GetData()[3 * i + 1] = rgba[4 * i + 1];
+            image.GetData()[3 * i + 2] = rgba[4 * i + 2];
+            image.GetAlpha()[i] = rgba[4 * i + 3];
+        }
+        WebPFree(rgba);
+        return image;
+    }
+    case Format::Svg:
+    case Format::Pdf:
+        break;
+    }
+    const std::string in = folder.File(format == Format::Svg ? "in.svg" : "in.pdf");
+    const std::string out = folder.File("out.png");
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::remove(out.c_str());
+    // A PDF page's pixel is 0.75 point: 96 dots to the inch give the size.
+    // pdftoppm renders on white paper; its sibling keeps what is
+    // transparent so.
+    const std::string command =
+        format == Format::Svg ? "rsvg-convert -w " + std::to_string(size) + " -h " +
+                                    std::to_string(size) + " -o '" + out + "' '" + in + "'"
+        : transparent
+            ? "pdftocairo -transp -r 96 -png -singlefile '" + in + "' '" + folder.File("out") + "'"
+            : "pdftoppm -r 96 -png -singlefile '" + in + "' '" + folder.File("out") + "'";
+    if (std::system(command.c_str()) != 0)
+        return wxImage();
+    wxImage image;
+    image.LoadFile(wxString::FromUTF8(out), wxBITMAP_TYPE_PNG);
+    return image;
+}
+
+bool Opaque(const wxImage& image)
+{
+    for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i)
+        if (image.GetAlpha()[i] != 255)
+            return false;
+    return true;
+}
+
+// The file's straight pixels premultiplied again, as the rendered image
+// holds them.
+graphics::Image Premultiplied(const wxImage& image)
+{
+    graphics::Image out(image.GetWidth(), image.GetHeight());
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+        {
+            const std::uint32_t p = PixelOf(image, x, y);
+            const unsigned a = p >> 24;
+            std::uint32_t q = a << 24;
+            for (int c = 0; c < 24; c += 8)
+                q |= ((((p >> c) & 0xFF) * a + 127) / 255) << c;
+            out.Row(y)[x] = q;
+        }
+    out.MarkDirty();
+    return out;
 }
 
 KaleidoscopeExport::Result Export(const Drawing& drawing,
@@ -269,29 +341,50 @@ TEST_F(KaleidoscopeExportTest, OutsideTheCircleIsTheBorderOrNothing)
     }
 }
 
-TEST_F(KaleidoscopeExportTest, PngHoldsTheRenderedPixels)
+// Each type decoded back, or for the vectors drawn by another program, held
+// against the rendered pixels. The lossless types hold them exactly. JPEG
+// loses a little everywhere, most at colour edges: at most 2 % of the pixels
+// beyond 24 levels in some channel (measured 1.1 %). The vectors are smoothed
+// by their renderers and drawn from the strokes, not resampled from pixels:
+// at most 2.5 % beyond 32 levels (measured 1.5 %), all on edges.
+TEST_F(KaleidoscopeExportTest, EveryTypeReadsBackAsTheRenderedPixels)
 {
-    for (const bool transparent : {false, true})
+    using Format = KaleidoscopeExport::Format;
+    struct Case
     {
-        SCOPED_TRACE(transparent ? "transparent" : "border");
+        Format format;
+        bool transparent;
+        int tolerance;
+        double share;
+    };
+    const Case cases[] = {
+        {Format::Png, false, 0, 0},      {Format::Png, true, 0, 0},
+        {Format::Webp, false, 0, 0},     {Format::Webp, true, 0, 0},
+        {Format::Jpeg, false, 24, 0.02}, {Format::Svg, false, 32, 0.025},
+        {Format::Svg, true, 32, 0.025},  {Format::Pdf, false, 32, 0.025},
+        {Format::Pdf, true, 32, 0.025},
+    };
+    constexpr int Size = 600;
+    TemporaryFolder folder;
+    for (const Case& c : cases)
+    {
+        const std::string type = KaleidoscopeExport::Types()[size_t(c.format)].name.utf8_string();
+        SCOPED_TRACE(type + (c.transparent ? ", transparent" : ", border"));
         KaleidoscopeExport::Options options;
-        options.size = 600;
-        options.format = KaleidoscopeExport::Format::Png;
-        options.transparentOutside = transparent;
+        options.size = Size;
+        options.format = c.format;
+        options.transparentOutside = c.transparent;
         Bytes bytes;
         ASSERT_EQ(Export(m_drawing, options, bytes), KaleidoscopeExport::Result::Saved);
-        const wxImage decoded = Decoded(bytes, wxBITMAP_TYPE_PNG);
+        const wxImage decoded = ReadBack(bytes, c.format, Size, c.transparent, folder);
         ASSERT_TRUE(decoded.IsOk());
-        ASSERT_EQ(decoded.GetWidth(), 600);
-        ASSERT_EQ(decoded.GetHeight(), 600);
-        EXPECT_EQ(decoded.HasAlpha(), transparent);
+        ASSERT_EQ(decoded.GetWidth(), Size);
+        ASSERT_EQ(decoded.GetHeight(), Size);
+        EXPECT_EQ(decoded.HasAlpha() && !Opaque(decoded), c.transparent);
         const graphics::Image rendered =
-            KaleidoscopeExport::Render(m_drawing, Settings(), 600, transparent);
-        int differing = 0;
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 600; ++x)
-                differing += PixelOf(decoded, x, y) != Straight(rendered.Row(y)[x]);
-        EXPECT_EQ(differing, 0);
+            KaleidoscopeExport::Render(m_drawing, Settings(), Size, c.transparent);
+        const Difference d = Compare(Premultiplied(decoded), rendered, c.tolerance);
+        EXPECT_LE(d.share, c.share) << "first beyond: " << d.first;
     }
 }
 

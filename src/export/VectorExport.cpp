@@ -1,0 +1,455 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "export/VectorExport.h"
+
+#include "drawing/Drawing.h"
+#include "export/RasterEncoders.h"
+#include "graphics/Matrix.h"
+#include "kaleidoscope/SliceRenderer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace export_vectors
+{
+namespace
+{
+constexpr double Pi = 3.14159265358979323846;
+// A PDF page's pixel, as CSS and SVG count them: 96 to the inch.
+constexpr double PointsPerPixel = 0.75;
+
+// A figure made of straight lines and cubic curves, written out as SVG or
+// PDF path data.
+struct Segment
+{
+    char op; // M, L, C or Z
+    double v[6];
+};
+using Outline = std::vector<Segment>;
+
+void MoveTo(Outline& o, double x, double y)
+{
+    o.push_back({'M', {x, y}});
+}
+
+void LineTo(Outline& o, double x, double y)
+{
+    o.push_back({'L', {x, y}});
+}
+
+void Close(Outline& o)
+{
+    o.push_back({'Z', {}});
+}
+
+// The arc of the circle from one angle to another (radians, clockwise on a
+// y-down page), as curves of at most a quarter turn; the pen is at its start.
+void ArcTo(Outline& o, double cx, double cy, double r, double from, double to)
+{
+    const int pieces = std::max(1, int(std::ceil(std::fabs(to - from) / (Pi / 2) - 1e-9)));
+    const double step = (to - from) / pieces;
+    const double k = 4.0 / 3.0 * std::tan(step / 4);
+    for (int i = 0; i < pieces; ++i)
+    {
+        const double a = from + i * step, b = a + step;
+        const double x0 = cx + r * std::cos(a), y0 = cy + r * std::sin(a);
+        const double x3 = cx + r * std::cos(b), y3 = cy + r * std::sin(b);
+        o.push_back({'C',
+                     {x0 - k * r * std::sin(a), y0 + k * r * std::cos(a), x3 + k * r * std::sin(b),
+                      y3 - k * r * std::cos(b), x3, y3}});
+    }
+}
+
+void AddCircle(Outline& o, double cx, double cy, double r)
+{
+    MoveTo(o, cx + r, cy);
+    ArcTo(o, cx, cy, r, 0, 2 * Pi);
+    Close(o);
+}
+
+// A number as short as it can be written to the given decimals: a
+// thousandth of a unit for points, finer for the factors of a turn, whose
+// error grows with the distance from the centre.
+std::string Num(double v, int decimals = 3)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    std::string s = text;
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+    if (s == "-0")
+        s = "0";
+    return s;
+}
+
+std::string SvgPath(const Outline& o)
+{
+    std::string d;
+    for (const Segment& s : o)
+    {
+        if (!d.empty())
+            d += ' ';
+        d += s.op;
+        const int n = s.op == 'C' ? 6 : s.op == 'Z' ? 0 : 2;
+        for (int i = 0; i < n; ++i)
+            d += (i ? " " : "") + Num(s.v[i]);
+    }
+    return d;
+}
+
+std::string PdfPath(const Outline& o)
+{
+    std::string d;
+    for (const Segment& s : o)
+    {
+        const int n = s.op == 'C' ? 6 : s.op == 'Z' ? 0 : 2;
+        for (int i = 0; i < n; ++i)
+            d += Num(s.v[i]) + ' ';
+        d += s.op == 'M' ? "m\n" : s.op == 'L' ? "l\n" : s.op == 'C' ? "c\n" : "h\n";
+    }
+    return d;
+}
+
+std::string MatrixValues(const graphics::Matrix& m, const char* separator)
+{
+    return Num(m.xx, 7) + separator + Num(m.yx, 7) + separator + Num(m.xy, 7) + separator +
+           Num(m.yy, 7) + separator + Num(m.x0, 4) + separator + Num(m.y0, 4);
+}
+
+// What both kinds of document are made of, in the canvas's units.
+struct Scene
+{
+    double units;
+    // Where the wedge goes, in the order drawn, the mirrors included.
+    std::vector<graphics::Matrix> placements;
+    Outline wedge;
+    // The view's circle, outside which the border or nothing lies.
+    Outline circle;
+    Outline border;
+};
+
+Scene SceneOf(const Drawing& drawing, const ScopeSettings& settings, int size)
+{
+    Scene scene;
+    const double d = drawing.Size();
+    scene.units = d;
+    const std::vector<graphics::Matrix> pairs =
+        SliceRenderer::Placements(settings, float(d), float(d));
+    using graphics::Matrix;
+    const Matrix flipX = Matrix::Scaling(-1, 1) * Matrix::Translation(d, 0);
+    const Matrix flipY = Matrix::Scaling(1, -1) * Matrix::Translation(0, d);
+    std::vector<Matrix> mirrors = {Matrix()};
+    switch (SliceRenderer::MethodFor(settings.sliceCount))
+    {
+    case SliceRenderer::Method::Full:
+        break;
+    case SliceRenderer::Method::Half:
+        mirrors.push_back(flipX);
+        break;
+    case SliceRenderer::Method::Quarter:
+        mirrors = {Matrix(), flipY, flipX, flipY * flipX};
+        break;
+    }
+    for (const Matrix& mirror : mirrors)
+        for (const Matrix& pair : pairs)
+            scene.placements.push_back(pair * mirror);
+
+    // Each wedge reaches a pixel of the export past its edges on the rim:
+    // renderers smooth every clip's edge, and two neighbours each half
+    // covering the pixels of their seam would let the white under them
+    // show through as a hairline. Mirrored neighbours hold the same content
+    // at their seam, so the overlap changes nothing else.
+    const double overlap = 2.0 / size;
+    const double start = settings.startAngle * Pi / 180 - overlap;
+    const double end = (settings.startAngle + 360.0 / settings.sliceCount) * Pi / 180 + overlap;
+    const double c = d / 2;
+    MoveTo(scene.wedge, c, c);
+    LineTo(scene.wedge, c + c * std::cos(start), c + c * std::sin(start));
+    ArcTo(scene.wedge, c, c, c, start, end);
+    Close(scene.wedge);
+
+    // The kaleidoscope view's circle: the ellipse in the box (1, 1, d - 3,
+    // d - 3).
+    const double r = (d - 3) / 2;
+    AddCircle(scene.circle, 1 + r, 1 + r, r);
+    MoveTo(scene.border, -1, -1);
+    LineTo(scene.border, d + 1, -1);
+    LineTo(scene.border, d + 1, d + 1);
+    LineTo(scene.border, -1, d + 1);
+    Close(scene.border);
+    scene.border.insert(scene.border.end(), scene.circle.begin(), scene.circle.end());
+    return scene;
+}
+
+std::vector<const Drawing::Stroke*> VisibleStrokes(const Drawing& drawing)
+{
+    std::vector<const Drawing::Stroke*> strokes;
+    const auto& all = drawing.Strokes();
+    const size_t visible = drawing.IsUndone() && !all.empty() ? all.size() - 1 : all.size();
+    for (size_t i = 0; i < visible; ++i)
+        if (!all[i].points.empty())
+            strokes.push_back(&all[i]);
+    return strokes;
+}
+
+// A stroke as the canvas draws it: its points joined by lines with a dot
+// of its width on each. With every point on one spot it is the dot alone.
+bool IsDot(const Drawing::Stroke& stroke)
+{
+    for (const Drawing::Point& p : stroke.points)
+        if (p.x != stroke.points[0].x || p.y != stroke.points[0].y)
+            return false;
+    return true;
+}
+
+Outline StrokeLine(const Drawing::Stroke& stroke)
+{
+    Outline o;
+    MoveTo(o, stroke.points[0].x, stroke.points[0].y);
+    for (size_t i = 1; i < stroke.points.size(); ++i)
+        LineTo(o, stroke.points[i].x, stroke.points[i].y);
+    return o;
+}
+
+Outline StrokeDot(const Drawing::Stroke& stroke)
+{
+    Outline o;
+    AddCircle(o, stroke.points[0].x, stroke.points[0].y, stroke.width / 2.0);
+    return o;
+}
+
+std::string HexColor(graphics::Argb c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", unsigned(c & 0xFFFFFF));
+    return text;
+}
+
+std::string Base64(const std::vector<unsigned char>& data)
+{
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((data.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < data.size(); i += 3)
+    {
+        const unsigned b0 = data[i];
+        const unsigned b1 = i + 1 < data.size() ? data[i + 1] : 0;
+        const unsigned b2 = i + 2 < data.size() ? data[i + 2] : 0;
+        out += digits[b0 >> 2];
+        out += digits[((b0 & 3) << 4) | (b1 >> 4)];
+        out += i + 1 < data.size() ? digits[((b1 & 15) << 2) | (b2 >> 6)] : '=';
+        out += i + 2 < data.size() ? digits[b2 & 63] : '=';
+    }
+    return out;
+}
+
+std::string RgbValues(graphics::Argb c)
+{
+    return Num(((c >> 16) & 0xFF) / 255.0) + ' ' + Num(((c >> 8) & 0xFF) / 255.0) + ' ' +
+           Num((c & 0xFF) / 255.0);
+}
+
+bool Deflate(const std::string& in, std::string& out)
+{
+    uLongf length = compressBound(uLong(in.size()));
+    out.resize(length);
+    if (compress2(reinterpret_cast<Bytef*>(&out[0]), &length,
+                  reinterpret_cast<const Bytef*>(in.data()), uLong(in.size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
+        return false;
+    out.resize(length);
+    return true;
+}
+} // namespace
+
+bool Svg(const Drawing& drawing, const ScopeSettings& settings, int size, bool transparentOutside,
+         const Progress& progress, std::vector<unsigned char>& bytes, std::string& error)
+{
+    const Scene scene = SceneOf(drawing, settings, size);
+    const std::string d = Num(scene.units);
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                      "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
+                      std::to_string(size) + "\" height=\"" + std::to_string(size) +
+                      "\" viewBox=\"0 0 " + d + ' ' + d + "\">\n<defs>\n";
+    svg += "<clipPath id=\"wedge\"><path d=\"" + SvgPath(scene.wedge) + "\"/></clipPath>\n";
+    if (transparentOutside)
+        svg += "<clipPath id=\"circle\"><path d=\"" + SvgPath(scene.circle) + "\"/></clipPath>\n";
+    svg += "<g id=\"slice\" clip-path=\"url(#wedge)\">\n";
+    if (const graphics::Image* picture = drawing.Picture())
+    {
+        std::vector<unsigned char> png;
+        if (!export_encoders::Png(
+                *picture, true, [](double) { return true; }, png, error))
+            return false;
+        svg += "<image width=\"" + d + "\" height=\"" + d +
+               "\" preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64," + Base64(png) +
+               "\"/>\n";
+    }
+    else
+        svg += "<rect width=\"" + d + "\" height=\"" + d + "\" fill=\"" +
+               HexColor(drawing.GetBackgroundColor()) + "\"/>\n";
+    if (!progress(0.5))
+        return false;
+    svg += "<g fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+    for (const Drawing::Stroke* stroke : VisibleStrokes(drawing))
+    {
+        const unsigned alpha = stroke->color >> 24;
+        const std::string opacity = Num(alpha / 255.0);
+        if (IsDot(*stroke))
+            svg += "<path d=\"" + SvgPath(StrokeDot(*stroke)) + "\" fill=\"" +
+                   HexColor(stroke->color) + '"' +
+                   (alpha < 255 ? " fill-opacity=\"" + opacity + '"' : "") + "/>\n";
+        else
+            svg += "<path d=\"" + SvgPath(StrokeLine(*stroke)) + "\" stroke=\"" +
+                   HexColor(stroke->color) + "\" stroke-width=\"" + Num(stroke->width) + '"' +
+                   (alpha < 255 ? " stroke-opacity=\"" + opacity + '"' : "") + "/>\n";
+    }
+    svg += "</g>\n</g>\n</defs>\n";
+    svg += transparentOutside ? "<g clip-path=\"url(#circle)\">\n" : "<g>\n";
+    svg += "<rect width=\"" + d + "\" height=\"" + d + "\" fill=\"#FFFFFF\"/>\n";
+    for (const graphics::Matrix& place : scene.placements)
+        svg +=
+            "<use xlink:href=\"#slice\" transform=\"matrix(" + MatrixValues(place, " ") + ")\"/>\n";
+    svg += "</g>\n";
+    if (!transparentOutside)
+        svg += "<path fill-rule=\"evenodd\" fill=\"" + HexColor(settings.borderColor) + "\" d=\"" +
+               SvgPath(scene.border) + "\"/>\n";
+    svg += "</svg>\n";
+    if (!progress(1))
+        return false;
+    bytes.assign(svg.begin(), svg.end());
+    return true;
+}
+
+bool Pdf(const Drawing& drawing, const ScopeSettings& settings, int size, bool transparentOutside,
+         const Progress& progress, std::vector<unsigned char>& bytes, std::string& error)
+{
+    const Scene scene = SceneOf(drawing, settings, size);
+    const std::string d = Num(scene.units);
+    const double page = size * PointsPerPixel;
+    const graphics::Image* picture = drawing.Picture();
+
+    // The wedge: clipped, its background, its strokes.
+    std::string slice = PdfPath(scene.wedge) + "W n\n";
+    if (picture)
+        slice += "q " + d + " 0 0 -" + d + " 0 " + d + " cm /P Do Q\n";
+    else
+        slice += RgbValues(drawing.GetBackgroundColor()) + " rg 0 0 " + d + ' ' + d + " re f\n";
+    slice += "1 J 1 j\n";
+    // One graphics state for each stroke opacity there is.
+    std::map<unsigned, std::string> opacities;
+    for (const Drawing::Stroke* stroke : VisibleStrokes(drawing))
+    {
+        const unsigned alpha = stroke->color >> 24;
+        std::string state;
+        if (alpha < 255)
+        {
+            auto found = opacities.find(alpha);
+            if (found == opacities.end())
+                found = opacities.emplace(alpha, "a" + std::to_string(opacities.size())).first;
+            state = '/' + found->second + " gs ";
+        }
+        slice += "q " + state;
+        if (IsDot(*stroke))
+            slice += RgbValues(stroke->color) + " rg\n" + PdfPath(StrokeDot(*stroke)) + "f\n";
+        else
+            slice += RgbValues(stroke->color) + " RG " + Num(stroke->width) + " w\n" +
+                     PdfPath(StrokeLine(*stroke)) + "S\n";
+        slice += "Q\n";
+    }
+    if (!progress(0.5))
+        return false;
+
+    // The page, in the canvas's units with y down, as the slices are laid.
+    std::string content = "q " + Num(page / scene.units) + " 0 0 " + Num(-page / scene.units) +
+                          " 0 " + Num(page) + " cm\n";
+    if (transparentOutside)
+        content += "q\n" + PdfPath(scene.circle) + "W n\n";
+    content += "1 1 1 rg 0 0 " + d + ' ' + d + " re f\n";
+    for (const graphics::Matrix& place : scene.placements)
+        content += "q " + MatrixValues(place, " ") + " cm /S Do Q\n";
+    if (transparentOutside)
+        content += "Q\n";
+    else
+        content += RgbValues(settings.borderColor) + " rg\n" + PdfPath(scene.border) + "f*\n";
+    content += "Q\n";
+
+    std::string sliceDeflated, contentDeflated, pictureDeflated;
+    if (picture)
+    {
+        std::string rgb;
+        rgb.reserve(size_t(picture->Width()) * size_t(picture->Height()) * 3);
+        for (int y = 0; y < picture->Height(); ++y)
+            for (int x = 0; x < picture->Width(); ++x)
+            {
+                const std::uint32_t p = picture->Row(y)[x];
+                rgb += char(p >> 16);
+                rgb += char(p >> 8);
+                rgb += char(p);
+            }
+        if (!Deflate(rgb, pictureDeflated))
+        {
+            error = "PDF: the picture could not be compressed";
+            return false;
+        }
+    }
+    if (!Deflate(slice, sliceDeflated) || !Deflate(content, contentDeflated))
+    {
+        error = "PDF: the page could not be compressed";
+        return false;
+    }
+
+    std::string states;
+    for (const auto& [alpha, name] : opacities)
+        states +=
+            '/' + name + " << /CA " + Num(alpha / 255.0) + " /ca " + Num(alpha / 255.0) + " >> ";
+    const std::string pageSize = Num(page);
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + pageSize + ' ' + pageSize +
+            "] /Resources << /XObject << /S 5 0 R >> >> /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(contentDeflated.size()) +
+            " /Filter /FlateDecode >>\nstream\n" + contentDeflated + "\nendstream",
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 " + d + ' ' + d + "] /Resources << " +
+            (picture ? "/XObject << /P 6 0 R >> " : "") + "/ExtGState << " + states +
+            ">> >> /Length " + std::to_string(sliceDeflated.size()) +
+            " /Filter /FlateDecode >>\nstream\n" + sliceDeflated + "\nendstream",
+    };
+    if (picture)
+        objects.push_back("<< /Type /XObject /Subtype /Image /Width " +
+                          std::to_string(picture->Width()) + " /Height " +
+                          std::to_string(picture->Height()) +
+                          " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length " +
+                          std::to_string(pictureDeflated.size()) +
+                          " /Filter /FlateDecode >>\nstream\n" + pictureDeflated + "\nendstream");
+
+    std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets)
+    {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    if (!progress(1))
+        return false;
+    bytes.assign(pdf.begin(), pdf.end());
+    return true;
+}
+} // namespace export_vectors
