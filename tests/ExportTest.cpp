@@ -321,10 +321,15 @@ TEST_F(Export, WritesTheTypeTheNameAsksForAtTheSizeChosen)
         const char* type;
         std::string signature;
         int decodedSize; // 0: not decoded here
+        std::string holds = "";
     } cases[] = {
         {"k.png", -1, "600", "k.png", "PNG", PngSignature, 600},
         {"k.JPG", -1, "1200", "k.JPG", "JPEG", JpegSignature, 1200},
         {"plain", 2, "300", "plain.webp", "WebP", "RIFF", 0},
+        // Read back by other programs in the export's own tests; here, the
+        // size it declares.
+        {"v.svg", -1, "2400", "v.svg", "SVG", "<?xml", 0, "width=\"2400\" height=\"2400\""},
+        {"d.Pdf", -1, "4800", "d.Pdf", "PDF", "%PDF-", 0},
     };
     for (const auto& c : cases)
     {
@@ -340,6 +345,7 @@ TEST_F(Export, WritesTheTypeTheNameAsksForAtTheSizeChosen)
         const std::string path = m_dir.File(c.written);
         const std::string bytes = test::ReadBytes(path);
         ASSERT_EQ(bytes.substr(0, c.signature.size()), c.signature);
+        EXPECT_NE(bytes.find(c.holds), std::string::npos) << c.holds;
         if (!c.decodedSize)
             continue;
         const wxImage picture = Decode(path);
@@ -356,7 +362,7 @@ TEST_F(Export, WritesTheTypeTheNameAsksForAtTheSizeChosen)
         }
     }
     EXPECT_EQ(test::Listing(m_dir.Path()),
-              (std::vector<std::string>{"k.JPG", "k.png", "plain.webp"}));
+              (std::vector<std::string>{"d.Pdf", "k.JPG", "k.png", "plain.webp", "v.svg"}));
 }
 
 // The next export offers what the last one chose: the file type in the file
