@@ -27,7 +27,9 @@
 #include <utility>
 #include <vector>
 
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace test
 {
@@ -97,6 +99,7 @@ using Format = KaleidoscopeExport::Format;
 const std::string PngSignature("\x89PNG\r\n\x1a\n", 8);
 const std::string JpegSignature("\xFF\xD8\xFF", 3);
 constexpr graphics::Argb BorderArgb = 0xFF3060C0;
+constexpr uid_t NobodyId = 65534;
 
 // The picture in a PNG or JPEG file, read by the toolkit.
 wxImage Decode(const std::string& path)
@@ -522,15 +525,22 @@ TEST_F(Export, FailureSaysWhatAndWhyAndKeepsTheOldFile)
         {"read-only folder",
          [](const std::string& dir) {
              chmod(dir.c_str(), 0555);
-             return std::shared_ptr<void>(nullptr, [dir](void*) { chmod(dir.c_str(), 0755); });
+             // Root ignores permission bits: the write goes as an ordinary
+             // user's for the while.
+             const bool root = geteuid() == 0;
+             if (root)
+                 setfsuid(NobodyId);
+             return std::shared_ptr<void>(nullptr, [dir, root](void*) {
+                 if (root)
+                     setfsuid(0);
+                 chmod(dir.c_str(), 0755);
+             });
          },
          "you do not have permission to write in that folder"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        if (std::string(c.name) == "read-only folder" && geteuid() == 0)
-            continue;
         test::TempDir dir;
         const std::string path = dir.File("k.webp");
         std::ofstream(path, std::ios::binary) << old;
