@@ -45,9 +45,19 @@ public:
         return chosen;
     }
 
+    // The same, choosing the animation's size in the dialog too.
+    wxExpectModal ChoosingSize(int size) const
+    {
+        wxExpectModal expectation = *this;
+        expectation.m_size = size;
+        return expectation;
+    }
+
 protected:
     int OnInvoked(PictureFileDialog* dialog) const override
     {
+        if (m_size > 0)
+            dialog->SetAnimationSize(m_size);
         if (m_seen)
         {
             m_seen->title = dialog->GetMessage();
@@ -70,4 +80,5 @@ private:
     test::SeenFileDialog* m_seen;
     std::function<void()> m_chosen;
     int m_filter = -1;
+    int m_size = 0;
 };

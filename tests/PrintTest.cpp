@@ -6,12 +6,15 @@
 #include "TestSupport.h"
 
 #include "app/MainWindow.h"
+#include "drawing/Drawing.h"
+#include "export/KaleidoscopeExport.h"
 #include "graphics/BicubicResampler.h"
 #include "graphics/Image.h"
 #include "printing/PagePrintout.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/print.h>
@@ -20,7 +23,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
+
+#include <cairo-pdf.h>
+#include <unistd.h>
 
 namespace
 {
@@ -236,6 +245,145 @@ TEST(PagePrintout, WithoutPictureOrDcNothingIsDrawn)
     const PageCase unknown = {"", {0, 0}, {600, 600}, {400, 400}, {400, 400}, {}};
     EXPECT_EQ(Inked(PrintOn(printout, unknown, &printed)), wxRect());
     EXPECT_TRUE(printed);
+}
+
+// A PDF file as the printer: GTK prints to a file only through its dialog,
+// so the page is a device context over Cairo's own PDF surface, the kind the
+// printing system hands a printout, its units points.
+class PdfPrinter
+{
+public:
+    PdfPrinter(const std::string& path, double width, double height)
+        : m_surface(cairo_pdf_surface_create(path.c_str(), width, height)),
+          m_cr(cairo_create(m_surface)),
+          m_dc(std::make_unique<wxGCDC>(
+              wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(m_cr)))
+    {
+    }
+    // Ends the page and writes the file.
+    ~PdfPrinter()
+    {
+        m_dc.reset();
+        cairo_destroy(m_cr);
+        cairo_surface_finish(m_surface);
+        cairo_surface_destroy(m_surface);
+    }
+    wxDC& DC() { return *m_dc; }
+
+private:
+    cairo_surface_t* m_surface;
+    cairo_t* m_cr;
+    std::unique_ptr<wxGCDC> m_dc;
+};
+
+std::string Run(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The resolution of the one picture in the PDF, in dots per inch across, as
+// pdfimages reports it; 0 without one.
+int PictureDpi(const std::string& pdf)
+{
+    const std::string list = Run("pdfimages -list '" + pdf + "' | tail -n +3");
+    // page num type width height color comp bpc enc interp object ID x-ppi ...
+    char type[16];
+    int page = 0, num = 0, width = 0, height = 0, xPpi = 0;
+    if (std::sscanf(list.c_str(), "%d %d %15s %d %d %*s %*s %*s %*s %*s %*s %*s %d", &page, &num,
+                    type, &width, &height, &xPpi) != 6)
+        return 0;
+    return xPpi;
+}
+
+// The page drawn by pdftoppm at the resolution.
+wxImage PageOf(const std::string& pdf, int dpi)
+{
+    const std::string out = pdf + "-page";
+    if (std::system(
+            ("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile '" + pdf + "' '" + out + "'")
+                .c_str()) != 0)
+        return wxImage();
+    wxImage page;
+    page.LoadFile(out + ".png", wxBITMAP_TYPE_PNG);
+    std::remove((out + ".png").c_str());
+    return page;
+}
+
+// Printed to a PDF file, the kaleidoscope is made again from the strokes at
+// 300 dots per inch at least, in the box the screen picture took before.
+TEST(PagePrintout, PrintedToPdfSharpInTheSamePlace)
+{
+    Drawing drawing(300);
+    // Its edges between pixels, where the screen picture has a grey one.
+    drawing.BeginStroke(5, 0xFF000000, {151.4f, 40});
+    drawing.AddPoint({151.4f, 140});
+    drawing.EndStroke();
+    const ScopeSettings settings(8, 270);
+    const wxBitmap screen(
+        graphics::ToWxImage(KaleidoscopeExport::Render(drawing, settings, 300, false)));
+
+    // A4 in points: the page's pixels are points, 72 to the inch.
+    constexpr double PageW = 595, PageH = 842;
+    char folder[] = "/tmp/mandoro-print-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string before = std::string(folder) + "/before.pdf";
+    const std::string after = std::string(folder) + "/after.pdf";
+    for (const std::string& path : {before, after})
+    {
+        PdfPrinter printer(path, PageW, PageH);
+        PagePrintout printout;
+        printout.SetImage(&screen);
+        if (path == after)
+            printout.SetRenderer([&](int size) {
+                return KaleidoscopeExport::Render(drawing, settings, size, false);
+            });
+        printout.SetDC(&printer.DC());
+        printout.SetPPIScreen(96, 96);
+        printout.SetPPIPrinter(72, 72);
+        printout.SetPageSizePixels(int(PageW), int(PageH));
+        EXPECT_TRUE(printout.OnPrintPage(1));
+        printout.SetDC(nullptr);
+    }
+    EXPECT_LT(PictureDpi(before), PagePrintout::MinimumDpi) << "the screen picture, as before";
+    EXPECT_GE(PictureDpi(after), PagePrintout::MinimumDpi);
+
+    // Drawn at the same resolution, both pages put the picture in one box:
+    // 3.125 inches across, centred.
+    const wxImage pageBefore = PageOf(before, 96), pageAfter = PageOf(after, 96);
+    ASSERT_TRUE(pageBefore.IsOk() && pageAfter.IsOk());
+    const wxRect box = Inked(pageAfter);
+    EXPECT_EQ(box, Inked(pageBefore));
+    EXPECT_NEAR(box.width, 300, 2);
+    EXPECT_NEAR(box.x + box.width / 2.0, pageAfter.GetWidth() / 2.0, 2);
+
+    // Drawn at 600 dots per inch, the grey across the arm's two edges (at
+    // 45 degrees) spans at most 16 pixels (measured 11) at the printer's
+    // resolution, at least 30 (measured 40) from the screen picture.
+    const auto edgeWidth = [](const wxImage& page) {
+        const wxRect inked = Inked(page);
+        // Across the upper left arm, halfway between the centre and the top
+        // of the circle, inside the circle.
+        const int y = inked.y + inked.height / 4;
+        const int centre = inked.x + inked.width / 2;
+        int soft = 0;
+        for (int x = centre - inked.width * 35 / 100; x < centre; ++x)
+        {
+            const int level = test::PixelAt(page, x, y).Red();
+            soft += level > 20 && level < 235;
+        }
+        return soft;
+    };
+    EXPECT_LE(edgeWidth(PageOf(after, 600)), 16);
+    EXPECT_GE(edgeWidth(PageOf(before, 600)), 30);
+    std::system(("rm -rf '" + std::string(folder) + "'").c_str());
 }
 
 wxPreviewFrame* FindPreview()

@@ -10,6 +10,7 @@
 #include "canvas/Canvas.h"
 #include "drawing/Drawing.h"
 #include "drawing/ReplayPlan.h"
+#include "export/KaleidoscopeExport.h"
 #include "files/PictureFile.h"
 #include "files/PictureFileDialog.h"
 #include "graphics/Image.h"
@@ -160,10 +161,21 @@ void FileCommands::SaveAnimation()
     const int sliceCount = m_parts.canvas->GetSlices();
     const int startAngle = static_cast<int>(m_parts.canvas->GetStartAngle());
     wxBitmap view(ImageSize, ImageSize, -1);
-    const auto makeFrame = [&](int frame) {
+    AnimationFile::FrameMaker makeFrame = [&](int frame) {
         m_parts.scope->RenderViewAt(source, sliceCount, (startAngle + frame) % 360, view);
         return view.ConvertToImage();
     };
+    // Larger frames are drawn again from the strokes at their size, as the
+    // export draws them, not the view's pictures blown up.
+    const int size = dialog.GetAnimationSize();
+    ScopeSettings settings = m_parts.scope->GetSettings();
+    settings.sliceCount = sliceCount;
+    if (size != ImageSize)
+        makeFrame = [&](int frame) {
+            settings.startAngle = (startAngle + frame) % 360;
+            return graphics::ToWxImage(
+                KaleidoscopeExport::Render(*m_parts.drawing, settings, size, false));
+        };
 
     SaveWithProgress(m_parts.frame, path, AnimationFile::TurnDelays(), makeFrame,
                      AnimationProgressTitle, AnimationProgressMessage);
@@ -172,7 +184,7 @@ void FileCommands::SaveAnimation()
 void FileCommands::SaveReplay()
 {
     m_parts.autoRotation->Stop();
-    PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForAnimation);
+    PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForReplay);
     const wxString path = dialog.ChooseSavePath();
     if (path.empty())
         return;
@@ -243,5 +255,11 @@ void FileCommands::Print()
 {
     m_parts.autoRotation->Stop();
     m_parts.scope->RenderTo(m_parts.output);
-    PagePreview::Show(m_parts.frame, &m_parts.output);
+    // The print is made again from the strokes at the printer's resolution,
+    // as the view stands now.
+    const Drawing& drawing = *m_parts.drawing;
+    const ScopeSettings settings = m_parts.scope->GetSettings();
+    PagePreview::Show(m_parts.frame, &m_parts.output, [&drawing, settings](int size) {
+        return KaleidoscopeExport::Render(drawing, settings, size, false);
+    });
 }

@@ -57,11 +57,15 @@ void Drawing::Connection::Disconnect()
     m_listeners.reset();
 }
 
-Drawing::Drawing(int size)
-    : m_size(size), m_base(size, size), m_layer(size, size), m_image(size, size),
-      m_listeners(std::make_shared<Connection::Listeners>())
+Drawing::Kept::Kept(int scale, int side)
+    : scale(scale), base(side, side), layer(side, side), image(side, side)
 {
-    ClearBase();
+}
+
+Drawing::Drawing(int size) : m_size(size), m_listeners(std::make_shared<Connection::Listeners>())
+{
+    m_kept.push_back(std::make_unique<Kept>(1, size));
+    ClearBase(*m_kept.front());
 }
 
 Drawing::~Drawing() = default;
@@ -87,14 +91,37 @@ void Drawing::SetBackgroundColor(graphics::Argb color)
     Clear();
 }
 
-void Drawing::ClearBase()
+void Drawing::DrawBackground(graphics::Context& g, double scale) const
 {
-    graphics::Context g(m_base);
     if (m_picture)
-        g.DrawImage(*m_picture, 0, 0);
+    {
+        if (scale == 1)
+            g.DrawImage(*m_picture, 0, 0);
+        else
+            g.DrawImageRect(*m_picture, 0, 0, float(m_size * scale), float(m_size * scale));
+    }
     else
-        g.Clear(m_background);
-    m_imageStale = true;
+    {
+        graphics::Path box;
+        box.AddRectangle(0, 0, int(std::ceil(m_size * scale)), int(std::ceil(m_size * scale)));
+        g.FillPath(box, m_background);
+    }
+}
+
+void Drawing::ClearBase(Kept& kept) const
+{
+    graphics::Context g(kept.base);
+    // Drawn over nothing, as Render draws it: a stretched picture's edge
+    // pixels are partly transparent.
+    g.Clear(0);
+    DrawBackground(g, kept.scale);
+    kept.imageStale = true;
+}
+
+void Drawing::ClearBases()
+{
+    for (const auto& kept : m_kept)
+        ClearBase(*kept);
 }
 
 void Drawing::ClearStrokes()
@@ -104,7 +131,8 @@ void Drawing::ClearStrokes()
     else
     {
         m_strokes.clear();
-        graphics::Context(m_layer).Clear(0);
+        for (const auto& kept : m_kept)
+            graphics::Context(kept->layer).Clear(0);
     }
 }
 
@@ -112,7 +140,7 @@ void Drawing::Clear()
 {
     ClearStrokes();
     m_picture.reset();
-    ClearBase();
+    ClearBases();
     Notify(Change::Replaced);
 }
 
@@ -125,25 +153,30 @@ void Drawing::SetPicture(graphics::Image picture)
     }
     ClearStrokes();
     m_picture = std::make_unique<graphics::Image>(std::move(picture));
-    ClearBase();
+    ClearBases();
     Notify(Change::Replaced);
 }
 
 void Drawing::BeginStroke(float width, graphics::Argb color, Point at)
 {
-    if (!m_strokes.empty())
-    {
-        if (m_undone)
-            m_strokes.pop_back();
-        else
-            graphics::Context(m_base).DrawImage(m_layer, 0, 0);
-        graphics::Context(m_layer).Clear(0);
-    }
+    const bool hadStroke = !m_strokes.empty();
+    const bool dropHidden = hadStroke && m_undone;
+    if (dropHidden)
+        m_strokes.pop_back();
     m_undone = false;
     m_strokes.push_back({width, color, {at}});
-    DrawSegment(m_layer, 1, m_size, m_strokes.back(), 0);
+    for (const auto& kept : m_kept)
+    {
+        if (hadStroke)
+        {
+            if (!dropHidden)
+                graphics::Context(kept->base).DrawImage(kept->layer, 0, 0);
+            graphics::Context(kept->layer).Clear(0);
+        }
+        DrawSegment(kept->layer, kept->scale, m_size, m_strokes.back(), 0);
+        kept->imageStale = true;
+    }
     m_modified = true;
-    m_imageStale = true;
     Notify(Change::Ink);
 }
 
@@ -153,9 +186,12 @@ void Drawing::AddPoint(Point to)
         return;
     Stroke& stroke = m_strokes.back();
     stroke.points.push_back(to);
-    DrawSegment(m_layer, 1, m_size, stroke, stroke.points.size() - 1);
+    for (const auto& kept : m_kept)
+    {
+        DrawSegment(kept->layer, kept->scale, m_size, stroke, stroke.points.size() - 1);
+        kept->imageStale = true;
+    }
     m_modified = true;
-    m_imageStale = true;
     Notify(Change::Ink);
 }
 
@@ -167,22 +203,51 @@ void Drawing::EndStroke()
 void Drawing::Undo()
 {
     m_undone = !m_undone;
-    m_imageStale = true;
+    for (const auto& kept : m_kept)
+        kept->imageStale = true;
     Notify(Change::Replaced);
 }
 
 const graphics::Image& Drawing::Image() const
 {
-    if (m_imageStale)
+    return ImageAt(1);
+}
+
+const graphics::Image& Drawing::ImageAt(int scale) const
+{
+    scale = std::max(scale, 1);
+    auto found = std::find_if(m_kept.begin(), m_kept.end(),
+                              [scale](const auto& kept) { return kept->scale == scale; });
+    if (found == m_kept.end())
+    {
+        // The same steps as the strokes took when they came, so that the
+        // kept image goes on exactly as a replay would draw it.
+        auto kept = std::make_unique<Kept>(scale, m_size * scale);
+        ClearBase(*kept);
+        if (!m_strokes.empty())
+        {
+            graphics::Context g(kept->base);
+            for (size_t s = 0; s + 1 < m_strokes.size(); ++s)
+                DrawStroke(g, kept->layer, scale, m_strokes[s], m_strokes[s].points.size());
+            graphics::Context(kept->layer).Clear(0);
+            const Stroke& last = m_strokes.back();
+            for (size_t i = 0; i < last.points.size(); ++i)
+                DrawSegment(kept->layer, scale, m_size, last, i);
+        }
+        m_kept.push_back(std::move(kept));
+        found = m_kept.end() - 1;
+    }
+    Kept& kept = **found;
+    if (kept.imageStale)
     {
         // The base is opaque: drawn over, it replaces every pixel.
-        graphics::Context g(m_image);
-        g.DrawImage(m_base, 0, 0);
+        graphics::Context g(kept.image);
+        g.DrawImage(kept.base, 0, 0);
         if (!m_undone)
-            g.DrawImage(m_layer, 0, 0);
-        m_imageStale = false;
+            g.DrawImage(kept.layer, 0, 0);
+        kept.imageStale = false;
     }
-    return m_image;
+    return kept.image;
 }
 
 void Drawing::DrawSegment(graphics::Image& layer, double scale, int size, const Stroke& stroke,
@@ -208,6 +273,15 @@ void Drawing::DrawSegment(graphics::Image& layer, double scale, int size, const 
     g.FillEllipse(to.x - d / 2, to.y - d / 2, d, d, stroke.color);
 }
 
+void Drawing::DrawStroke(graphics::Context& g, graphics::Image& layer, double scale,
+                         const Stroke& stroke, size_t points) const
+{
+    graphics::Context(layer).Clear(0);
+    for (size_t i = 0; i < points; ++i)
+        DrawSegment(layer, scale, m_size, stroke, i);
+    g.DrawImage(layer, 0, 0);
+}
+
 size_t Drawing::VisibleStrokeCount() const
 {
     return m_undone && !m_strokes.empty() ? m_strokes.size() - 1 : m_strokes.size();
@@ -221,33 +295,18 @@ void Drawing::Render(graphics::Image& target, double scale) const
 void Drawing::Render(graphics::Image& target, double scale, size_t strokes, size_t points) const
 {
     graphics::Context g(target);
-    if (m_picture)
-    {
-        if (scale == 1)
-            g.DrawImage(*m_picture, 0, 0);
-        else
-            g.DrawImageRect(*m_picture, 0, 0, float(m_size * scale), float(m_size * scale));
-    }
-    else
-    {
-        graphics::Path box;
-        box.AddRectangle(0, 0, int(std::ceil(m_size * scale)), int(std::ceil(m_size * scale)));
-        g.FillPath(box, m_background);
-    }
+    DrawBackground(g, scale);
     const size_t visible = VisibleStrokeCount();
     if (strokes >= visible)
     {
         strokes = visible;
         points = 0;
     }
+    graphics::Image layer(target.Width(), target.Height());
     for (size_t s = 0; s < strokes + (points > 0 ? 1 : 0); ++s)
     {
-        graphics::Image layer(target.Width(), target.Height());
         const Stroke& stroke = m_strokes[s];
-        const size_t count =
-            s < strokes ? stroke.points.size() : std::min(points, stroke.points.size());
-        for (size_t i = 0; i < count; ++i)
-            DrawSegment(layer, scale, m_size, stroke, i);
-        g.DrawImage(layer, 0, 0);
+        DrawStroke(g, layer, scale, stroke,
+                   s < strokes ? stroke.points.size() : std::min(points, stroke.points.size()));
     }
 }

@@ -190,8 +190,7 @@ std::vector<const Drawing::Stroke*> VisibleStrokes(const Drawing& drawing)
 {
     std::vector<const Drawing::Stroke*> strokes;
     const auto& all = drawing.Strokes();
-    const size_t visible = drawing.IsUndone() && !all.empty() ? all.size() - 1 : all.size();
-    for (size_t i = 0; i < visible; ++i)
+    for (size_t i = 0; i < drawing.VisibleStrokeCount(); ++i)
         if (!all[i].points.empty())
             strokes.push_back(&all[i]);
     return strokes;
@@ -383,16 +382,21 @@ bool Pdf(const Drawing& drawing, const ScopeSettings& settings, int size, bool t
     std::string sliceDeflated, contentDeflated, pictureDeflated;
     if (picture)
     {
+        // Each row as its difference from the one above (PNG's Up filter,
+        // which PDF readers undo): a photo compresses far better so.
         std::string rgb;
-        rgb.reserve(size_t(picture->Width()) * size_t(picture->Height()) * 3);
+        rgb.reserve(size_t(picture->Width() * 3 + 1) * size_t(picture->Height()));
         for (int y = 0; y < picture->Height(); ++y)
+        {
+            rgb += char(2);
             for (int x = 0; x < picture->Width(); ++x)
             {
                 const std::uint32_t p = picture->Row(y)[x];
-                rgb += char(p >> 16);
-                rgb += char(p >> 8);
-                rgb += char(p);
+                const std::uint32_t above = y > 0 ? picture->Row(y - 1)[x] : 0;
+                for (int shift : {16, 8, 0})
+                    rgb += char(((p >> shift) - (above >> shift)) & 0xFF);
             }
+        }
         if (!Deflate(rgb, pictureDeflated))
         {
             error = "PDF: the picture could not be compressed";
@@ -426,7 +430,9 @@ bool Pdf(const Drawing& drawing, const ScopeSettings& settings, int size, bool t
         objects.push_back("<< /Type /XObject /Subtype /Image /Width " +
                           std::to_string(picture->Width()) + " /Height " +
                           std::to_string(picture->Height()) +
-                          " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length " +
+                          " /ColorSpace /DeviceRGB /BitsPerComponent 8 /DecodeParms << "
+                          "/Predictor 12 /Colors 3 /Columns " +
+                          std::to_string(picture->Width()) + " >> /Length " +
                           std::to_string(pictureDeflated.size()) +
                           " /Filter /FlateDecode >>\nstream\n" + pictureDeflated + "\nendstream");
 

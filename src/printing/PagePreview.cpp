@@ -20,7 +20,7 @@ const char* const FailureText = wxTRANSLATE(
 const char* const FailureCaption = wxTRANSLATE("Previewing");
 } // namespace
 
-void PagePreview::Show(wxWindow* parent, const wxBitmap* image)
+void PagePreview::Show(wxWindow* parent, const wxBitmap* image, PagePrintout::Renderer renderer)
 {
     const wxPrintData printData;
     wxPrintDialogData dialogData(printData);
@@ -29,6 +29,7 @@ void PagePreview::Show(wxWindow* parent, const wxBitmap* image)
     forPreview->SetImage(image);
     auto* forPrinting = new PagePrintout;
     forPrinting->SetImage(image);
+    forPrinting->SetRenderer(std::move(renderer));
 
     // The preview owns both printouts, the frame owns the preview.
     auto* preview = new wxPrintPreview(forPreview, forPrinting, &dialogData);

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "printing/PagePrintout.h"
+
 class wxBitmap;
 class wxWindow;
 
@@ -13,5 +15,8 @@ public:
     // Opens the preview frame, owned by the toolkit, and returns at once; if
     // no preview can be made, says so in a message box instead. image must
     // live as long as the frame.
-    static void Show(wxWindow* parent, const wxBitmap* image);
+    // The renderer, when given, makes the picture afresh at the printer's
+    // resolution (PagePrintout::SetRenderer).
+    static void Show(wxWindow* parent, const wxBitmap* image,
+                     PagePrintout::Renderer renderer = nullptr);
 };

@@ -66,6 +66,11 @@ void PagePrintout::DrawPage(wxDC& dc)
     int dcW = 0, dcH = 0, pageW = 0, pageH = 0;
     dc.GetSize(&dcW, &dcH);
     GetPageSizePixels(&pageW, &pageH);
+    if (dcW <= 0 || dcH <= 0)
+    {
+        dcW = pageW;
+        dcH = pageH;
+    }
     const float w = float(dcW), h = float(dcH);
     const float u = std::min(scale * (w / float(pageW)), scale * (h / float(pageH)));
 
@@ -86,6 +91,21 @@ void PagePrintout::DrawPage(wxDC& dc)
     // nothing stays white.
     if (width < 1 || height < 1)
         return;
+
+    if (m_renderer && !IsPreview())
+    {
+        // Made afresh at the printer's own resolution, or finer where the
+        // device counts coarser units than a sharp print needs (a PDF's
+        // points), and then laid into the same box.
+        const int sharp = std::max(width, int(std::ceil(bw / float(screenX) * float(MinimumDpi))));
+        const graphics::Image picture = m_renderer(sharp);
+        graphics::Context g(dc);
+        if (sharp == width && width == height)
+            g.DrawImage(picture, int(x), int(y));
+        else
+            g.DrawImageRect(picture, float(int(x)), float(int(y)), float(width), float(height));
+        return;
+    }
 
     wxBitmap copy = m_image->GetSubBitmap(wxRect(0, 0, m_image->GetWidth(), m_image->GetHeight()));
     ResizeBitmap(copy, width, height);

@@ -35,7 +35,7 @@ using Bytes = std::vector<unsigned char>;
 
 // Strokes of several colours and widths, some reaching past the circle.
 // Opaque, as every colour the user can choose.
-void DrawStrokes(Drawing& drawing, int count)
+void DrawStrokes(Drawing& drawing, int count, int points = 12)
 {
     const graphics::Argb colors[] = {0xFFD02020, 0xFF208020, 0xFF2020D0, 0xFF000000, 0xFFE0A000};
     for (int s = 0; s < count; ++s)
@@ -44,14 +44,27 @@ void DrawStrokes(Drawing& drawing, int count)
         float x = 150.0f + float((s * 37) % 140) - 70.0f;
         float y = 20.0f + float((s * 53) % 260);
         drawing.BeginStroke(width, colors[s % 5], {x, y});
-        for (int i = 1; i < 12; ++i)
+        for (int i = 1; i < points; ++i)
         {
-            x += float(((s + i) * 29) % 41) - 20.0f;
-            y += float(((s * 3 + i) * 17) % 37) - 15.0f;
+            const float step = 12.0f / float(points);
+            x += (float(((s + i) * 29) % 41) - 20.0f) * step;
+            y += (float(((s * 3 + i) * 17) % 37) - 15.0f) * step;
             drawing.AddPoint({x, y});
         }
         drawing.EndStroke();
     }
+}
+
+// An opaque picture whose colour changes everywhere, smoothly as a photo's.
+graphics::Image Photo(int size)
+{
+    graphics::Image image(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.Row(y)[x] = 0xFF000000u | unsigned(x * 255 / size) << 16 |
+                              unsigned(y * 255 / size) << 8 | unsigned((x + y) * 255 / (2 * size));
+    image.MarkDirty();
+    return image;
 }
 
 ScopeSettings Settings(int slices = 12, int start = 250)
@@ -281,8 +294,15 @@ KaleidoscopeExport::Result Export(const Drawing& drawing,
 class KaleidoscopeExportTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { DrawStrokes(m_drawing, 12); }
+    void SetUp() override
+    {
+        DrawStrokes(m_drawing, 12);
+        m_photo.SetPicture(Photo(DrawingSize));
+        DrawStrokes(m_photo, 12);
+    }
     Drawing m_drawing{DrawingSize};
+    // The same strokes over a picture.
+    Drawing m_photo{DrawingSize};
 };
 } // namespace
 
@@ -356,33 +376,43 @@ TEST_F(KaleidoscopeExportTest, EveryTypeReadsBackAsTheRenderedPixels)
         bool transparent;
         int tolerance;
         double share;
+        bool photo = false;
     };
     const Case cases[] = {
-        {Format::Png, false, 0, 0},      {Format::Png, true, 0, 0},
-        {Format::Webp, false, 0, 0},     {Format::Webp, true, 0, 0},
-        {Format::Jpeg, false, 24, 0.02}, {Format::Svg, false, 32, 0.025},
-        {Format::Svg, true, 32, 0.025},  {Format::Pdf, false, 32, 0.025},
+        {Format::Png, false, 0, 0},
+        {Format::Png, true, 0, 0},
+        {Format::Webp, false, 0, 0},
+        {Format::Webp, true, 0, 0},
+        {Format::Jpeg, false, 24, 0.02},
+        {Format::Svg, false, 32, 0.025},
+        {Format::Svg, true, 32, 0.025},
+        {Format::Pdf, false, 32, 0.025},
         {Format::Pdf, true, 32, 0.025},
+        {Format::Png, false, 0, 0, true},
+        {Format::Svg, false, 32, 0.025, true},
+        {Format::Pdf, false, 32, 0.025, true},
     };
     constexpr int Size = 600;
     TemporaryFolder folder;
     for (const Case& c : cases)
     {
         const std::string type = KaleidoscopeExport::Types()[size_t(c.format)].name.utf8_string();
-        SCOPED_TRACE(type + (c.transparent ? ", transparent" : ", border"));
+        SCOPED_TRACE(type + (c.transparent ? ", transparent" : ", border") +
+                     (c.photo ? ", over a picture" : ""));
+        const Drawing& drawing = c.photo ? m_photo : m_drawing;
         KaleidoscopeExport::Options options;
         options.size = Size;
         options.format = c.format;
         options.transparentOutside = c.transparent;
         Bytes bytes;
-        ASSERT_EQ(Export(m_drawing, options, bytes), KaleidoscopeExport::Result::Saved);
+        ASSERT_EQ(Export(drawing, options, bytes), KaleidoscopeExport::Result::Saved);
         const wxImage decoded = ReadBack(bytes, c.format, Size, c.transparent, folder);
         ASSERT_TRUE(decoded.IsOk());
         ASSERT_EQ(decoded.GetWidth(), Size);
         ASSERT_EQ(decoded.GetHeight(), Size);
         EXPECT_EQ(decoded.HasAlpha() && !Opaque(decoded), c.transparent);
         const graphics::Image rendered =
-            KaleidoscopeExport::Render(m_drawing, Settings(), Size, c.transparent);
+            KaleidoscopeExport::Render(drawing, Settings(), Size, c.transparent);
         const Difference d = Compare(Premultiplied(decoded), rendered, c.tolerance);
         EXPECT_LE(d.share, c.share) << "first beyond: " << d.first;
     }
@@ -446,5 +476,56 @@ TEST_F(KaleidoscopeExportTest, SaveWritesTheFileOrLeavesTheOldOne)
                 EXPECT_GT(last, c.cancelAt - 0.2) << "stopped before encoding";
             }
         }
+    }
+}
+
+// A drawing of fifty strokes of forty points each (a second's drag) at
+// thirty-six slices: the wedge's content is
+// written once and each slice only names it, so the file stays within tens
+// of kilobytes; a picture goes in once, at its own size, beside them.
+TEST(KaleidoscopeExportVectors, WriteTheWedgeOnce)
+{
+    using Format = KaleidoscopeExport::Format;
+    struct Case
+    {
+        Format format;
+        bool picture;
+        const char* imageMark;
+    };
+    const Case cases[] = {
+        {Format::Svg, false, "<image"},
+        {Format::Svg, true, "<image"},
+        {Format::Pdf, false, "/Subtype /Image"},
+        {Format::Pdf, true, "/Subtype /Image"},
+    };
+    constexpr size_t StrokesBound = 64 * 1024;
+    for (const Case& c : cases)
+    {
+        const std::string type = KaleidoscopeExport::Types()[size_t(c.format)].name.utf8_string();
+        SCOPED_TRACE(type + (c.picture ? " with a picture" : ""));
+        Drawing drawing(DrawingSize);
+        size_t pictureBytes = 0;
+        if (c.picture)
+        {
+            drawing.SetPicture(Photo(DrawingSize));
+            // At most the picture's own pixels, even written as text.
+            pictureBytes = size_t(DrawingSize) * DrawingSize * 3 * 4 / 3;
+        }
+        DrawStrokes(drawing, 50, 40);
+        KaleidoscopeExport::Options options;
+        options.size = 4800;
+        options.format = c.format;
+        Bytes bytes;
+        std::string error;
+        ASSERT_EQ(
+            KaleidoscopeExport::Encode(drawing, Settings(36, 270), options, nullptr, bytes, error),
+            KaleidoscopeExport::Result::Saved);
+        EXPECT_LE(bytes.size(), StrokesBound + pictureBytes);
+        const std::string text(bytes.begin(), bytes.end());
+        size_t images = 0;
+        for (size_t at = text.find(c.imageMark); at != std::string::npos;
+             at = text.find(c.imageMark, at + 1))
+            ++images;
+        EXPECT_EQ(images, c.picture ? 1u : 0u);
     }
 }
