@@ -124,9 +124,10 @@ public:
 
 private:
     void Notify(Change change);
-    // The segment of the stroke that ends at its point i, onto its layer.
+    // The segment of the stroke that ends at its point i, onto its layer,
+    // whose top left corner lies at (left, top) of the scaled drawing.
     static void DrawSegment(graphics::Image& layer, double scale, int size, const Stroke& stroke,
-                            size_t i);
+                            size_t i, int left = 0, int top = 0);
     // Drops every stroke but a hidden last one, which a redo may still
     // bring back.
     void ClearStrokes();
