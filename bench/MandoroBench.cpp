@@ -2,7 +2,8 @@
 // Benchmarks of the kaleidoscope rebuild, the stroke, painting and the
 // Rotation slider's auto-rotation step, with the least work any 300 x 300
 // kaleidoscope can cost measured in the same run: a gather of the image
-// through a precomputed index table. Each rebuild is also
+// through a precomputed index table (and the same at 600 x 600, for the views
+// on a desktop scaled to 200 %). Each rebuild is also
 // printed as a multiple of that floor ("x_floor"), in process CPU time, so that
 // other work on the machine disturbs the ratio less. The same rebuilds drawn
 // through Cairo's own image path show what the hand-written sampler saves;
@@ -37,6 +38,7 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -51,7 +53,8 @@ namespace
 {
 
 constexpr int Size = 300;
-double g_floorSeconds = 0;
+// The floor of each size measured (the view's, and the 200 % screen's).
+std::map<int, double> g_floorSeconds;
 // The last measured rebuild of each slice count (the trial runs that size the
 // iteration count come first and are overwritten).
 std::map<int, double> g_rebuildSeconds;
@@ -65,28 +68,31 @@ double CpuSeconds()
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-// The floor: every destination pixel fetched from a precomputed source index.
+// The floor: every destination pixel fetched from a precomputed source index,
+// for a kaleidoscope of the given size.
 void BM_GatherFloor(benchmark::State& state)
 {
-    std::vector<std::uint32_t> source(Size * Size), destination(Size * Size);
+    const int size = static_cast<int>(state.range(0));
+    const double half = size / 2.0;
+    std::vector<std::uint32_t> source(size * size), destination(size * size);
     for (size_t i = 0; i < source.size(); ++i)
         source[i] = static_cast<std::uint32_t>(i * 2654435761u);
-    std::vector<std::int32_t> index(Size * Size);
-    for (int y = 0; y < Size; ++y)
-        for (int x = 0; x < Size; ++x)
+    std::vector<std::int32_t> index(size * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
         {
             // A mirrored, rotated wedge lookup, computed once.
-            const double dx = x + 0.5 - 150, dy = y + 0.5 - 150;
+            const double dx = x + 0.5 - half, dy = y + 0.5 - half;
             const double r = std::hypot(dx, dy);
             double a = std::fmod(std::atan2(dy, dx) * 180 / M_PI + 360, 22.5);
             if (static_cast<int>(std::atan2(dy, dx) * 180 / M_PI / 22.5) % 2)
                 a = 22.5 - a;
             const double sa = (270 + a) * M_PI / 180;
             const int sx =
-                std::min(Size - 1, std::max(0, static_cast<int>(150 + r * std::cos(sa))));
+                std::min(size - 1, std::max(0, static_cast<int>(half + r * std::cos(sa))));
             const int sy =
-                std::min(Size - 1, std::max(0, static_cast<int>(150 + r * std::sin(sa))));
-            index[y * Size + x] = r > 150 ? -1 : sy * Size + sx;
+                std::min(size - 1, std::max(0, static_cast<int>(half + r * std::sin(sa))));
+            index[y * size + x] = r > half ? -1 : sy * size + sx;
         }
     double total = 0;
     for (auto _ : state)
@@ -101,7 +107,7 @@ void BM_GatherFloor(benchmark::State& state)
         benchmark::ClobberMemory();
         total += CpuSeconds() - start;
     }
-    g_floorSeconds = total / static_cast<double>(state.iterations());
+    g_floorSeconds[size] = total / static_cast<double>(state.iterations());
 }
 
 // Scope::Rebuild on a real Scope, as the kaleidoscope updater calls it.
@@ -119,8 +125,8 @@ void BM_ScopeRebuild(benchmark::State& state)
         total += CpuSeconds() - start;
     }
     const double perIteration = total / static_cast<double>(state.iterations());
-    if (g_floorSeconds > 0)
-        state.counters["x_floor"] = perIteration / g_floorSeconds;
+    if (g_floorSeconds[Size] > 0)
+        state.counters["x_floor"] = perIteration / g_floorSeconds[Size];
     g_rebuildSeconds[slices] = perIteration;
     frame->Destroy();
     wxTheApp->ProcessIdle();
@@ -143,9 +149,9 @@ void BM_RebuildThroughCairo(benchmark::State& state)
         renderer.Render(source, settings, image);
         total += CpuSeconds() - start;
     }
-    if (g_floorSeconds > 0)
+    if (g_floorSeconds[Size] > 0)
         state.counters["x_floor"] =
-            total / static_cast<double>(state.iterations()) / g_floorSeconds;
+            total / static_cast<double>(state.iterations()) / g_floorSeconds[Size];
 }
 
 #ifdef MANDORO_BENCH_GEGL
@@ -336,6 +342,99 @@ void BM_RotationStep(benchmark::State& state)
     }
 }
 
+// The windows made while it lives are on a desktop scaled to 200 %, as GTK
+// makes them under GDK_SCALE=2, without a process of their own.
+class ScaledScreen
+{
+public:
+    ScaledScreen() { SetScale(2); }
+    ~ScaledScreen() { SetScale(1); }
+    ScaledScreen(const ScaledScreen&) = delete;
+    ScaledScreen& operator=(const ScaledScreen&) = delete;
+
+private:
+    static void SetScale(int scale)
+    {
+        GdkDisplay* display = gdk_display_get_default();
+        if (GDK_IS_X11_DISPLAY(display))
+            gdk_x11_display_set_window_scale(display, scale);
+    }
+};
+
+// The kaleidoscope rebuild on a desktop scaled to 200 %, as the updater asks
+// for it: the view's 600 x 600 pixels cut from the drawing at twice its
+// size, and the image of the drawing's size the outputs take.
+void BM_ScopeRebuild200(benchmark::State& state)
+{
+    const int slices = static_cast<int>(state.range(0));
+    ScaledScreen scaled;
+    Drawing drawing(Size);
+    drawing.SetPicture(
+        BackgroundPicture(bench::StrokeDrawing().ConvertToImage(), 0xFFFFFFFF, Size));
+    const graphics::Image& source = drawing.Image();
+    const graphics::Image& screenSource = drawing.ImageAt(2);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
+    auto* scope = new Scope(frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), 0);
+    if (scope->ScreenScale() != 2)
+        state.SkipWithError("the desktop could not be scaled");
+    double total = 0;
+    for (auto _ : state)
+    {
+        const double start = CpuSeconds();
+        scope->Rebuild(source, slices, 271, &screenSource);
+        total += CpuSeconds() - start;
+    }
+    if (g_floorSeconds[2 * Size] > 0)
+        state.counters["x_floor600"] =
+            total / static_cast<double>(state.iterations()) / g_floorSeconds[2 * Size];
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
+// The 600 x 600 cut alone, from the drawing at twice its size.
+void BM_SliceRender600(benchmark::State& state)
+{
+    const int slices = static_cast<int>(state.range(0));
+    Drawing drawing(Size);
+    drawing.SetPicture(
+        BackgroundPicture(bench::StrokeDrawing().ConvertToImage(), 0xFFFFFFFF, Size));
+    const graphics::Image& source = drawing.ImageAt(2);
+    graphics::Image image(2 * Size, 2 * Size);
+    const ScopeSettings settings(slices, 271);
+    SliceRenderer renderer;
+    double total = 0;
+    for (auto _ : state)
+    {
+        const double start = CpuSeconds();
+        renderer.Render(source, settings, image);
+        total += CpuSeconds() - start;
+    }
+    if (g_floorSeconds[2 * Size] > 0)
+        state.counters["x_floor600"] =
+            total / static_cast<double>(state.iterations()) / g_floorSeconds[2 * Size];
+}
+
+// One step of auto-rotation on a desktop scaled to 200 %: both views at the
+// screen's resolution, in the process's CPU time.
+void BM_RotationStep200(benchmark::State& state)
+{
+    ScaledScreen scaled;
+    Views views;
+    if (views.scope->ScreenScale() != 2)
+        state.SkipWithError("the desktop could not be scaled");
+    views.drawing.SetPicture(
+        BackgroundPicture(bench::StrokeDrawing().ConvertToImage(), 0xFFFFFFFF, Size));
+    int degrees = 0;
+    for (auto _ : state)
+    {
+        degrees = (degrees + 1) % 360;
+        views.canvas->SetRotation(degrees);
+        views.updater->SetWedge(16, static_cast<int>(views.canvas->GetStartAngle()));
+        views.canvas->Update();
+        views.scope->Update();
+    }
+}
+
 // The Scope's view drawn into a bitmap: its paint without the toolkit's
 // repaint machinery (also what Save Scope, Copy and Print cost).
 void BM_ScopeRenderTo(benchmark::State& state)
@@ -401,7 +500,7 @@ void EverySliceCount(benchmark::internal::Benchmark* b)
 
 } // namespace
 
-BENCHMARK(BM_GatherFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GatherFloor)->ArgName("size")->Arg(Size)->Arg(2 * Size)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScopeRebuild)
     ->ArgName("slices")
     ->Apply(EverySliceCount)
@@ -418,6 +517,15 @@ BENCHMARK(BM_CanvasPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScopePaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScopeRenderTo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RotationStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScopeRebuild200)
+    ->ArgName("slices")
+    ->Apply(EverySliceCount)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SliceRender600)
+    ->ArgName("slices")
+    ->Apply(EverySliceCount)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RotationStep200)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RotationSliderStep)
     ->ArgName("quiet")
     ->Arg(0)

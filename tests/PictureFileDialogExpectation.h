@@ -35,9 +35,19 @@ public:
     {
     }
 
+    // The same, choosing the animation's size in the dialog too.
+    wxExpectModal ChoosingSize(int size) const
+    {
+        wxExpectModal expectation = *this;
+        expectation.m_size = size;
+        return expectation;
+    }
+
 protected:
     int OnInvoked(PictureFileDialog* dialog) const override
     {
+        if (m_size > 0)
+            dialog->SetAnimationSize(m_size);
         if (m_seen)
         {
             m_seen->title = dialog->GetMessage();
@@ -56,4 +66,5 @@ private:
     int m_id;
     test::SeenFileDialog* m_seen;
     std::function<void()> m_chosen;
+    int m_size = 0;
 };

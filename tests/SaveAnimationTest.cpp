@@ -8,6 +8,7 @@
 #include "MessageBoxExpectation.h"
 #include "PictureFileDialogExpectation.h"
 #include "animation/AnimationFile.h"
+#include "export/KaleidoscopeExport.h"
 #include "kaleidoscope/Scope.h"
 #include "support/AnimationReader.h"
 #include "support/FullDisk.h"
@@ -540,6 +541,53 @@ TEST_F(SaveAnimation, ControlMSavesTheAnimation)
         wxExpectModal<PictureFileDialog>(path, wxID_OK, &seen));
     EXPECT_EQ(seen.wildcard, "GIF files (*.gif)|*.gif;*.GIF|WebP files (*.webp)|*.webp;*.WEBP");
     EXPECT_EQ(DecodeGif(path).frames.size(), 360u);
+}
+
+// A larger size chosen in the dialog: every frame drawn again from the
+// strokes at that size, as the export draws the kaleidoscope, not the view's
+// 300-pixel picture blown up.
+TEST_F(SaveAnimation, LargerFramesAreDrawnFromTheStrokes)
+{
+    ASSERT_NO_FATAL_FAILURE(DrawAndTurn());
+    Frame()->GetScope()->SetBorderColor(0xFF3060C0);
+    // One case: 360 large frames take a while to encode (the end-to-end
+    // scenario saves the largest size, as WebP).
+    const struct
+    {
+        const char* name;
+        int size;
+        Animation (*decode)(const std::string&);
+    } cases[] = {
+        {"large.gif", 600, DecodeGif},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_dir.File(c.name);
+        wxTEST_DIALOG(SendCommand(MainWindow::ID_SAVE_ANIMATION),
+                      wxExpectModal<PictureFileDialog>(path).ChoosingSize(c.size));
+        const Animation animation = c.decode(path);
+        ASSERT_EQ(animation.frames.size(), 360u);
+        EXPECT_EQ(std::count(animation.delaysMs.begin(), animation.delaysMs.end(), 60), 360);
+        ASSERT_EQ(animation.frames[0].GetSize(), wxSize(c.size, c.size));
+
+        ScopeSettings settings = Frame()->GetScope()->GetSettings();
+        settings.sliceCount = Frame()->GetCanvas()->GetSlices();
+        const int start = int(test::StartAngleFor(StartRotation));
+        for (int k : {0, 90})
+        {
+            SCOPED_TRACE("frame " + std::to_string(k));
+            settings.startAngle = (start + k) % 360;
+            const wxImage expected = graphics::ToWxImage(
+                KaleidoscopeExport::Render(Frame()->GetDrawing(), settings, c.size, false));
+            const Closeness closeness = Compare(animation.frames[k], expected);
+            EXPECT_TRUE(Matches(closeness)) << closeness;
+            // The view's own picture at that rotation, blown up, is not it.
+            const wxImage blownUp = ViewAt((StartRotation + k) % 360).Scale(c.size, c.size);
+            EXPECT_GT(Compare(animation.frames[k], blownUp).meanError, closeness.meanError);
+        }
+        Frame()->ShowRotation(StartRotation);
+    }
 }
 
 } // namespace

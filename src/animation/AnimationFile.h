@@ -23,6 +23,10 @@ public:
     static constexpr int FrameCount = 360;
     static constexpr int FrameDelayMs = 60;
 
+    // The widths (and heights) of the frames Save Animation offers, the
+    // view's own first.
+    static constexpr int Sizes[] = {300, 600, 900, 1200};
+
     // How long each frame shows, in milliseconds, one per frame in order.
     using Delays = std::vector<int>;
     // A turn's.

@@ -151,10 +151,21 @@ void FileCommands::SaveAnimation()
     const int sliceCount = m_parts.canvas->GetSlices();
     const int startAngle = static_cast<int>(m_parts.canvas->GetStartAngle());
     wxBitmap view(ImageSize, ImageSize, -1);
-    const auto makeFrame = [&](int frame) {
+    AnimationFile::FrameMaker makeFrame = [&](int frame) {
         m_parts.scope->RenderViewAt(source, sliceCount, (startAngle + frame) % 360, view);
         return view.ConvertToImage();
     };
+    // Larger frames are drawn again from the strokes at their size, as the
+    // export draws them, not the view's pictures blown up.
+    const int size = dialog.GetAnimationSize();
+    ScopeSettings settings = m_parts.scope->GetSettings();
+    settings.sliceCount = sliceCount;
+    if (size != ImageSize)
+        makeFrame = [&](int frame) {
+            settings.startAngle = (startAngle + frame) % 360;
+            return graphics::ToWxImage(
+                KaleidoscopeExport::Render(*m_parts.drawing, settings, size, false));
+        };
 
     SaveWithProgress(m_parts.frame, path, AnimationFile::TurnDelays(), makeFrame,
                      AnimationProgressTitle, AnimationProgressMessage);
@@ -163,7 +174,7 @@ void FileCommands::SaveAnimation()
 void FileCommands::SaveReplay()
 {
     m_parts.autoRotation->Stop();
-    PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForAnimation);
+    PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForReplay);
     const wxString path = dialog.ChooseSavePath();
     if (path.empty())
         return;

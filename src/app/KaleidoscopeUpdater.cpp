@@ -33,7 +33,11 @@ void KaleidoscopeUpdater::OnDrawingChanged(Drawing::Change change)
 
 void KaleidoscopeUpdater::Rebuild()
 {
-    m_scope.Rebuild(m_drawing.Image(), m_sliceCount, m_startAngle);
+    // A screen of more pixels shows the kaleidoscope cut from the drawing at
+    // its own scale; the outputs still take the one of the drawing's size.
+    const int scale = m_scope.ScreenScale();
+    m_scope.Rebuild(m_drawing.Image(), m_sliceCount, m_startAngle,
+                    scale > 1 ? &m_drawing.ImageAt(scale) : nullptr);
     // The rebuild took every change so far.
     m_drawingChanged = false;
 }

@@ -215,6 +215,11 @@ void MainWindow::WireParts()
         m_parts.ApplyRotation();
     };
     sliders->onPenWidth = [canvas](int width) { canvas->SetPenWidth(static_cast<float>(width)); };
+    // The kaleidoscope draws with the canvas's pen, in canvas pixels, so a
+    // stroke looks the same whichever view it was drawn on.
+    m_parts.scope->DrawInto(*m_drawing, [canvas] {
+        return ScopePen::Pen{canvas->GetPenWidth(), canvas->GetPenColor()};
+    });
     m_autoRotation.onStep = [this, sliders](int degrees) {
         sliders->ShowRotation(degrees);
         m_parts.ShowRotation(degrees);

@@ -3,6 +3,7 @@
 #include "canvas/Canvas.h"
 
 #include "graphics/Context.h"
+#include "graphics/Matrix.h"
 #include "graphics/Path.h"
 #include "widgets/PaintBackground.h"
 
@@ -21,7 +22,6 @@ Canvas::Canvas(wxWindow* parent, wxWindowID id, Drawing& drawing, const wxPoint&
     : m_model(drawing), m_penWidth(StartPenWidth), m_penColor(StartPenColor)
 {
     Create(parent, id, pos, size, style, wxDefaultValidator, "control");
-    m_view = wxBitmap(drawing.Size(), drawing.Size(), -1);
     m_connection = drawing.Listen([this](Drawing::Change change) { OnDrawingChanged(change); });
 
     // The paint handler covers everything, from a picture kept ready, and the
@@ -139,6 +139,15 @@ void Canvas::OnCaptureLost(wxMouseCaptureLostEvent&)
 void Canvas::UpdateView()
 {
     const int size = m_model.Size();
+    // A screen of more pixels gets a view of its own resolution, drawn from
+    // the drawing at that scale, not a picture of the canvas's size blown up.
+    const int scale = widgets::DeviceScale(*this);
+    if (!m_view.IsOk() || scale != m_viewScale)
+    {
+        m_viewScale = scale;
+        m_view = wxBitmap(size * scale, size * scale, -1);
+        m_drawingChanged = true;
+    }
     wxRect area(0, 0, size, size);
     if (m_drawingChanged)
         BuildViewPictures();
@@ -155,10 +164,24 @@ void Canvas::UpdateView()
     m_viewSweepAngle = m_sweepAngle;
 }
 
+namespace
+{
+// Shapes are laid out in the canvas's pixels; on a screen of more pixels the
+// same shapes are drawn at its scale.
+void ScaleShapes(graphics::Context& g, int scale)
+{
+    if (scale != 1)
+        g.SetTransform(graphics::Matrix::Scaling(scale, scale));
+}
+} // namespace
+
 void Canvas::BuildViewPictures()
 {
-    const graphics::Image& image = m_model.Image();
+    const int scale = m_viewScale;
+    const graphics::Image& image = m_model.ImageAt(scale);
     const int w = image.Width(), h = image.Height();
+    // The shapes' size in the canvas's pixels.
+    const int sw = w / scale, sh = h / scale;
     if (m_clearView.Width() != w || m_clearView.Height() != h)
         m_clearView = graphics::Image(w, h);
     {
@@ -166,9 +189,10 @@ void Canvas::BuildViewPictures()
         // The drawing is opaque: drawn over, it replaces every pixel.
         g.DrawImage(image, 0, 0);
         g.SetSmoothing(graphics::Smoothing::HighQuality);
+        ScaleShapes(g, scale);
         graphics::Path border;
-        border.AddEllipse(1, 1, w - 3, h - 3);
-        border.AddRectangle(-1, -1, w + 2, h + 2);
+        border.AddEllipse(1, 1, sw - 3, sh - 3);
+        border.AddRectangle(-1, -1, sw + 2, sh + 2);
         g.FillPath(border, graphics::BorderGrey);
     }
     if (m_veiledView.Width() != w || m_veiledView.Height() != h)
@@ -177,24 +201,28 @@ void Canvas::BuildViewPictures()
     g.Clear(0);
     g.DrawImage(m_clearView, 0, 0);
     g.SetSmoothing(graphics::Smoothing::HighQuality);
-    g.FillEllipse(1, 1, w - 3, h - 3, VeilColor);
+    ScaleShapes(g, scale);
+    g.FillEllipse(1, 1, sw - 3, sh - 3, VeilColor);
 }
 
 void Canvas::DrawView(const wxRect& area)
 {
-    const int w = m_clearView.Width(), h = m_clearView.Height();
+    const int scale = m_viewScale;
+    const int w = m_clearView.Width() / scale, h = m_clearView.Height() / scale;
     graphics::Context g(m_view);
     // The area from the veiled picture, then the wedge cut out of the clear
     // one: its smoothed edges come out the same whether the view is drawn
     // whole or only where the wedge was and is.
     graphics::Path box;
-    box.AddRectangle(area.x, area.y, area.width, area.height);
+    box.AddRectangle(area.x * scale, area.y * scale, area.width * scale, area.height * scale);
     g.SetClip(box);
     g.DrawImage(m_veiledView, 0, 0);
     g.SetSmoothing(graphics::Smoothing::HighQuality);
     graphics::Path wedge;
     wedge.AddPie(1, 1, w - 3, h - 3, m_startAngle, m_sweepAngle);
+    ScaleShapes(g, scale);
     g.SetClip(wedge);
+    g.ResetTransform();
     g.DrawImage(m_clearView, 0, 0);
 }
 
@@ -230,5 +258,5 @@ wxRect Canvas::WedgeBox(float start, float sweep) const
 void Canvas::OnPaint(wxPaintEvent&)
 {
     UpdateView();
-    widgets::PaintPicture(*this, m_view);
+    widgets::PaintPicture(*this, m_view, m_viewScale);
 }

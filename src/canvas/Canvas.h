@@ -54,10 +54,11 @@ private:
     void DrawTo(int x, int y);
     // The pictures the view is cut from, for the drawing as it is: both
     // with the border over everything outside the circle, one with the whole
-    // circle veiled.
+    // circle veiled; m_viewScale of the screen's pixels across for each of
+    // the canvas's.
     void BuildViewPictures();
-    // The area of the view from the veiled picture, with the wedge from the
-    // clear one.
+    // The area of the view (in the canvas's pixels) from the veiled picture,
+    // with the wedge from the clear one.
     void DrawView(const wxRect& area);
     // The part of the view a wedge from start through sweep degrees can
     // change: the box round it, with a margin for the smoothed edges.
@@ -82,8 +83,11 @@ private:
     float m_penWidth;
     graphics::Argb m_penColor;
     // The picture as painted (drawing, veil and border), kept between paints
-    // and redrawn only after the drawing or the wedge changed.
+    // and redrawn only after the drawing or the wedge changed; at the
+    // screen's own resolution, m_viewScale pixels across for each of the
+    // canvas's.
     wxBitmap m_view;
+    int m_viewScale = 1;
     graphics::Image m_clearView{0, 0};
     graphics::Image m_veiledView{0, 0};
     bool m_drawingChanged = true;

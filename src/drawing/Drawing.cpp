@@ -57,11 +57,15 @@ void Drawing::Connection::Disconnect()
     m_listeners.reset();
 }
 
-Drawing::Drawing(int size)
-    : m_size(size), m_base(size, size), m_layer(size, size), m_image(size, size),
-      m_listeners(std::make_shared<Connection::Listeners>())
+Drawing::Kept::Kept(int scale, int side)
+    : scale(scale), base(side, side), layer(side, side), image(side, side)
 {
-    ClearBase();
+}
+
+Drawing::Drawing(int size) : m_size(size), m_listeners(std::make_shared<Connection::Listeners>())
+{
+    m_kept.push_back(std::make_unique<Kept>(1, size));
+    ClearBase(*m_kept.front());
 }
 
 Drawing::~Drawing() = default;
@@ -87,14 +91,37 @@ void Drawing::SetBackgroundColor(graphics::Argb color)
     Clear();
 }
 
-void Drawing::ClearBase()
+void Drawing::DrawBackground(graphics::Context& g, double scale) const
 {
-    graphics::Context g(m_base);
     if (m_picture)
-        g.DrawImage(*m_picture, 0, 0);
+    {
+        if (scale == 1)
+            g.DrawImage(*m_picture, 0, 0);
+        else
+            g.DrawImageRect(*m_picture, 0, 0, float(m_size * scale), float(m_size * scale));
+    }
     else
-        g.Clear(m_background);
-    m_imageStale = true;
+    {
+        graphics::Path box;
+        box.AddRectangle(0, 0, int(std::ceil(m_size * scale)), int(std::ceil(m_size * scale)));
+        g.FillPath(box, m_background);
+    }
+}
+
+void Drawing::ClearBase(Kept& kept) const
+{
+    graphics::Context g(kept.base);
+    // Drawn over nothing, as Render draws it: a stretched picture's edge
+    // pixels are partly transparent.
+    g.Clear(0);
+    DrawBackground(g, kept.scale);
+    kept.imageStale = true;
+}
+
+void Drawing::ClearBases()
+{
+    for (const auto& kept : m_kept)
+        ClearBase(*kept);
 }
 
 void Drawing::ClearStrokes()
@@ -104,7 +131,8 @@ void Drawing::ClearStrokes()
     else
     {
         m_strokes.clear();
-        graphics::Context(m_layer).Clear(0);
+        for (const auto& kept : m_kept)
+            graphics::Context(kept->layer).Clear(0);
     }
 }
 
@@ -112,7 +140,7 @@ void Drawing::Clear()
 {
     ClearStrokes();
     m_picture.reset();
-    ClearBase();
+    ClearBases();
     Notify(Change::Replaced);
 }
 
@@ -125,25 +153,30 @@ void Drawing::SetPicture(graphics::Image picture)
     }
     ClearStrokes();
     m_picture = std::make_unique<graphics::Image>(std::move(picture));
-    ClearBase();
+    ClearBases();
     Notify(Change::Replaced);
 }
 
 void Drawing::BeginStroke(float width, graphics::Argb color, Point at)
 {
-    if (!m_strokes.empty())
-    {
-        if (m_undone)
-            m_strokes.pop_back();
-        else
-            graphics::Context(m_base).DrawImage(m_layer, 0, 0);
-        graphics::Context(m_layer).Clear(0);
-    }
+    const bool hadStroke = !m_strokes.empty();
+    const bool dropHidden = hadStroke && m_undone;
+    if (dropHidden)
+        m_strokes.pop_back();
     m_undone = false;
     m_strokes.push_back({width, color, {at}});
-    DrawSegment(m_layer, 1, m_size, m_strokes.back(), 0);
+    for (const auto& kept : m_kept)
+    {
+        if (hadStroke)
+        {
+            if (!dropHidden)
+                graphics::Context(kept->base).DrawImage(kept->layer, 0, 0);
+            graphics::Context(kept->layer).Clear(0);
+        }
+        DrawSegment(kept->layer, kept->scale, m_size, m_strokes.back(), 0);
+        kept->imageStale = true;
+    }
     m_modified = true;
-    m_imageStale = true;
     Notify(Change::Ink);
 }
 
@@ -153,9 +186,12 @@ void Drawing::AddPoint(Point to)
         return;
     Stroke& stroke = m_strokes.back();
     stroke.points.push_back(to);
-    DrawSegment(m_layer, 1, m_size, stroke, stroke.points.size() - 1);
+    for (const auto& kept : m_kept)
+    {
+        DrawSegment(kept->layer, kept->scale, m_size, stroke, stroke.points.size() - 1);
+        kept->imageStale = true;
+    }
     m_modified = true;
-    m_imageStale = true;
     Notify(Change::Ink);
 }
 
@@ -167,22 +203,52 @@ void Drawing::EndStroke()
 void Drawing::Undo()
 {
     m_undone = !m_undone;
-    m_imageStale = true;
+    for (const auto& kept : m_kept)
+        kept->imageStale = true;
     Notify(Change::Replaced);
 }
 
 const graphics::Image& Drawing::Image() const
 {
-    if (m_imageStale)
+    return ImageAt(1);
+}
+
+const graphics::Image& Drawing::ImageAt(int scale) const
+{
+    scale = std::max(scale, 1);
+    auto found = std::find_if(m_kept.begin(), m_kept.end(),
+                              [scale](const auto& kept) { return kept->scale == scale; });
+    if (found == m_kept.end())
+    {
+        // The same steps as the strokes took when they came, so that the
+        // kept image goes on exactly as a replay would draw it.
+        auto kept = std::make_unique<Kept>(scale, m_size * scale);
+        ClearBase(*kept);
+        if (!m_strokes.empty())
+        {
+            graphics::Context g(kept->base);
+            for (size_t s = 0; s + 1 < m_strokes.size(); ++s)
+                DrawStroke(g, kept->base.Width(), kept->base.Height(), scale, m_strokes[s],
+                           m_strokes[s].points.size());
+            graphics::Context(kept->layer).Clear(0);
+            const Stroke& last = m_strokes.back();
+            for (size_t i = 0; i < last.points.size(); ++i)
+                DrawSegment(kept->layer, scale, m_size, last, i);
+        }
+        m_kept.push_back(std::move(kept));
+        found = m_kept.end() - 1;
+    }
+    Kept& kept = **found;
+    if (kept.imageStale)
     {
         // The base is opaque: drawn over, it replaces every pixel.
-        graphics::Context g(m_image);
-        g.DrawImage(m_base, 0, 0);
+        graphics::Context g(kept.image);
+        g.DrawImage(kept.base, 0, 0);
         if (!m_undone)
-            g.DrawImage(m_layer, 0, 0);
-        m_imageStale = false;
+            g.DrawImage(kept.layer, 0, 0);
+        kept.imageStale = false;
     }
-    return m_image;
+    return kept.image;
 }
 
 void Drawing::DrawSegment(graphics::Image& layer, double scale, int size, const Stroke& stroke,
@@ -209,6 +275,36 @@ void Drawing::DrawSegment(graphics::Image& layer, double scale, int size, const 
     g.FillEllipse(to.x - d / 2, to.y - d / 2, d, d, stroke.color);
 }
 
+void Drawing::DrawStroke(graphics::Context& g, int width, int height, double scale,
+                         const Stroke& stroke, size_t points) const
+{
+    if (points == 0)
+        return;
+    // The layer covers only the box the stroke reaches, moved by whole
+    // pixels, which draws the same pixels: at print sizes a layer the size
+    // of the target for every stroke costs many times the strokes.
+    float left = stroke.points[0].x, right = left, top = stroke.points[0].y, bottom = top;
+    for (size_t i = 1; i < points; ++i)
+    {
+        left = std::min(left, stroke.points[i].x);
+        right = std::max(right, stroke.points[i].x);
+        top = std::min(top, stroke.points[i].y);
+        bottom = std::max(bottom, stroke.points[i].y);
+    }
+    // Half the pen and the pixels its smoothed rim touches.
+    const double reach = stroke.width / 2.0 + 2;
+    const int x0 = std::max(0, int(std::floor((left - reach) * scale)));
+    const int y0 = std::max(0, int(std::floor((top - reach) * scale)));
+    const int x1 = std::min(width, int(std::ceil((right + reach) * scale)));
+    const int y1 = std::min(height, int(std::ceil((bottom + reach) * scale)));
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    graphics::Image layer(x1 - x0, y1 - y0);
+    for (size_t i = 0; i < points; ++i)
+        DrawSegment(layer, scale, m_size, stroke, i, x0, y0);
+    g.DrawImage(layer, x0, y0);
+}
+
 size_t Drawing::VisibleStrokeCount() const
 {
     return m_undone && !m_strokes.empty() ? m_strokes.size() - 1 : m_strokes.size();
@@ -222,19 +318,7 @@ void Drawing::Render(graphics::Image& target, double scale) const
 void Drawing::Render(graphics::Image& target, double scale, size_t strokes, size_t points) const
 {
     graphics::Context g(target);
-    if (m_picture)
-    {
-        if (scale == 1)
-            g.DrawImage(*m_picture, 0, 0);
-        else
-            g.DrawImageRect(*m_picture, 0, 0, float(m_size * scale), float(m_size * scale));
-    }
-    else
-    {
-        graphics::Path box;
-        box.AddRectangle(0, 0, int(std::ceil(m_size * scale)), int(std::ceil(m_size * scale)));
-        g.FillPath(box, m_background);
-    }
+    DrawBackground(g, scale);
     const size_t visible = VisibleStrokeCount();
     if (strokes >= visible)
     {
@@ -244,32 +328,7 @@ void Drawing::Render(graphics::Image& target, double scale, size_t strokes, size
     for (size_t s = 0; s < strokes + (points > 0 ? 1 : 0); ++s)
     {
         const Stroke& stroke = m_strokes[s];
-        const size_t count =
-            s < strokes ? stroke.points.size() : std::min(points, stroke.points.size());
-        if (count == 0)
-            continue;
-        // The layer covers only the box the stroke reaches, moved by whole
-        // pixels, which draws the same pixels: at print sizes a layer the
-        // size of the target for every stroke costs many times the strokes.
-        float left = stroke.points[0].x, right = left, top = stroke.points[0].y, bottom = top;
-        for (size_t i = 1; i < count; ++i)
-        {
-            left = std::min(left, stroke.points[i].x);
-            right = std::max(right, stroke.points[i].x);
-            top = std::min(top, stroke.points[i].y);
-            bottom = std::max(bottom, stroke.points[i].y);
-        }
-        // Half the pen and the pixels its smoothed rim touches.
-        const double reach = stroke.width / 2.0 + 2;
-        const int x0 = std::max(0, int(std::floor((left - reach) * scale)));
-        const int y0 = std::max(0, int(std::floor((top - reach) * scale)));
-        const int x1 = std::min(target.Width(), int(std::ceil((right + reach) * scale)));
-        const int y1 = std::min(target.Height(), int(std::ceil((bottom + reach) * scale)));
-        if (x1 <= x0 || y1 <= y0)
-            continue;
-        graphics::Image layer(x1 - x0, y1 - y0);
-        for (size_t i = 0; i < count; ++i)
-            DrawSegment(layer, scale, m_size, stroke, i, x0, y0);
-        g.DrawImage(layer, x0, y0);
+        DrawStroke(g, target.Width(), target.Height(), scale, stroke,
+                   s < strokes ? stroke.points.size() : std::min(points, stroke.points.size()));
     }
 }

@@ -9,11 +9,17 @@
 #include <memory>
 #include <vector>
 
+namespace graphics
+{
+class Context;
+}
+
 // What the user made on the round canvas: a background (a colour, or a
 // picture flattened onto it), every stroke as data and the one-step undo of
-// the last stroke. It keeps its canvas image ready at its own size, so that a
-// mouse move costs one segment; at any other scale it draws the strokes
-// again from their points.
+// the last stroke. It keeps its canvas image ready at its own size, and at any
+// whole scale asked for once (a screen of more pixels), so that a mouse move
+// costs one segment at each; at any other scale it draws the strokes again
+// from their points.
 class Drawing
 {
 public:
@@ -111,6 +117,11 @@ public:
     // The canvas image at the drawing's own size: the background with every
     // visible stroke over it. Kept up to date as the strokes come.
     const graphics::Image& Image() const;
+    // The canvas image at a whole scale (1 or more) times the drawing's size,
+    // what Render gives at that scale, pixel for pixel. The first call at a
+    // scale draws every stroke; from then on the image is kept up to date as
+    // the strokes come, as Image() is.
+    const graphics::Image& ImageAt(int scale) const;
 
     // Draws the canvas image scale times the drawing's size into the top left
     // of the target, over whatever it holds: the background, then each
@@ -131,8 +142,28 @@ private:
     // Drops every stroke but a hidden last one, which a redo may still
     // bring back.
     void ClearStrokes();
+    // At one scale: the background with every stroke but the last, the
+    // last stroke alone on a transparent layer, and the two laid together
+    // when asked for.
+    struct Kept
+    {
+        Kept(int scale, int side);
+        int scale;
+        graphics::Image base;
+        graphics::Image layer;
+        graphics::Image image;
+        bool imageStale = true;
+    };
     // The background alone into the base.
-    void ClearBase();
+    void ClearBase(Kept& kept) const;
+    void ClearBases();
+    // The background at the scale, over a target that holds nothing yet.
+    void DrawBackground(graphics::Context& g, double scale) const;
+    // The stroke's first segments, up to its point count, onto a
+    // transparent layer of their own, laid over g, whose target is width x
+    // height.
+    void DrawStroke(graphics::Context& g, int width, int height, double scale, const Stroke& stroke,
+                    size_t points) const;
 
     int m_size;
     graphics::Argb m_background = 0xFFFFFFFF;
@@ -141,13 +172,9 @@ private:
     bool m_undone = false;
     bool m_modified = false;
 
-    // At the drawing's size: the background with every stroke but the last,
-    // the last stroke alone on a transparent layer, and the two laid
-    // together when asked for.
-    graphics::Image m_base;
-    graphics::Image m_layer;
-    mutable graphics::Image m_image;
-    mutable bool m_imageStale = true;
+    // The first at the drawing's own size, then one for each other scale
+    // asked for.
+    mutable std::vector<std::unique_ptr<Kept>> m_kept;
 
     std::shared_ptr<Connection::Listeners> m_listeners;
 };

@@ -5,9 +5,12 @@
 #include "animation/AnimationFile.h"
 #include "files/PictureFile.h"
 
+#include <wx/filedlgcustomize.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
+
+#include <vector>
 
 namespace
 {
@@ -21,6 +24,7 @@ const char* const ReplaceDetail =
     wxTRANSLATE("The file already exists in \"%s\". Replacing it will overwrite its contents.");
 const char* const ReplaceLabel = wxTRANSLATE("&Replace");
 const char* const KeepLabel = wxTRANSLATE("&Cancel");
+const char* const AnimationSizeLabel = wxTRANSLATE("Animation size:");
 const char* const RefusedMessage = wxTRANSLATE("Mandoro cannot save a file named \"%s\".");
 const char* const RefusedDetail = wxTRANSLATE("It saves %s files here: end the name with one of "
                                               "these extensions, or leave the extension out to "
@@ -47,6 +51,7 @@ const FileTypes* TypesFor(PictureFileDialog::Purpose purpose)
     case PictureFileDialog::ForSave:
         return &PictureFile::SaveTypes();
     case PictureFileDialog::ForAnimation:
+    case PictureFileDialog::ForReplay:
         return &AnimationFile::Types();
     default:
         return nullptr;
@@ -54,14 +59,53 @@ const FileTypes* TypesFor(PictureFileDialog::Purpose purpose)
 }
 } // namespace
 
+// The sizes side by side under the chooser, each with its first digit as
+// mnemonic, so that Alt and a digit picks one from wherever the keyboard is.
+class PictureFileDialog::SizeChoice : public wxFileDialogCustomizeHook
+{
+public:
+    explicit SizeChoice(int& size) : m_size(size) {}
+
+    void AddCustomControls(wxFileDialogCustomize& customizer) override
+    {
+        customizer.AddStaticText(_(AnimationSizeLabel));
+        m_buttons.clear();
+        for (int size : AnimationFile::Sizes)
+        {
+            wxFileDialogRadioButton* button =
+                customizer.AddRadioButton(wxString::Format(L"&%d \u00D7 %d", size, size));
+            button->SetValue(size == m_size);
+            m_buttons.push_back(button);
+        }
+    }
+
+    void TransferDataFromCustomControls() override
+    {
+        for (size_t i = 0; i < m_buttons.size(); ++i)
+            if (m_buttons[i]->GetValue())
+                m_size = AnimationFile::Sizes[i];
+    }
+
+private:
+    int& m_size;
+    std::vector<wxFileDialogRadioButton*> m_buttons;
+};
+
 PictureFileDialog::PictureFileDialog(wxWindow* parent, Purpose purpose)
     : wxFileDialog(parent, purpose == ForOpen ? _(OpenTitle) : _(SaveTitle), wxEmptyString,
                    wxEmptyString,
                    purpose == ForOpen ? OpenWildcard() : WildcardOf(*TypesFor(purpose)),
                    purpose == ForOpen ? OpenStyle : SaveStyle, wxDefaultPosition),
-      m_types(TypesFor(purpose))
+      m_types(TypesFor(purpose)), m_animationSize(AnimationFile::Sizes[0])
 {
+    if (purpose == ForAnimation)
+    {
+        m_sizeChoice = std::make_unique<SizeChoice>(m_animationSize);
+        SetCustomizeHook(*m_sizeChoice);
+    }
 }
+
+PictureFileDialog::~PictureFileDialog() = default;
 
 wxString PictureFileDialog::ChooseSavePath()
 {

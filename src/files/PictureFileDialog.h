@@ -6,6 +6,8 @@
 
 #include <wx/filedlg.h>
 
+#include <memory>
+
 // The file dialog of Open, Save Canvas, Save Scope, Save Animation and Save Replay. On GTK the path
 // is read back from the native chooser, which knows nothing of a path given with SetPath while the
 // dialog was never on screen (a dialog answered by the tests' modal hook); this dialog remembers
@@ -17,10 +19,13 @@ public:
     {
         ForOpen,
         ForSave,
-        ForAnimation
+        // Save Animation's, which also offers the size of the frames.
+        ForAnimation,
+        ForReplay
     };
 
     PictureFileDialog(wxWindow* parent, Purpose purpose);
+    ~PictureFileDialog() override;
 
     // Shows the dialog until the user has chosen where to save: the path, or
     // empty if they cancelled. A name without extension gets the one of the
@@ -35,8 +40,19 @@ public:
     void SetPath(const wxString& path) override;
     wxString GetPath() const override;
 
+    // The width and height of an animation's frames, one of
+    // AnimationFile::Sizes, as chosen in the dialog: the first unless the
+    // user chose another.
+    int GetAnimationSize() const { return m_animationSize; }
+    // Chooses the size as the user would in the dialog.
+    void SetAnimationSize(int size) { m_animationSize = size; }
+
 private:
+    class SizeChoice;
+
     // The kinds of file the save writes; none for Open.
     const FileTypes* m_types = nullptr;
     wxString m_givenPath;
+    int m_animationSize;
+    std::unique_ptr<SizeChoice> m_sizeChoice;
 };

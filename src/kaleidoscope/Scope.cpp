@@ -3,10 +3,13 @@
 #include "kaleidoscope/Scope.h"
 
 #include "graphics/Context.h"
+#include "graphics/Matrix.h"
 #include "graphics/Path.h"
 #include "widgets/PaintBackground.h"
 
 #include <wx/bitmap.h>
+#include <wx/cursor.h>
+#include <wx/event.h>
 
 #include <utility>
 
@@ -20,7 +23,6 @@ Scope::Scope(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& 
 {
     Create(parent, id, pos, size, style, wxDefaultValidator, "control");
     graphics::Context(m_image).Clear(White);
-    m_view = wxBitmap(size.x, size.y, -1);
     // The paint handler covers everything, from a view kept ready, and the
     // toolkit double-buffers every paint: no erasing, no buffer of our own.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -32,7 +34,76 @@ Scope::Scope(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& 
     Bind(wxEVT_PAINT, &Scope::OnPaint, this);
 }
 
-Scope::~Scope() = default;
+Scope::~Scope()
+{
+    if (HasCapture())
+        ReleaseMouse();
+}
+
+void Scope::DrawInto(Drawing& drawing, std::function<ScopePen::Pen()> pen)
+{
+    m_pen = std::make_unique<ScopePen>(drawing);
+    m_penStyle = std::move(pen);
+    SetCursor(wxCursor(wxCURSOR_PENCIL));
+    Bind(wxEVT_LEFT_DOWN, &Scope::OnLeftDown, this);
+    // A press soon after another one and close to it comes as a double
+    // click, and the toolkit then sends no press of its own: it is a press
+    // all the same.
+    Bind(wxEVT_LEFT_DCLICK, &Scope::OnLeftDown, this);
+    Bind(wxEVT_MOTION, &Scope::OnMotion, this);
+    Bind(wxEVT_LEFT_UP, &Scope::OnLeftUp, this);
+    // Another window or a dialog can take the mouse mid-stroke; the toolkit
+    // insists that a window holding the capture handles this.
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &Scope::OnCaptureLost, this);
+}
+
+void Scope::UpdatePenLayout()
+{
+    // The mouse speaks in the window's own pixels, whatever the size of the
+    // image behind them.
+    m_pen->SetLayout(m_settings.sliceCount, m_settings.startAngle, GetClientSize().x);
+}
+
+void Scope::OnLeftDown(wxMouseEvent& event)
+{
+    if (event.LeftIsDown())
+    {
+        UpdatePenLayout();
+        m_pen->Press({double(event.GetX()), double(event.GetY())}, m_penStyle());
+    }
+    // A press can come while we still hold the capture (a release that went
+    // astray); capturing again would nest the capture.
+    if (!HasCapture())
+        CaptureMouse();
+}
+
+void Scope::OnMotion(wxMouseEvent& event)
+{
+    if (!event.LeftIsDown() || !m_pen->IsDown())
+        return;
+    UpdatePenLayout();
+    m_pen->MoveTo({double(event.GetX()), double(event.GetY())});
+}
+
+void Scope::OnLeftUp(wxMouseEvent& event)
+{
+    // The toolkit compresses motion: a move that comes right before the
+    // release can reach us after it, or never. The release's own position is
+    // where the stroke ends.
+    if (m_pen->IsDown())
+    {
+        UpdatePenLayout();
+        m_pen->Release({double(event.GetX()), double(event.GetY())});
+    }
+    if (HasCapture())
+        ReleaseMouse();
+}
+
+void Scope::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    // The capture is already gone: end the stroke without releasing it.
+    m_pen->Cancel();
+}
 
 void Scope::SetBorderColor(graphics::Argb color)
 {
@@ -46,13 +117,30 @@ wxSize Scope::DoGetBestSize() const
     return wxSize(m_image.Width(), m_image.Height());
 }
 
-void Scope::Rebuild(const graphics::Image& source, int sliceCount, int startAngle)
+void Scope::Rebuild(const graphics::Image& source, int sliceCount, int startAngle,
+                    const graphics::Image* screenSource)
 {
     m_settings.sliceCount = sliceCount;
     m_settings.startAngle = startAngle;
     m_renderer.Render(source, m_settings, m_image);
+    const int scale = ScreenScale();
+    if (scale > 1)
+    {
+        const int w = m_image.Width() * scale, h = m_image.Height() * scale;
+        if (m_screenImage.Width() != w || m_screenImage.Height() != h)
+            m_screenImage = graphics::Image(w, h);
+        m_renderer.Render(screenSource ? *screenSource : source, m_settings, m_screenImage);
+    }
+    else
+        m_screenImage = graphics::Image(0, 0);
+    m_screenScale = scale;
     ++m_rebuilds;
     Refresh();
+}
+
+int Scope::ScreenScale() const
+{
+    return widgets::DeviceScale(*this);
 }
 
 void Scope::RenderTo(wxBitmap& bitmap)
@@ -73,44 +161,60 @@ void Scope::RenderViewAt(const graphics::Image& source, int sliceCount, int star
     DrawViewOf(g, image);
 }
 
-void Scope::DrawViewOf(graphics::Context& g, const graphics::Image& image) const
+void Scope::DrawViewOf(graphics::Context& g, const graphics::Image& image, int scale) const
 {
-    g.DrawOpaqueImageWithOverlay(image, BorderPicture(image.Width(), image.Height()));
+    g.DrawOpaqueImageWithOverlay(image, BorderPicture(image.Width(), image.Height(), scale));
 }
 
-const graphics::Overlay& Scope::BorderPicture(int width, int height) const
+const graphics::Overlay& Scope::BorderPicture(int width, int height, int scale) const
 {
     const graphics::Image& current = m_borderPicture.Picture();
     if (current.Width() == width && current.Height() == height &&
-        m_borderPictureColor == m_settings.borderColor)
+        m_borderPictureColor == m_settings.borderColor && m_borderPictureScale == scale)
         return m_borderPicture;
     graphics::Image picture(width, height);
     {
-        // Everything outside the circle, one pixel beyond the image on each
-        // side.
+        // Everything outside the circle, one pixel of the view beyond the
+        // image on each side; laid out in the view's pixels, drawn at the
+        // image's.
+        const int w = width / scale, h = height / scale;
         graphics::Path border;
-        border.AddRectangle(-1, -1, width + 2, height + 2);
-        border.AddEllipse(1, 1, width - 3, width - 3);
+        border.AddRectangle(-1, -1, w + 2, h + 2);
+        border.AddEllipse(1, 1, w - 3, w - 3);
         graphics::Context g(picture);
         g.SetSmoothing(graphics::Smoothing::HighQuality);
+        if (scale != 1)
+            g.SetTransform(graphics::Matrix::Scaling(scale, scale));
         g.FillPath(border, m_settings.borderColor);
     }
     m_borderPicture = graphics::Overlay(std::move(picture));
     m_borderPictureColor = m_settings.borderColor;
+    m_borderPictureScale = scale;
     return m_borderPicture;
 }
 
 void Scope::UpdateView()
 {
-    if (m_viewRebuilds == m_rebuilds && m_viewBorderColor == m_settings.borderColor)
+    // The screen's own resolution where the last rebuild made it, else the
+    // image as the outputs take it, which the toolkit blows up.
+    const bool screenSized = m_screenScale > 1 && m_screenImage.Width() > 0;
+    const graphics::Image& image = screenSized ? m_screenImage : m_image;
+    const int scale = screenSized ? m_screenScale : 1;
+    if (m_view.IsOk() && m_viewRebuilds == m_rebuilds &&
+        m_viewBorderColor == m_settings.borderColor && m_viewScale == scale)
         return;
-    RenderTo(m_view);
+    if (!m_view.IsOk() || m_view.GetWidth() != image.Width() ||
+        m_view.GetHeight() != image.Height())
+        m_view = wxBitmap(image.Width(), image.Height(), -1);
+    graphics::Context g(m_view);
+    DrawViewOf(g, image, scale);
     m_viewRebuilds = m_rebuilds;
     m_viewBorderColor = m_settings.borderColor;
+    m_viewScale = scale;
 }
 
 void Scope::OnPaint(wxPaintEvent&)
 {
     UpdateView();
-    widgets::PaintPicture(*this, m_view);
+    widgets::PaintPicture(*this, m_view, m_viewScale);
 }

@@ -5,13 +5,20 @@
 #include "graphics/Argb.h"
 #include "graphics/Image.h"
 #include "graphics/Overlay.h"
+#include "kaleidoscope/ScopePen.h"
 #include "kaleidoscope/ScopeSettings.h"
 #include "kaleidoscope/SliceRenderer.h"
 
 #include <wx/bitmap.h>
 #include <wx/control.h>
 
+#include <functional>
+#include <memory>
+
+class Drawing;
 class wxDC;
+class wxMouseCaptureLostEvent;
+class wxMouseEvent;
 class wxPaintEvent;
 
 namespace graphics
@@ -21,7 +28,8 @@ class Context;
 
 // Shows the kaleidoscope image beside the canvas, with the border colour over
 // everything outside its circle. It owns the image, which is as large as the
-// view.
+// view. Once given a drawing, presses and moves of the mouse inside the circle
+// draw on it, folded into the wedge.
 class Scope : public wxControl
 {
 public:
@@ -32,8 +40,16 @@ public:
     // click leaves it where it was, and Tab passes by.
     bool AcceptsFocus() const override { return false; }
 
-    // Rebuilds the kaleidoscope image from the canvas image and repaints.
-    void Rebuild(const graphics::Image& source, int sliceCount, int startAngle);
+    // Rebuilds the kaleidoscope image from the canvas image and repaints. On
+    // a screen of more pixels (ScreenScale above 1) the view is cut at the
+    // screen's own resolution from screenSource, the canvas image at that
+    // scale; without one, from source stretched.
+    void Rebuild(const graphics::Image& source, int sliceCount, int startAngle,
+                 const graphics::Image* screenSource = nullptr);
+
+    // How many of the screen's pixels one of the view's takes across: 1, or
+    // 2 on a desktop scaled to 200 %.
+    int ScreenScale() const;
 
     // The kaleidoscope as rebuilt last, without the border; white before the
     // first rebuild.
@@ -52,6 +68,11 @@ public:
     void RenderViewAt(const graphics::Image& source, int sliceCount, int startAngle,
                       wxBitmap& view) const;
 
+    // Strokes drawn with the mouse go into the drawing (which must outlive
+    // the view), with the pen the function gives at each press.
+    void DrawInto(Drawing& drawing, std::function<ScopePen::Pen()> pen);
+    bool IsDrawing() const { return m_pen && m_pen->IsDown(); }
+
     // The colour painted over everything outside the circle; a change shows
     // at the next paint, without a rebuild.
     void SetBorderColor(graphics::Argb color);
@@ -61,25 +82,42 @@ protected:
     wxSize DoGetBestSize() const override;
 
 private:
-    void DrawViewOf(graphics::Context& g, const graphics::Image& image) const;
+    // The image with the border over it; scale: how many of the image's
+    // pixels make one of the view's across.
+    void DrawViewOf(graphics::Context& g, const graphics::Image& image, int scale = 1) const;
     // The border alone, on a transparent picture of the given size, drawn
     // once for each colour and size: laid over the kaleidoscope it gives
     // what filling the border there gives, at a fraction of the cost, and
     // inside the circle it has nothing to lay.
-    const graphics::Overlay& BorderPicture(int width, int height) const;
+    const graphics::Overlay& BorderPicture(int width, int height, int scale) const;
     void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    // Tells the pen the kaleidoscope shown now, before each point it gets.
+    void UpdatePenLayout();
     // Brings m_view up to date with the image and the border colour.
     void UpdateView();
 
     ScopeSettings m_settings;
     graphics::Image m_image;
+    // On a screen of more pixels, the kaleidoscope at its resolution,
+    // m_screenScale pixels across for each of m_image's; empty on others.
+    graphics::Image m_screenImage{0, 0};
+    int m_screenScale = 1;
     // The view as painted, kept between paints and redrawn only after a
-    // rebuild or a change of the border colour.
+    // rebuild or a change of the border colour; m_viewScale pixels across
+    // for each of the view's.
     wxBitmap m_view;
+    int m_viewScale = 1;
     unsigned m_rebuilds = 0;
     unsigned m_viewRebuilds = ~0u;
     graphics::Argb m_viewBorderColor = 0;
     mutable graphics::Overlay m_borderPicture{graphics::Image(0, 0)};
     mutable graphics::Argb m_borderPictureColor = 0;
+    mutable int m_borderPictureScale = 1;
     SliceRenderer m_renderer;
+    std::unique_ptr<ScopePen> m_pen;
+    std::function<ScopePen::Pen()> m_penStyle;
 };

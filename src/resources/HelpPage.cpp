@@ -33,7 +33,10 @@ const Section Sections[] = {
             "kaleidoscope image for pasting into another application or <b>Paste</b> an image into "
             "the canvas portion to see it reflected in the kaleidoscope. <b>Open</b> an existing "
             "image to see reflected in the kaleidoscope and <b>Save</b> both the canvas image and "
-            "the kaleidoscope image.")}}},
+            "the kaleidoscope image.")},
+        {nullptr, wxTRANSLATE("You can also draw on the kaleidoscope itself, with the same pen: "
+            "each stroke is folded back into the pie wedge, so it shows in every slice at once and "
+            "in the wedge on the canvas. Only the inside of the circle is drawn on.")}}},
     {wxTRANSLATE("Controls:"), {
         {wxTRANSLATE("Rotation:"),
          wxTRANSLATE("Rotate the pie wedge to change to kaleidoscope image.")},
@@ -60,7 +63,8 @@ const Section Sections[] = {
             "saved as PNG.")},
         {wxTRANSLATE("Save Animation:"),
          wxTRANSLATE("(Ctrl+M) Save one full turn of the kaleidoscope as an animated GIF, or as a "
-            "smaller animated WebP when the file name ends in .webp.")},
+            "smaller animated WebP when the file name ends in .webp. Below the file list, the save "
+            "dialog offers larger sizes, up to 1200 pixels wide, drawn afresh from your strokes.")},
         {wxTRANSLATE("Save Replay:"),
          wxTRANSLATE("Save the kaleidoscope as your drawing was made, as an animated GIF or WebP: "
             "it starts from the background, adds the strokes in the order you drew them (not one "

@@ -3,6 +3,7 @@
 #include "widgets/PaintBackground.h"
 
 #include "graphics/Context.h"
+#include "graphics/Matrix.h"
 
 #include <wx/bitmap.h>
 #include <wx/brush.h>
@@ -10,6 +11,9 @@
 #include <wx/pen.h>
 #include <wx/settings.h>
 #include <wx/window.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace widgets
 {
@@ -33,12 +37,20 @@ void PaintBackground(const wxWindow& window, wxDC& dc)
     dc.DrawRectangle(0, 0, size.x, size.y);
 }
 
-void PaintPicture(const wxWindow& window, const wxBitmap& picture)
+int DeviceScale(const wxWindow& window)
+{
+    return std::max(1, static_cast<int>(std::lround(window.GetContentScaleFactor())));
+}
+
+void PaintPicture(const wxWindow& window, const wxBitmap& picture, int scale)
 {
     graphics::Context g(window);
     const wxSize client = window.GetClientSize();
-    if (client.x > picture.GetWidth() || client.y > picture.GetHeight())
+    if (client.x * scale > picture.GetWidth() || client.y * scale > picture.GetHeight())
         g.Clear(graphics::ToArgb(BackgroundOf(window)));
+    // The window's own transform takes its pixels to the screen's.
+    if (scale != 1)
+        g.SetTransform(graphics::Matrix::Scaling(1.0 / scale, 1.0 / scale));
     g.DrawBitmap(picture, 0, 0);
 }
 

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # At 200 % scale (GDK_SCALE=2) every window draws as at 100 %, only twice as
 # large: the built program runs once at each scale; the splash, the main
-# window, the about box and the help window are captured, a stroke is drawn
-# on the canvas and must lie under the pointer, and each 200 % capture,
+# window, the about box and the help window are captured, strokes are drawn
+# on the canvas and must lie under the pointer, a straight one with edges as
+# sharp as the screen's pixels (not a 300-pixel canvas blown up), and each 200 % capture,
 # brought down to 100 % by averaging 2 x 2 blocks, must match the 100 %
 # capture but for a few pixels (text is drawn sharper at 200 %, not merely
 # larger). The captures stay in E2E_OUT.
@@ -89,9 +90,50 @@ run_at_scale() {
                     "#$(pixel "$main" "$px" "$py")"
         done
     fi
+
+    # A straight stroke with a pen three pixels wide (Tab goes from the
+    # Rotation slider, which has the focus since the start, past the Slices
+    # slider to the Pen Width one; Left takes it from 4 to 3), its edges
+    # half-way across a pixel of the canvas: at 200 % they must fall on whole
+    # pixels of the screen, as drawn at its resolution, where a canvas of
+    # 300 pixels blown up would blur each over two.
+    key Tab Tab Left
+    local row=-70 xs=(6 12 18 24) column=15
+    xdotool mousemove --sync $(screen_point "$main" $((cx + xs[0])) $((cy + row)))
+    xdotool mousedown 1
+    for ((i = 1; i < ${#xs[@]}; i++)); do
+        xdotool mousemove $(screen_point "$main" $((cx + xs[i])) $((cy + row)))
+    done
+    xdotool mouseup 1 mousemove 0 0
+    wait_until "$E2E_TIMEOUT" pixel_is "$main" $(((cx + column) * scale)) $(((cy + row) * scale)) \
+        $PEN_RED 0 || fail "at $((scale * 100)) % the straight stroke is not under the pointer"
+    if ((scale == 2)); then
+        crisp_edges "$main" $(((cx + column) * scale)) $(((cy + row - 8) * scale)) $((16 * scale)) \
+            $((3 * scale))
+    fi
     capture "$main" "$E2E_OUT/stroke$scale.png"
 
     app_kill
+}
+
+# crisp_edges <id> <x> <y> <height> <ink rows>: down the column from (x, y),
+# a stroke crosses the white wedge as so many rows of the pen's red, with at
+# most one row on each side that is neither red nor white.
+crisp_edges() {
+    local column="$E2E_TMP/column.png" ink=0 between=0 colour
+    grab "$1" "$2" "$3" 1 "$4" "$column" || fail "cannot read the canvas"
+    while read -r colour; do
+        case "$colour" in
+        "#FF0000") ink=$((ink + 1)) ;;
+        "#FFFFFF") ;;
+        *) between=$((between + 1)) ;;
+        esac
+    done < <(convert "$column" -depth 8 txt:- | awk 'NR > 1 { print $3 }')
+    cp "$column" "$E2E_OUT/column.png"
+    ((ink == $5)) || fail "the straight stroke is $ink pixels of the screen thick, not $5 (see column.png)"
+    ((between <= 2)) || fail "the straight stroke's edges are blurred over $between pixels of the screen," \
+        "not one on each side (see column.png)"
+    log "the straight stroke is $ink pixels thick with $between pixels of edge"
 }
 
 # Compares one window's captures. The 200 % capture is averaged down to 100 %;

@@ -160,6 +160,20 @@ TEST(DrawingTest, KeptImageIsTheStrokesDrawnAgain)
         Drawing drawing(Size);
         c.make(drawing);
         EXPECT_TRUE(SamePixels(drawing.Image(), Replay(drawing, 1)));
+        // A screen of more pixels keeps an image of its own: asked for once
+        // the drawing is made, it is drawn from the strokes; asked for at
+        // every change, it follows them segment by segment.
+        for (const int scale : {2, 3})
+        {
+            SCOPED_TRACE(::testing::Message() << "scale " << scale);
+            EXPECT_TRUE(SamePixels(drawing.ImageAt(scale), Replay(drawing, scale)));
+            Drawing followed(Size);
+            const Drawing::Connection connection =
+                followed.Listen([&](Drawing::Change) { followed.ImageAt(scale); });
+            c.make(followed);
+            EXPECT_TRUE(SamePixels(followed.ImageAt(scale), Replay(followed, scale)));
+            EXPECT_TRUE(SamePixels(followed.Image(), drawing.Image()));
+        }
     }
 }
 
