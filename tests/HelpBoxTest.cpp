@@ -111,7 +111,11 @@ TEST(HelpPage, DescribesEveryMenuItemWithItsShortcutsAndEveryControl)
         {
             if (item->IsSeparator())
                 continue;
-            const wxString label = item->GetItemLabelText() + ":";
+            // An item that asks for more before it acts ends in an
+            // ellipsis, which its entry leaves out.
+            wxString label = item->GetItemLabelText();
+            label.EndsWith("...", &label);
+            label += ":";
             SCOPED_TRACE(label);
             const std::string entry = entryOf(label);
             if (item->GetId() == wxID_PRINT)
@@ -134,7 +138,8 @@ TEST(HelpPage, DescribesEveryMenuItemWithItsShortcutsAndEveryControl)
     std::function<void(wxWindow*)> visit = [&](wxWindow* parent) {
         for (wxWindow* window : parent->GetChildren())
         {
-            if (auto* text = dynamic_cast<wxStaticText*>(window); text && text->GetLabel().EndsWith(":"))
+            if (auto* text = dynamic_cast<wxStaticText*>(window);
+                text && text->GetLabel().EndsWith(":"))
             {
                 ++controls;
                 EXPECT_NE(entryOf(text->GetLabel()), "")

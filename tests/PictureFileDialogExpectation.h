@@ -20,6 +20,8 @@ struct SeenFileDialog
     wxString title;
     wxString wildcard;
     long style = 0;
+    // The file type's filter chosen as it was shown.
+    int filter = -1;
     int shown = 0;
 };
 } // namespace test
@@ -33,6 +35,14 @@ public:
                            test::SeenFileDialog* seen = nullptr, std::function<void()> chosen = {})
         : m_path(path), m_id(id), m_seen(seen), m_chosen(std::move(chosen))
     {
+    }
+
+    // The same, with the file type's filter chosen as a user would.
+    wxExpectModal WithFilter(int filter) const
+    {
+        wxExpectModal chosen(*this);
+        chosen.m_filter = filter;
+        return chosen;
     }
 
     // The same, choosing the animation's size in the dialog too.
@@ -53,8 +63,11 @@ protected:
             m_seen->title = dialog->GetMessage();
             m_seen->wildcard = dialog->GetWildcard();
             m_seen->style = dialog->GetWindowStyle();
+            m_seen->filter = dialog->GetFilterIndex();
             ++m_seen->shown;
         }
+        if (m_filter >= 0)
+            dialog->SetFilterIndex(m_filter);
         dialog->SetPath(m_path);
         if (m_chosen)
             m_chosen();
@@ -66,5 +79,6 @@ private:
     int m_id;
     test::SeenFileDialog* m_seen;
     std::function<void()> m_chosen;
+    int m_filter = -1;
     int m_size = 0;
 };

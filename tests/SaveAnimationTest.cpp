@@ -4,6 +4,7 @@
 // the view shows at each rotation; a real click on the progress dialog's
 // Cancel; a disk that fills up.
 
+#include "CancelClicker.h"
 #include "MainWindowTest.h"
 #include "MessageBoxExpectation.h"
 #include "PictureFileDialogExpectation.h"
@@ -16,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/eventfilter.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/progdlg.h>
@@ -24,9 +24,6 @@
 #include <wx/stattext.h>
 #include <wx/thread.h>
 #include <wx/uiaction.h>
-
-#include <X11/extensions/XTest.h>
-#include <gdk/gdkx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -145,55 +142,6 @@ protected:
 
 private:
     wxLog* m_previous;
-};
-
-// Clicks the progress dialog's Cancel button for real, with the X server's
-// test extension, once the dialog shows at least the given number of frames
-// done. The program is inside its own loop then, passing only user input and
-// drawing on; this filter sees those events go by. It sends the click without
-// waiting for it (waiting would mean a nested yield), and the dialog takes it
-// on its next update.
-class CancelClicker : public wxEventFilter
-{
-public:
-    explicit CancelClicker(int afterFrames) : m_after(afterFrames)
-    {
-        wxEvtHandler::AddFilter(this);
-    }
-    ~CancelClicker() override { wxEvtHandler::RemoveFilter(this); }
-
-    // The frames the dialog showed as done when the click went out; -1 if
-    // never.
-    int ClickedAt() const { return m_clickedAt; }
-
-    int FilterEvent(wxEvent&) override
-    {
-        if (m_clickedAt >= 0)
-            return Event_Skip;
-        for (wxWindow* window : wxTopLevelWindows)
-        {
-            auto* dialog = dynamic_cast<wxGenericProgressDialog*>(window);
-            if (!dialog || !dialog->IsShownOnScreen() || dialog->GetValue() < m_after)
-                continue;
-            wxWindow* cancel = dialog->FindWindow(wxID_CANCEL);
-            if (!cancel || !cancel->IsShownOnScreen())
-                continue;
-            const wxPoint at = cancel->ClientToScreen(
-                wxPoint(cancel->GetClientSize().x / 2, cancel->GetClientSize().y / 2));
-            Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-            XTestFakeMotionEvent(display, -1, at.x, at.y, 0);
-            XTestFakeButtonEvent(display, 1, True, 0);
-            XTestFakeButtonEvent(display, 1, False, 0);
-            XFlush(display);
-            m_clickedAt = dialog->GetValue();
-            break;
-        }
-        return Event_Skip;
-    }
-
-private:
-    int m_after;
-    int m_clickedAt = -1;
 };
 
 class SaveAnimation : public test::MainWindowTest
@@ -366,7 +314,7 @@ TEST_F(SaveAnimation, CancelLeavesNoFileAndAnOldOneAsItWas)
         SendCommand(MainWindow::ID_AUTO_ROTATE);
         ASSERT_TRUE(Frame()->GetAutoRotation().IsRunning());
 
-        CancelClicker clicker(60);
+        test::CancelClicker clicker(60);
         Save(path, c.dialogAnswer);
 
         EXPECT_FALSE(Frame()->GetAutoRotation().IsRunning());

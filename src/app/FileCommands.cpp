@@ -5,6 +5,7 @@
 #include "animation/AnimationFile.h"
 #include "app/AutoRotation.h"
 #include "app/DiscardQuestion.h"
+#include "app/ExportDialog.h"
 #include "app/FrameParts.h"
 #include "canvas/Canvas.h"
 #include "drawing/Drawing.h"
@@ -16,6 +17,7 @@
 #include "kaleidoscope/Scope.h"
 #include "printing/PagePreview.h"
 
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/progdlg.h>
@@ -23,6 +25,7 @@
 #include <wx/translation.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -38,6 +41,13 @@ const char* const ReplayProgressMessage =
 // The progress dialog is brought up to date every so many milliseconds:
 // often enough to answer Cancel at once, seldom enough to cost nothing.
 constexpr long AnimationProgressInterval = 25;
+const char* const ExportProgressTitle = wxTRANSLATE("Export");
+const char* const ExportProgressMessage = wxTRANSLATE("Exporting the kaleidoscope...");
+// An export that is over within this many milliseconds shows no progress
+// dialog: it would only flash.
+constexpr long ExportProgressDelay = 300;
+constexpr long ExportProgressInterval = 25;
+constexpr int ExportProgressSteps = 1000;
 
 // Saves the animation while a progress dialog counts its frames and offers
 // Cancel; failures are reported by the save.
@@ -196,6 +206,50 @@ void FileCommands::SaveReplay()
     };
     SaveWithProgress(m_parts.frame, path, plan.Delays(), makeFrame, ReplayProgressTitle,
                      ReplayProgressMessage);
+}
+
+void FileCommands::Export()
+{
+    m_parts.autoRotation->Stop();
+    const FileTypes& types = KaleidoscopeExport::Types();
+    PictureFileDialog chooser(m_parts.frame, PictureFileDialog::ForExport);
+    chooser.SetFilterIndex(int(m_exportChoices.format));
+    const wxString path = chooser.ChooseSavePath();
+    // The chooser returns only names of the types it offers.
+    const int type = FindFileType(types, path);
+    if (path.empty() || type < 0)
+        return;
+
+    const auto format = KaleidoscopeExport::Format(type);
+    ExportDialog dialog(m_parts.frame, wxFileName(path).GetFullName(), types[size_t(type)].name,
+                        format, m_exportChoices);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const KaleidoscopeExport::Options options = dialog.GetOptions();
+    m_exportChoices = options;
+    m_exportChoices.transparentOutside = dialog.WantsTransparency();
+    if (options.size == 0)
+        return;
+
+    std::unique_ptr<wxProgressDialog> progress;
+    wxStopWatch sinceStart, sinceUpdate;
+    const auto report = [&](double done) {
+        if (!progress)
+        {
+            if (sinceStart.Time() < ExportProgressDelay)
+                return true;
+            progress = std::make_unique<wxProgressDialog>(
+                _(ExportProgressTitle), _(ExportProgressMessage), ExportProgressSteps,
+                m_parts.frame, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+        }
+        else if (sinceUpdate.Time() < ExportProgressInterval)
+            return true;
+        sinceUpdate.Start();
+        // The last step would hide the dialog before the file is written.
+        return progress->Update(
+            std::clamp(int(done * ExportProgressSteps), 0, ExportProgressSteps - 1));
+    };
+    KaleidoscopeExport::Save(path, *m_parts.drawing, m_parts.scope->GetSettings(), options, report);
 }
 
 void FileCommands::Print()

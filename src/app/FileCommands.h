@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include "export/KaleidoscopeExport.h"
+
 class wxArrayString;
 class wxString;
 struct FrameParts;
@@ -27,6 +29,10 @@ public:
     // The kaleidoscope as the drawing was made, stroke by stroke, as an
     // animation.
     void SaveReplay();
+    // The kaleidoscope at a size and in a file type of the user's choice:
+    // the file first, then the size and the transparency; a long export
+    // shows its progress and can be cancelled.
+    void Export();
     void Print();
     void Exit();
     // Whether the window may close: asks before unsaved work is lost.
@@ -34,4 +40,7 @@ public:
 
 private:
     FrameParts& m_parts;
+    // The last export's choices, offered again by the next one, with the
+    // transparency as the user last set it where it could be set.
+    KaleidoscopeExport::Options m_exportChoices;
 };

@@ -121,6 +121,7 @@ void MainWindow::BuildMenus()
     fileMenu->Append(ID_SAVE_SCOPE, _("Save &Scope") + "\tCtrl+K");
     fileMenu->Append(ID_SAVE_ANIMATION, _("Save &Animation") + "\tCtrl+M");
     fileMenu->Append(ID_SAVE_REPLAY, _("Save &Replay"));
+    fileMenu->Append(ID_EXPORT, _("&Export...") + "\tCtrl+Shift+E");
     fileMenu->AppendSeparator();
     fileMenu->Append(wxID_PRINT, _("&Print") + "\tCtrl+P");
     fileMenu->AppendSeparator();
@@ -157,6 +158,7 @@ void MainWindow::BuildMenus()
         {ID_SAVE_SCOPE, [this] { m_fileCommands.SaveScope(); }},
         {ID_SAVE_ANIMATION, [this] { m_fileCommands.SaveAnimation(); }},
         {ID_SAVE_REPLAY, [this] { m_fileCommands.SaveReplay(); }},
+        {ID_EXPORT, [this] { m_fileCommands.Export(); }},
         {wxID_PRINT, [this] { m_fileCommands.Print(); }},
         {wxID_EXIT, [this] { m_fileCommands.Exit(); }},
         {wxID_UNDO, [this] { m_editCommands.Undo(); }},

@@ -32,6 +32,7 @@ public:
         ID_BORDER_COLOR = 1007,
         ID_BACKGROUND_COLOR = 1008,
         ID_SAVE_ANIMATION = 1009,
+        ID_EXPORT = 1010,
         ID_SAVE_REPLAY = 1011
     };
 

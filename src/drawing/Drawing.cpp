@@ -266,7 +266,8 @@ const graphics::Image& Drawing::ImageAt(int scale) const
         {
             graphics::Context g(kept->base);
             for (size_t s = 0; s + 1 < m_strokes.size(); ++s)
-                DrawStroke(g, kept->layer, scale, m_strokes[s], m_strokes[s].points.size());
+                DrawStroke(g, kept->base.Width(), kept->base.Height(), scale, m_strokes[s],
+                           m_strokes[s].points.size());
             graphics::Context(kept->layer).Clear(0);
             const Stroke& last = m_strokes.back();
             for (size_t i = 0; i < last.points.size(); ++i)
@@ -289,12 +290,13 @@ const graphics::Image& Drawing::ImageAt(int scale) const
 }
 
 void Drawing::DrawSegment(graphics::Image& layer, double scale, int size, const Stroke& stroke,
-                          size_t i)
+                          size_t i, int left, int top)
 {
     graphics::Context g(layer);
     g.SetSmoothing(graphics::Smoothing::HighQuality);
-    if (scale != 1)
-        g.SetTransform(graphics::Matrix::Scaling(scale, scale));
+    if (scale != 1 || left != 0 || top != 0)
+        g.SetTransform(graphics::Matrix::Scaling(scale, scale) *
+                       graphics::Matrix::Translation(-left, -top));
 
     graphics::Path disc;
     disc.AddEllipse(0, 0, size, size);
@@ -311,13 +313,34 @@ void Drawing::DrawSegment(graphics::Image& layer, double scale, int size, const 
     g.FillEllipse(to.x - d / 2, to.y - d / 2, d, d, stroke.color);
 }
 
-void Drawing::DrawStroke(graphics::Context& g, graphics::Image& layer, double scale,
+void Drawing::DrawStroke(graphics::Context& g, int width, int height, double scale,
                          const Stroke& stroke, size_t points) const
 {
-    graphics::Context(layer).Clear(0);
+    if (points == 0)
+        return;
+    // The layer covers only the box the stroke reaches, moved by whole
+    // pixels, which draws the same pixels: at print sizes a layer the size
+    // of the target for every stroke costs many times the strokes.
+    float left = stroke.points[0].x, right = left, top = stroke.points[0].y, bottom = top;
+    for (size_t i = 1; i < points; ++i)
+    {
+        left = std::min(left, stroke.points[i].x);
+        right = std::max(right, stroke.points[i].x);
+        top = std::min(top, stroke.points[i].y);
+        bottom = std::max(bottom, stroke.points[i].y);
+    }
+    // Half the pen and the pixels its smoothed rim touches.
+    const double reach = stroke.width / 2.0 + 2;
+    const int x0 = std::max(0, int(std::floor((left - reach) * scale)));
+    const int y0 = std::max(0, int(std::floor((top - reach) * scale)));
+    const int x1 = std::min(width, int(std::ceil((right + reach) * scale)));
+    const int y1 = std::min(height, int(std::ceil((bottom + reach) * scale)));
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    graphics::Image layer(x1 - x0, y1 - y0);
     for (size_t i = 0; i < points; ++i)
-        DrawSegment(layer, scale, m_size, stroke, i);
-    g.DrawImage(layer, 0, 0);
+        DrawSegment(layer, scale, m_size, stroke, i, x0, y0);
+    g.DrawImage(layer, x0, y0);
 }
 
 size_t Drawing::VisibleStrokeCount() const
@@ -340,11 +363,10 @@ void Drawing::Render(graphics::Image& target, double scale, size_t strokes, size
         strokes = visible;
         points = 0;
     }
-    graphics::Image layer(target.Width(), target.Height());
     for (size_t s = 0; s < strokes + (points > 0 ? 1 : 0); ++s)
     {
         const Stroke& stroke = m_strokes[s];
-        DrawStroke(g, layer, scale, stroke,
+        DrawStroke(g, target.Width(), target.Height(), scale, stroke,
                    s < strokes ? stroke.points.size() : std::min(points, stroke.points.size()));
     }
 }

@@ -139,9 +139,10 @@ public:
 
 private:
     void Notify(Change change);
-    // The segment of the stroke that ends at its point i, onto its layer.
+    // The segment of the stroke that ends at its point i, onto its layer,
+    // whose top left corner lies at (left, top) of the scaled drawing.
     static void DrawSegment(graphics::Image& layer, double scale, int size, const Stroke& stroke,
-                            size_t i);
+                            size_t i, int left = 0, int top = 0);
     // Drops every stroke but a hidden last one, which a redo may still
     // bring back.
     void ClearStrokes();
@@ -162,10 +163,11 @@ private:
     void ClearBases();
     // The background at the scale, over a target that holds nothing yet.
     void DrawBackground(graphics::Context& g, double scale) const;
-    // The stroke's first segments, up to its point count, onto a cleared
-    // transparent layer, laid over g.
-    void DrawStroke(graphics::Context& g, graphics::Image& layer, double scale,
-                    const Stroke& stroke, size_t points) const;
+    // The stroke's first segments, up to its point count, onto a
+    // transparent layer of their own, laid over g, whose target is width x
+    // height.
+    void DrawStroke(graphics::Context& g, int width, int height, double scale, const Stroke& stroke,
+                    size_t points) const;
 
     int m_size;
     graphics::Argb m_background = 0xFFFFFFFF;

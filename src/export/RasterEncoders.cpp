@@ -82,6 +82,11 @@ bool PngRows(png_structp png, png_infop info, const graphics::Image& image, bool
     png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8,
                  opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // zlib's level 3 with the Up and Paeth filters alone: files 5 to 15 %
+    // larger than the default's on drawings of flat colour, in about half
+    // its time, which at print sizes is a large part of the export.
+    png_set_compression_level(png, 3);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP | PNG_FILTER_PAETH);
     png_write_info(png, info);
     for (int y = 0; y < h; ++y)
     {

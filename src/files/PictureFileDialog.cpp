@@ -3,6 +3,7 @@
 #include "files/PictureFileDialog.h"
 
 #include "animation/AnimationFile.h"
+#include "export/KaleidoscopeExport.h"
 #include "files/PictureFile.h"
 
 #include <wx/filedlgcustomize.h>
@@ -18,6 +19,7 @@ namespace
 // is loaded after these are made.
 const char* const OpenTitle = wxTRANSLATE("Open...");
 const char* const SaveTitle = wxTRANSLATE("Save...");
+const char* const ExportTitle = wxTRANSLATE("Export...");
 const char* const ReplaceQuestion =
     wxTRANSLATE("A file named \"%s\" already exists. Do you want to replace it?");
 const char* const ReplaceDetail =
@@ -53,8 +55,22 @@ const FileTypes* TypesFor(PictureFileDialog::Purpose purpose)
     case PictureFileDialog::ForAnimation:
     case PictureFileDialog::ForReplay:
         return &AnimationFile::Types();
+    case PictureFileDialog::ForExport:
+        return &KaleidoscopeExport::Types();
     default:
         return nullptr;
+    }
+}
+wxString TitleFor(PictureFileDialog::Purpose purpose)
+{
+    switch (purpose)
+    {
+    case PictureFileDialog::ForOpen:
+        return _(OpenTitle);
+    case PictureFileDialog::ForExport:
+        return _(ExportTitle);
+    default:
+        return _(SaveTitle);
     }
 }
 } // namespace
@@ -92,8 +108,7 @@ private:
 };
 
 PictureFileDialog::PictureFileDialog(wxWindow* parent, Purpose purpose)
-    : wxFileDialog(parent, purpose == ForOpen ? _(OpenTitle) : _(SaveTitle), wxEmptyString,
-                   wxEmptyString,
+    : wxFileDialog(parent, TitleFor(purpose), wxEmptyString, wxEmptyString,
                    purpose == ForOpen ? OpenWildcard() : WildcardOf(*TypesFor(purpose)),
                    purpose == ForOpen ? OpenStyle : SaveStyle, wxDefaultPosition),
       m_types(TypesFor(purpose)), m_animationSize(AnimationFile::Sizes[0])

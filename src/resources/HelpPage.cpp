@@ -70,6 +70,13 @@ const Section Sections[] = {
             "it starts from the background, adds the strokes in the order you drew them (not one "
             "you have undone) within about ten seconds, and holds the finished picture for two "
             "seconds. The slices and the rotation are those of the moment you save.")},
+        {wxTRANSLATE("Export:"),
+         wxTRANSLATE("(Ctrl+Shift+E) Save the kaleidoscope at a size of your choice, from 300 to "
+            "8192 pixels across, drawn again from your strokes at that size: sharp for printing "
+            "or for a wall. The file name's ending, or the type chosen in the dialog, gives the "
+            "type: PNG, JPEG, lossless WebP, or SVG and PDF, which keep the strokes as lines and "
+            "stay sharp at any size. Outside the circle is the border color, or transparent if "
+            "you ask (not in JPEG). A long export shows its progress and can be cancelled.")},
         {wxTRANSLATE("Exit:"), wxTRANSLATE("(Ctrl+Q) Close the program.")}}},
     {wxTRANSLATE("Edit Menu:"), {
         {wxTRANSLATE("Undo:"),

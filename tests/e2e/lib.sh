@@ -688,12 +688,14 @@ save_window_shown() {
 
 # answer_save_dialog <path> <command...>: types a whole path into the name
 # field of the save dialog, SAVE_DIALOG, and presses Return until the
-# command holds; returns 1 if it never does.
+# command holds; returns 1 if it never does. The dialog is the one titled
+# SAVE_TITLE.
 SAVE_DIALOG=""
+SAVE_TITLE="Save..."
 answer_save_dialog() {
     local target=$1 attempt
     shift
-    SAVE_DIALOG=$(wait_window "Save..." DIALOG)
+    SAVE_DIALOG=$(wait_window "$SAVE_TITLE" DIALOG)
     wait_active "$SAVE_DIALOG"
     key ctrl+a
     xdotool type --delay 20 "$target"

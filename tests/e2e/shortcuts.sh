@@ -86,6 +86,7 @@ opens() {
 
 case_save_canvas() { opens ctrl+s "Save..." DIALOG; }
 case_save_scope() { opens ctrl+k "Save..." DIALOG; }
+case_export() { opens ctrl+shift+e "Export..." DIALOG; }
 case_print() { opens ctrl+p "Print Preview" NORMAL; }
 case_help() { opens ctrl+h "Mandoro Help" ""; }
 case_help_f1() { opens F1 "Mandoro Help" ""; }
@@ -152,6 +153,6 @@ case_exit() {
 }
 
 # Exit comes last: it ends the program.
-CASES=(undo auto_rotate copy save_canvas save_scope print help help_f1 help_again open paste new exit)
+CASES=(undo auto_rotate copy save_canvas save_scope export print help help_f1 help_again open paste new exit)
 if (($#)); then CASES=("$@"); fi
 run_cases "${CASES[@]}"
