@@ -2,6 +2,7 @@
 // Feeds arbitrary bytes to the decoding that mandoro-decode does for every
 // picture Mandoro opens or pastes, and checks what comes out.
 
+#include "decoding/DecoderProtocol.h"
 #include "decoding/PictureDecoder.h"
 
 #include <cstdlib>
@@ -20,10 +21,10 @@ void Check(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    RgbaPicture picture;
+    RgbaPicture picture, large;
     PictureHeader header;
     const DecodeResult result =
-        PictureDecoder::Decode(data, size, CanvasSide, CanvasSide, picture, header);
+        PictureDecoder::Decode(data, size, CanvasSide, CanvasSide, picture, header, &large);
     if (result == DecodeResult::Decoded)
     {
         // A decoded picture is always one within the limits, and its
@@ -31,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(header.IsWithinLimits());
         Check(picture.width == CanvasSide && picture.height == CanvasSide);
         Check(picture.pixels.size() == size_t(CanvasSide) * CanvasSide * 4);
+        // So is the large one, within its bound.
+        Check(large.width > 0 && large.height > 0);
+        Check(large.width <= decoder_protocol::MaxLargeSide &&
+              large.height <= decoder_protocol::MaxLargeSide);
+        Check(large.pixels.size() == size_t(large.width) * large.height * 4);
     }
     else if (result == DecodeResult::TooLarge)
         Check(header.HasSize() && !header.IsWithinLimits());

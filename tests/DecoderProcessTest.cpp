@@ -66,6 +66,12 @@ TEST(DecoderProcess, RealDecoderAnswersWithTheStretchedPicture)
     EXPECT_EQ(outcome.image.GetAlpha(10, 290), 255);
     EXPECT_EQ(test::PixelAt(outcome.image, 290, 10), wxColour(0, 0, 255));
     EXPECT_EQ(outcome.image.GetAlpha(290, 10), 128);
+    // Beside it, the picture at its own size, with its transparency.
+    ASSERT_EQ(outcome.large.GetSize(), wxSize(40, 10));
+    ASSERT_TRUE(outcome.large.HasAlpha());
+    EXPECT_EQ(test::PixelAt(outcome.large, 19, 5), wxColour(255, 0, 0));
+    EXPECT_EQ(test::PixelAt(outcome.large, 20, 5), wxColour(0, 0, 255));
+    EXPECT_EQ(outcome.large.GetAlpha(20, 5), 128);
 }
 
 // From memory (as pasted) and from the file, which the process reads itself:
@@ -172,9 +178,11 @@ TEST(DecoderProcess, MisbehavingDecoderCostsOnlyThePicture)
 {
     test::TempDir dir;
     const std::string picture = test::Encoded(wxImage(8, 8), wxBITMAP_TYPE_PNG);
-    // The answer's header for an 8 x 8 picture stretched to the canvas.
+    // The answer's header for an 8 x 8 picture stretched to the canvas,
+    // without a large picture.
     const std::string header =
-        "printf 'MDP1\\010\\0\\0\\0\\010\\0\\0\\0\\054\\001\\0\\0\\054\\001\\0\\0\\0'";
+        "printf 'MDP2\\010\\0\\0\\0\\010\\0\\0\\0\\054\\001\\0\\0\\054\\001\\0\\0\\0"
+        "\\0\\0\\0\\0\\0\\0\\0\\0'";
     const int pixelBytes = 300 * 300 * 4;
     const struct
     {
@@ -196,7 +204,8 @@ TEST(DecoderProcess, MisbehavingDecoderCostsOnlyThePicture)
          10000, DecodeResult::Damaged},
         {"answers with another size",
          "cat >/dev/null; printf "
-         "'MDP1\\011\\0\\0\\0\\010\\0\\0\\0\\054\\001\\0\\0\\054\\001\\0\\0\\0'; "
+         "'MDP2\\011\\0\\0\\0\\010\\0\\0\\0\\054\\001\\0\\0\\054\\001\\0\\0\\0"
+         "\\0\\0\\0\\0\\0\\0\\0\\0'; "
          "head -c " +
              std::to_string(pixelBytes) + " /dev/zero",
          10000, DecodeResult::Damaged},

@@ -6,6 +6,11 @@
 #include "MainWindowTest.h"
 #include "PictureFileDialogExpectation.h"
 #include "TestPictures.h"
+#include "drawing/BackgroundPicture.h"
+#include "drawing/Drawing.h"
+#include "export/KaleidoscopeExport.h"
+#include "graphics/Image.h"
+#include "kaleidoscope/ScopeSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +23,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -205,6 +211,53 @@ TEST_F(OpenPicture, ValidPicturesShowTheirReferencePixels)
         EXPECT_EQ(log.AllErrors(), "");
         EXPECT_TRUE(test::ImagesMatch(CanvasImage(), reference.Scale(300, 300), v.tolerance));
     }
+}
+
+// Pixels whose right-hand neighbour differs by over a quarter of the green
+// range: the fine detail of the picture, where it survived.
+int SharpEdges(const graphics::Image& image)
+{
+    int edges = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x + 1 < image.Width(); ++x)
+        {
+            const int a = int(image.Row(y)[x] >> 8 & 0xFF),
+                      b = int(image.Row(y)[x + 1] >> 8 & 0xFF);
+            edges += std::abs(a - b) > 64;
+        }
+    return edges;
+}
+
+// A picture of more pixels than the canvas is exported at 2400 from those
+// pixels, not from the 300 on the canvas: its checks of four pixels, of which
+// the canvas keeps a single colour, are still there (turned into the slices,
+// which finer checks would not survive).
+TEST_F(OpenPicture, LargePictureExportsWithItsOwnDetail)
+{
+    constexpr int Large = 2400;
+    wxImage checks(Large, Large);
+    unsigned char* rgb = checks.GetData();
+    for (int y = 0; y < Large; ++y)
+        for (int x = 0; x < Large; ++x, rgb += 3)
+            rgb[0] = rgb[1] = rgb[2] = (x / 4 + y / 4) % 2 ? 255 : 20;
+    const std::string path = m_dir.File("checks.png");
+    ASSERT_TRUE(checks.SaveFile(path, wxBITMAP_TYPE_PNG));
+    Open(path);
+    const Drawing& drawing = Frame()->GetDrawing();
+    ASSERT_TRUE(drawing.HasPicture());
+    // On the canvas, as ever: the picture stretched to 300, one colour.
+    const wxImage canvas = CanvasImage();
+    EXPECT_EQ(canvas.GetRed(150, 150), canvas.GetRed(151, 150));
+
+    const ScopeSettings settings(8, 270);
+    const int sharp = SharpEdges(KaleidoscopeExport::Render(drawing, settings, Large, false));
+    // The same drawing with the canvas's picture alone, as it was exported
+    // before.
+    Drawing small(drawing.Size());
+    small.SetPicture(BackgroundPicture(CanvasImage(), drawing.GetBackgroundColor(), 300));
+    const int blurred = SharpEdges(KaleidoscopeExport::Render(small, settings, Large, false));
+    EXPECT_GT(sharp, Large * Large / 20);
+    EXPECT_GT(sharp, 20 * blurred);
 }
 
 TEST_F(OpenPicture, UndecodableFileKeepsTheDrawingAndSaysWhy)

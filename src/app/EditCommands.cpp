@@ -42,7 +42,8 @@ void EditCommands::Paste()
                      m_parts.frame);
         return;
     }
-    const wxBitmap picture = PictureClipboard::Paste(wxSize(ImageSize, ImageSize));
+    wxImage large;
+    const wxBitmap picture = PictureClipboard::Paste(wxSize(ImageSize, ImageSize), &large);
     if (!picture.IsOk())
         return;
     if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
@@ -50,6 +51,6 @@ void EditCommands::Paste()
     // A running rotation goes on over the new picture. The picture may
     // exist nowhere else once the other program has ended, so it counts as
     // unsaved work.
-    m_parts.ShowPicture(picture);
+    m_parts.ShowPicture(picture, large);
     m_parts.drawing->SetModified(true);
 }

@@ -119,10 +119,11 @@ bool FileCommands::OpenPicture(const wxString& path)
 {
     // A file that cannot be decoded must not cost the drawing: the canvas
     // changes only once a picture is in hand.
-    const wxBitmap picture = PictureFile::Load(path, wxSize(ImageSize, ImageSize));
+    wxImage large;
+    const wxBitmap picture = PictureFile::Load(path, wxSize(ImageSize, ImageSize), &large);
     if (!picture.IsOk())
         return false;
-    m_parts.ShowPicture(picture);
+    m_parts.ShowPicture(picture, large);
     m_parts.drawing->SetModified(false);
     return true;
 }

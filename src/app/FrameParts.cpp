@@ -26,11 +26,12 @@ void FrameParts::ShowRotation(int degrees) const
     updater->SetWedge(canvas->GetSlices(), static_cast<int>(canvas->GetStartAngle()));
 }
 
-void FrameParts::ShowPicture(const wxBitmap& picture) const
+void FrameParts::ShowPicture(const wxBitmap& picture, const wxImage& large) const
 {
     frame->Freeze();
-    drawing->SetPicture(
-        BackgroundPicture(picture.ConvertToImage(), drawing->GetBackgroundColor(), ImageSize));
+    const graphics::Argb background = drawing->GetBackgroundColor();
+    drawing->SetPicture(BackgroundPicture(picture.ConvertToImage(), background, ImageSize),
+                        FlattenedPicture(large, background));
     ApplyRotation();
     frame->Thaw();
 }

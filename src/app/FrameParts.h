@@ -34,6 +34,7 @@ struct FrameParts
     // Turns the wedge of both views to a Rotation slider value, at once.
     void ShowRotation(int degrees) const;
     // Makes the picture, stretched, the canvas's drawing and shows it in both
-    // views at once.
-    void ShowPicture(const wxBitmap& picture) const;
+    // views at once. A valid large picture (the same picture at more
+    // pixels) is what the drawing is drawn from at more than its size.
+    void ShowPicture(const wxBitmap& picture, const wxImage& large = wxNullImage) const;
 };

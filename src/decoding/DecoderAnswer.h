@@ -3,6 +3,7 @@
 #pragma once
 
 #include "decoding/DecodeResult.h"
+#include "decoding/DecoderProtocol.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,16 +12,21 @@
 // program, here alone. On its standard output the process writes a header
 // (Magic; the picture's own width and height and the stretched width and
 // height, each a 32-bit little-endian number; then 1 if the picture has
-// transparent pixels and 0 if not) and the stretched pixels, four bytes each
-// (red, green, blue, alpha, not premultiplied), row after row from the top.
+// transparent pixels and 0 if not; then the large picture's width and
+// height) and the stretched pixels, four bytes each (red, green, blue,
+// alpha, not premultiplied), row after row from the top, followed by the
+// large picture's pixels the same way. The large picture is the picture
+// fitted within MaxLargeSide on each side, its proportions kept and never
+// enlarged (LargeFit), for drawing at more than the canvas's size; an
+// answer of 0 x 0 for it has none.
 // It exits with the number of its DecodeResult. A decoded picture comes with
 // the header and its pixels; a picture too large with the header alone (a
 // stretched size of 0 × 0), for its size to be told; any other result with
 // nothing.
 namespace decoder_protocol
 {
-constexpr char Magic[4] = {'M', 'D', 'P', '1'};
-constexpr size_t AnswerHeaderSize = 4 + 4 * 4 + 1;
+constexpr char Magic[4] = {'M', 'D', 'P', '2'};
+constexpr size_t AnswerHeaderSize = 4 + 4 * 4 + 1 + 2 * 4;
 
 struct Answer
 {
@@ -34,11 +40,19 @@ struct Answer
     uint32_t fitHeight = 0;
     bool hasAlpha = false;
     const uint8_t* pixels = nullptr;
+    // Decoded: the large picture, 0 x 0 and null where there is none.
+    uint32_t largeWidth = 0;
+    uint32_t largeHeight = 0;
+    const uint8_t* largePixels = nullptr;
 };
 
+// The length of a decoded answer with a picture stretched to fitWidth ×
+// fitHeight and a large picture of largeWidth × largeHeight.
+size_t AnswerBytes(uint32_t fitWidth, uint32_t fitHeight, uint32_t largeWidth = 0,
+                   uint32_t largeHeight = 0);
 // The longest well-formed answer for a picture stretched to fitWidth ×
 // fitHeight: anything longer need not be read.
-size_t AnswerBytes(uint32_t fitWidth, uint32_t fitHeight);
+size_t LongestAnswerBytes(uint32_t fitWidth, uint32_t fitHeight);
 
 // Writes the answer to fd, for the process to end with the exit code
 // returned: the answer's result, or BadRequest if the answer could not be
@@ -49,7 +63,9 @@ int WriteAnswer(int fd, const Answer& answer);
 // it, for a picture asked to be stretched to fitWidth × fitHeight. The
 // process is as untrusted as its input: an exit code that no process result
 // has, or a decoded picture whose bytes are not exactly a well-formed
-// answer of the size asked for (with a size of its own), is Damaged; a
+// answer of the size asked for (with a size of its own, and a large
+// picture of none or of LargeFit's size for it, upright or turned), is
+// Damaged; a
 // refusal's size is believed
 // only from a well-formed header alone. A process ended by its CPU limit
 // (SIGXCPU) was TooSlow, one killed by its system-call filter (SIGSYS)

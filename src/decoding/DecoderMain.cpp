@@ -164,16 +164,22 @@ int main(int argc, char** argv)
     if (!io::ReadAll(STDIN_FILENO, bytes, protocol::MaxInputBytes))
         return Refuse(DecodeResult::BadRequest);
 
-    RgbaPicture picture;
+    RgbaPicture picture, large;
     PictureHeader header;
     protocol::Answer answer;
-    answer.result =
-        PictureDecoder::Decode(bytes.data(), bytes.size(), fitWidth, fitHeight, picture, header);
+    answer.result = PictureDecoder::Decode(bytes.data(), bytes.size(), fitWidth, fitHeight, picture,
+                                           header, &large);
     answer.width = header.GetWidth();
     answer.height = header.GetHeight();
     answer.fitWidth = picture.width;
     answer.fitHeight = picture.height;
     answer.hasAlpha = picture.hasAlpha;
     answer.pixels = picture.pixels.data();
+    if (!large.pixels.empty())
+    {
+        answer.largeWidth = large.width;
+        answer.largeHeight = large.height;
+        answer.largePixels = large.pixels.data();
+    }
     return protocol::WriteAnswer(STDOUT_FILENO, answer);
 }

@@ -20,6 +20,28 @@ constexpr char ProgramName[] = "mandoro-decode";
 constexpr size_t MaxInputBytes = size_t(420) << 20;
 // The largest stretched picture asked for.
 constexpr uint32_t MaxFitSide = 4096;
+// The bound on each side of the large picture answered beside the stretched
+// one, for export and screens of more pixels: 2400 x 2400 at most, 23 MB of
+// pixels on the way and kept by the drawing.
+constexpr uint32_t MaxLargeSide = 2400;
+
+// The size of the large picture for a picture of width x height: the same
+// where it fits within MaxLargeSide x MaxLargeSide, otherwise shrunk to fit
+// with its proportions kept (at least 1 pixel on a side).
+inline void LargeFit(uint32_t width, uint32_t height, uint32_t& largeWidth, uint32_t& largeHeight)
+{
+    largeWidth = width;
+    largeHeight = height;
+    const uint64_t longest = width > height ? width : height;
+    if (longest <= MaxLargeSide)
+        return;
+    const auto shrunk = [longest](uint64_t side) {
+        const uint64_t fitted = (side * MaxLargeSide + longest / 2) / longest;
+        return uint32_t(fitted > 0 ? fitted : 1);
+    };
+    largeWidth = shrunk(width);
+    largeHeight = shrunk(height);
+}
 
 // Set to 1 in Mandoro's environment, lets the process decode without its
 // system-call filter where it cannot be installed (for debugging).

@@ -3,6 +3,7 @@
 #include "decoding/PictureDecoder.h"
 
 #include "decoding/BmpReader.h"
+#include "decoding/DecoderProtocol.h"
 #include "decoding/Orientation.h"
 
 #include <cstdio> // before jpeglib.h, which uses FILE without including it
@@ -443,7 +444,8 @@ DecodeResult PictureDecoder::DecodeWhole(const PictureHeader& header, const uint
 }
 
 DecodeResult PictureDecoder::Decode(const uint8_t* data, size_t size, uint32_t fitWidth,
-                                    uint32_t fitHeight, RgbaPicture& picture, PictureHeader& header)
+                                    uint32_t fitHeight, RgbaPicture& picture, PictureHeader& header,
+                                    RgbaPicture* large)
 {
     header = PictureHeader::Read(data, size);
     RgbaPicture whole;
@@ -459,6 +461,15 @@ DecodeResult PictureDecoder::Decode(const uint8_t* data, size_t size, uint32_t f
     try
     {
         picture = Stretch(whole, fitWidth, fitHeight);
+        if (large)
+        {
+            uint32_t largeWidth, largeHeight;
+            decoder_protocol::LargeFit(whole.width, whole.height, largeWidth, largeHeight);
+            if (largeWidth == whole.width && largeHeight == whole.height)
+                *large = std::move(whole);
+            else
+                *large = Stretch(whole, largeWidth, largeHeight);
+        }
     }
     catch (const std::bad_alloc&)
     {

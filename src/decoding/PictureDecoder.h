@@ -32,9 +32,12 @@ public:
     // small stretched picture travels back. Gives Decoded, NotAPicture,
     // TooLarge, Damaged or OutOfMemory. header is the picture's header, read
     // here once for all the decoding; on success picture holds the
-    // stretched pixels.
+    // stretched pixels. Given large, it also receives the picture fitted
+    // within the large bound (decoder_protocol::LargeFit), stretched the
+    // same way, for drawing at more than the canvas's size.
     static DecodeResult Decode(const uint8_t* data, size_t size, uint32_t fitWidth,
-                               uint32_t fitHeight, RgbaPicture& picture, PictureHeader& header);
+                               uint32_t fitHeight, RgbaPicture& picture, PictureHeader& header,
+                               RgbaPicture* large = nullptr);
 
     // The picture at its own size, from its bytes and the header read from
     // them.

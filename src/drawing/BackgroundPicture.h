@@ -11,3 +11,8 @@ class wxImage;
 // size and flattened onto the background colour, so that the background stays
 // opaque. An image that is not valid gives an empty (0 x 0) image.
 graphics::Image BackgroundPicture(const wxImage& picture, graphics::Argb background, int size);
+
+// The picture flattened onto the background colour at its own size, for the
+// drawing to stretch to whatever size it is drawn at. An image that is not
+// valid gives an empty (0 x 0) image.
+graphics::Image FlattenedPicture(const wxImage& picture, graphics::Argb background);

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 struct Drawing::Connection::Listeners
 {
@@ -85,6 +87,36 @@ void Drawing::Notify(Change change)
         entry.second(change);
 }
 
+namespace
+{
+// The picture stretched to side x side at the top left, nearest pixel, the
+// way the toolkit's default rescale picks them (in 16.16 fixed point). In
+// bands, so that a large target costs no second copy of itself.
+void DrawStretched(graphics::Context& g, const graphics::Image& picture, int side)
+{
+    constexpr int BandRows = 256;
+    const long long xStep = (static_cast<long long>(picture.Width()) << 16) / side;
+    const long long yStep = (static_cast<long long>(picture.Height()) << 16) / side;
+    std::vector<int> columns(static_cast<size_t>(side));
+    for (int x = 0; x < side; ++x)
+        columns[size_t(x)] = std::min(picture.Width() - 1, int((x * xStep) >> 16));
+    for (int top = 0; top < side; top += BandRows)
+    {
+        graphics::Image band(side, std::min(BandRows, side - top));
+        for (int y = 0; y < band.Height(); ++y)
+        {
+            const std::uint32_t* from =
+                picture.Row(std::min(picture.Height() - 1, int(((top + y) * yStep) >> 16)));
+            std::uint32_t* to = band.Row(y);
+            for (int x = 0; x < side; ++x)
+                to[x] = from[columns[size_t(x)]];
+        }
+        band.MarkDirty();
+        g.DrawImage(band, 0, top);
+    }
+}
+} // namespace
+
 void Drawing::SetBackgroundColor(graphics::Argb color)
 {
     m_background = color;
@@ -97,6 +129,8 @@ void Drawing::DrawBackground(graphics::Context& g, double scale) const
     {
         if (scale == 1)
             g.DrawImage(*m_picture, 0, 0);
+        else if (m_largePicture && scale > 1)
+            DrawStretched(g, *m_largePicture, int(std::lround(m_size * scale)));
         else
             g.DrawImageRect(*m_picture, 0, 0, float(m_size * scale), float(m_size * scale));
     }
@@ -140,11 +174,12 @@ void Drawing::Clear()
 {
     ClearStrokes();
     m_picture.reset();
+    m_largePicture.reset();
     ClearBases();
     Notify(Change::Replaced);
 }
 
-void Drawing::SetPicture(graphics::Image picture)
+void Drawing::SetPicture(graphics::Image picture, graphics::Image large)
 {
     if (picture.Width() != m_size || picture.Height() != m_size)
     {
@@ -153,6 +188,9 @@ void Drawing::SetPicture(graphics::Image picture)
     }
     ClearStrokes();
     m_picture = std::make_unique<graphics::Image>(std::move(picture));
+    m_largePicture.reset();
+    if (large.Width() > 0 && large.Height() > 0)
+        m_largePicture = std::make_unique<graphics::Image>(std::move(large));
     ClearBases();
     Notify(Change::Replaced);
 }

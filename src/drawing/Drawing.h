@@ -87,7 +87,11 @@ public:
     // Clears the drawing onto a picture, which must be opaque and of the
     // drawing's size (BackgroundPicture makes one); another picture leaves
     // the drawing cleared.
-    void SetPicture(graphics::Image picture);
+    // large, if not empty, is the same picture opaque at more pixels (of
+    // any proportions): drawn at more than the drawing's size, the
+    // background is stretched from it (nearest pixel, as the picture of the
+    // drawing's size was made), not from the small one.
+    void SetPicture(graphics::Image picture, graphics::Image large = graphics::Image(0, 0));
     bool HasPicture() const { return m_picture != nullptr; }
     // The picture under the strokes, opaque; null without one.
     const graphics::Image* Picture() const { return m_picture.get(); }
@@ -168,6 +172,7 @@ private:
     int m_size;
     graphics::Argb m_background = 0xFFFFFFFF;
     std::unique_ptr<graphics::Image> m_picture;
+    std::unique_ptr<graphics::Image> m_largePicture;
     std::vector<Stroke> m_strokes;
     bool m_undone = false;
     bool m_modified = false;

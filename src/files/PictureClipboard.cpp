@@ -48,7 +48,7 @@ bool PictureClipboard::HasPicture()
     return !!locker && OfferedPictureType() != wxDF_INVALID;
 }
 
-wxBitmap PictureClipboard::Paste(const wxSize& fit)
+wxBitmap PictureClipboard::Paste(const wxSize& fit, wxImage* large)
 {
     // The bytes as the other program sent them: a bitmap data object would
     // decode them here, in this process.
@@ -90,5 +90,7 @@ wxBitmap PictureClipboard::Paste(const wxSize& fit)
                    DecoderProcess::Explain(outcome));
         return wxNullBitmap;
     }
+    if (large)
+        *large = outcome.large;
     return wxBitmap(outcome.image);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 class wxBitmap;
+class wxImage;
 class wxSize;
 
 // Pictures on the system clipboard: copied in the platform's bitmap format
@@ -24,6 +25,8 @@ public:
     // Its bytes are decoded by the decoding process (DecoderProcess), never
     // in this one, whatever the other program sent. Not valid if the clipboard cannot be
     // opened, offers no picture, or offers one and then delivers nothing
-    // usable; the last is reported through the toolkit's log.
-    static wxBitmap Paste(const wxSize& fit);
+    // usable; the last is reported through the toolkit's log. Given large,
+    // it also receives the picture at up to 2400 pixels on a side
+    // (DecoderProcess::Outcome::large).
+    static wxBitmap Paste(const wxSize& fit, wxImage* large = nullptr);
 };

@@ -40,7 +40,7 @@ const std::vector<Writer>& Writers()
 }
 } // namespace
 
-wxBitmap PictureFile::Load(const wxString& path, const wxSize& fit)
+wxBitmap PictureFile::Load(const wxString& path, const wxSize& fit, wxImage* large)
 {
     const DecoderProcess::Outcome outcome = DecoderProcess::DecodeFile(path, fit);
     if (outcome.result == DecodeResult::Cancelled)
@@ -50,6 +50,8 @@ wxBitmap PictureFile::Load(const wxString& path, const wxSize& fit)
         wxLogError(_("Cannot open \"%s\": %s."), path, DecoderProcess::Explain(outcome));
         return wxNullBitmap;
     }
+    if (large)
+        *large = outcome.large;
     return wxBitmap(outcome.image);
 }
 

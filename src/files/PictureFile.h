@@ -5,6 +5,7 @@
 #include "files/FileTypes.h"
 
 class wxBitmap;
+class wxImage;
 class wxSize;
 class wxString;
 
@@ -21,8 +22,10 @@ public:
     // The picture in the file, its format recognised from the contents (BMP,
     // GIF, JPEG or PNG, whatever the name says), stretched to fit. It is
     // decoded by the decoding process (DecoderProcess), never in this one.
-    // Not valid if the file cannot be read or decoded.
-    static wxBitmap Load(const wxString& path, const wxSize& fit);
+    // Not valid if the file cannot be read or decoded. Given large, it also
+    // receives the picture at up to 2400 pixels on a side, for drawing at
+    // more than the canvas's size (DecoderProcess::Outcome::large).
+    static wxBitmap Load(const wxString& path, const wxSize& fit, wxImage* large = nullptr);
 
     // The kinds of file Save writes, PNG first.
     static const FileTypes& SaveTypes();

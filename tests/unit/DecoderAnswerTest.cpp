@@ -94,19 +94,37 @@ protocol::Answer Decoded(uint32_t width, uint32_t height, uint32_t fitWidth, uin
 
 TEST(DecoderAnswer, DecodedPictureComesBackAsWritten)
 {
+    // With a large picture of the size LargeFit gives, upright or turned a
+    // quarter round (an upright JPEG), or with none.
     const struct
     {
         uint32_t width, height, fitWidth, fitHeight;
         bool hasAlpha;
-    } cases[] = {{640, 480, 3, 2, true}, {1, 1, 1, 1, false}, {9, 9, 300, 300, false}};
+        uint32_t largeWidth, largeHeight;
+    } cases[] = {{640, 480, 3, 2, true, 0, 0},
+                 {1, 1, 1, 1, false, 1, 1},
+                 {9, 9, 300, 300, false, 9, 9},
+                 {640, 480, 3, 2, true, 480, 640},
+                 {4800, 1200, 30, 20, false, 2400, 600}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.fitWidth) + " x " + std::to_string(c.fitHeight));
+        SCOPED_TRACE(std::to_string(c.fitWidth) + " x " + std::to_string(c.fitHeight) + ", large " +
+                     std::to_string(c.largeWidth));
         const std::vector<uint8_t> pixels = Pixels(c.fitWidth, c.fitHeight);
-        const protocol::Answer written =
+        std::vector<uint8_t> large = Pixels(c.largeWidth, c.largeHeight);
+        for (uint8_t& byte : large)
+            byte ^= 0x5A;
+        protocol::Answer written =
             Decoded(c.width, c.height, c.fitWidth, c.fitHeight, c.hasAlpha, pixels);
+        if (c.largeWidth > 0)
+        {
+            written.largeWidth = c.largeWidth;
+            written.largeHeight = c.largeHeight;
+            written.largePixels = large.data();
+        }
         const Exchange exchange = Answered(written);
-        EXPECT_EQ(exchange.bytes.size(), protocol::AnswerBytes(c.fitWidth, c.fitHeight));
+        EXPECT_EQ(exchange.bytes.size(),
+                  protocol::AnswerBytes(c.fitWidth, c.fitHeight, c.largeWidth, c.largeHeight));
         const protocol::Answer read = Read(exchange, c.fitWidth, c.fitHeight);
         ASSERT_EQ(read.result, DecodeResult::Decoded);
         EXPECT_EQ(read.width, c.width);
@@ -116,6 +134,42 @@ TEST(DecoderAnswer, DecodedPictureComesBackAsWritten)
         EXPECT_EQ(read.hasAlpha, c.hasAlpha);
         ASSERT_NE(read.pixels, nullptr);
         EXPECT_EQ(std::memcmp(read.pixels, pixels.data(), pixels.size()), 0);
+        EXPECT_EQ(read.largeWidth, c.largeWidth);
+        EXPECT_EQ(read.largeHeight, c.largeHeight);
+        if (c.largeWidth == 0)
+            EXPECT_EQ(read.largePixels, nullptr);
+        else
+        {
+            ASSERT_NE(read.largePixels, nullptr);
+            EXPECT_EQ(std::memcmp(read.largePixels, large.data(), large.size()), 0);
+        }
+    }
+}
+
+// The large picture is the picture itself up to the bound, and beyond it
+// the picture shrunk to fit with its proportions kept, never to nothing.
+TEST(DecoderAnswer, LargePictureFitsTheBoundKeepingProportions)
+{
+    const struct
+    {
+        uint32_t width, height, largeWidth, largeHeight;
+    } cases[] = {{1, 1, 1, 1},
+                 {2400, 2400, 2400, 2400},
+                 {2401, 2401, 2400, 2400},
+                 {4000, 3000, 2400, 1800},
+                 {3000, 4000, 1800, 2400},
+                 {10000, 10000, 2400, 2400},
+                 {100000, 1, 2400, 1},
+                 {1, 100000, 1, 2400},
+                 {1000, 2400, 1000, 2400}};
+    ASSERT_EQ(protocol::MaxLargeSide, 2400u);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        uint32_t width = 0, height = 0;
+        protocol::LargeFit(c.width, c.height, width, height);
+        EXPECT_EQ(width, c.largeWidth);
+        EXPECT_EQ(height, c.largeHeight);
     }
 }
 
@@ -197,6 +251,22 @@ TEST(DecoderAnswer, MalformedAnswersAreRefused)
     };
     std::vector<uint8_t> longer = bytes;
     longer.push_back(0);
+    // The good answer telling a large picture, with its pixels (short by
+    // some bytes) or without them.
+    const auto withLarge = [&](uint32_t width, uint32_t height, bool pixels, size_t shortBy = 0) {
+        std::vector<uint8_t> copy = bytes;
+        io::PutLittle32(copy.data() + 21, width);
+        io::PutLittle32(copy.data() + 25, height);
+        if (pixels)
+            copy.resize(copy.size() + size_t(width) * height * 4 - shortBy, 0x33);
+        return copy;
+    };
+    {
+        // A well-formed large picture makes the same answer good.
+        const std::vector<uint8_t> good8 = withLarge(8, 8, true);
+        EXPECT_EQ(protocol::ReadAnswer(good8.data(), good8.size(), good.status, 2, 2).result,
+                  DecodeResult::Decoded);
+    }
     const struct
     {
         const char* name;
@@ -207,11 +277,18 @@ TEST(DecoderAnswer, MalformedAnswersAreRefused)
         {"the header alone", {bytes.begin(), bytes.begin() + protocol::AnswerHeaderSize}, 2, 2},
         {"one byte short", {bytes.begin(), bytes.end() - 1}, 2, 2},
         {"one byte more", longer, 2, 2},
-        {"another magic number", changed(3, '2'), 2, 2},
+        {"another magic number", changed(3, '1'), 2, 2},
         {"transparency neither 0 nor 1", changed(20, 2), 2, 2},
         {"a picture of no size of its own", changed(4, 0), 2, 2},
         {"another size than asked for", bytes, 1, 4},
         {"garbage", std::vector<uint8_t>(bytes.size(), 0xA5), 2, 2},
+        // A large picture the reader would not have expected, its pixels
+        // there or not.
+        {"a large picture of another size", changed(21, 7), 2, 2},
+        {"a large picture of half a size", changed(25, 8), 2, 2},
+        {"a large picture without its pixels", withLarge(8, 8, false), 2, 2},
+        {"a large picture one byte short", withLarge(8, 8, true, 1), 2, 2},
+        {"a large picture with a larger size told", withLarge(16, 16, true), 2, 2},
     };
     for (const auto& c : cases)
     {
@@ -237,9 +314,11 @@ TEST(DecoderAnswer, RefusalSizeIsBelievedOnlyFromAWellFormedHeader)
     longer.push_back(0);
     std::vector<uint8_t> withPicture = good.bytes;
     withPicture[12] = 1;
+    std::vector<uint8_t> withLargePicture = good.bytes;
+    withLargePicture[21] = 1;
     std::vector<uint8_t> otherMagic = good.bytes;
     otherMagic[0] = 'X';
-    for (const auto& bytes : {longer, withPicture, otherMagic,
+    for (const auto& bytes : {longer, withPicture, withLargePicture, otherMagic,
                               std::vector<uint8_t>(good.bytes.begin(), good.bytes.end() - 1)})
     {
         const protocol::Answer read =

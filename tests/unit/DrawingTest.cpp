@@ -314,6 +314,56 @@ TEST(DrawingTest, PicturesAreStretchedAndFlattenedOntoTheBackground)
     EXPECT_EQ(CountNot(drawing.Image(), test::White), 0);
 }
 
+// Given the picture at more pixels as well, the drawing drawn larger takes its
+// background from those (nearest pixel, as the small picture is made) and
+// keeps detail that the picture of the drawing's size cannot hold; at the
+// drawing's own size nothing changes.
+TEST(DrawingTest, LargePictureKeepsItsDetailWhenDrawnLarger)
+{
+    constexpr int Side = 300, Scale = 8, Large = Side * Scale;
+    // One-pixel checks, of which a 300-pixel picture keeps a single colour.
+    wxImage checks(Large, Large);
+    unsigned char* rgb = checks.GetData();
+    for (int y = 0; y < Large; ++y)
+        for (int x = 0; x < Large; ++x, rgb += 3)
+            rgb[0] = rgb[1] = rgb[2] = (x + y) % 2 ? 255 : 20;
+    const graphics::Image original = FlattenedPicture(checks, test::White);
+    ASSERT_EQ(original.Width(), Large);
+    EXPECT_EQ(FlattenedPicture(wxImage(), test::White).Width(), 0);
+
+    Drawing plain(Side), sharp(Side);
+    plain.SetPicture(BackgroundPicture(checks, test::White, Side));
+    sharp.SetPicture(BackgroundPicture(checks, test::White, Side),
+                     FlattenedPicture(checks, test::White));
+    for (Drawing* d : {&plain, &sharp})
+        Draw(*d, 6, test::Red, {{20, 250}, {280, 250}});
+    EXPECT_TRUE(SamePixels(sharp.Image(), plain.Image()));
+    EXPECT_TRUE(SamePixels(Replay(sharp, 1), Replay(plain, 1)));
+
+    // Above the stroke, the background at 8 times is the original itself.
+    const graphics::Image sharpLarge = Replay(sharp, Scale), plainLarge = Replay(plain, Scale);
+    int sharpOff = 0, plainOff = 0;
+    for (int y = 0; y < 1800; ++y)
+        for (int x = 0; x < Large; ++x)
+        {
+            sharpOff += sharpLarge.Row(y)[x] != original.Row(y)[x];
+            plainOff += plainLarge.Row(y)[x] != original.Row(y)[x];
+        }
+    EXPECT_EQ(sharpOff, 0);
+    // What the small picture gives instead: half the checks lost.
+    EXPECT_GT(plainOff, Large * 1800 / 3);
+    // The stroke is drawn over it as before.
+    EXPECT_EQ(test::PixelOf(sharpLarge, 1200, 2000), test::Red);
+
+    // The kept image of a screen of more pixels is drawn the same way.
+    EXPECT_TRUE(SamePixels(sharp.ImageAt(2), Replay(sharp, 2)));
+    // A new picture without a large one drops the old large one.
+    sharp.SetPicture(BackgroundPicture(checks, test::White, Side));
+    Drawing fresh(Side);
+    fresh.SetPicture(BackgroundPicture(checks, test::White, Side));
+    EXPECT_TRUE(SamePixels(Replay(sharp, Scale), Replay(fresh, Scale)));
+}
+
 // A replay shows the drawing as it stood while being made: the first strokes
 // and part of the next must be, pixel for pixel, what the canvas held at that
 // moment, at the drawing's size and larger.

@@ -317,13 +317,16 @@ TEST(PictureDecoder, JpegIsTurnedUprightByItsExifOrientation)
             DecodesWhole(bytes, uint32_t(want.GetWidth()), uint32_t(want.GetHeight()), whole));
         EXPECT_TRUE(test::ImagesMatch(ImageOf(whole), want, 4));
 
-        RgbaPicture stretched;
+        RgbaPicture stretched, large;
         PictureHeader header;
-        ASSERT_EQ(PictureDecoder::Decode(Data(bytes), bytes.size(), 30, 20, stretched, header),
-                  DecodeResult::Decoded);
+        ASSERT_EQ(
+            PictureDecoder::Decode(Data(bytes), bytes.size(), 30, 20, stretched, header, &large),
+            DecodeResult::Decoded);
         EXPECT_EQ(header.GetWidth(), 32u);
         EXPECT_EQ(header.GetHeight(), 16u);
         EXPECT_TRUE(test::ImagesMatch(ImageOf(stretched), want.Scale(30, 20), 4));
+        // The large picture is the whole one, upright, where it is small.
+        EXPECT_TRUE(test::ImagesMatch(ImageOf(large), want, 4));
     }
 }
 
@@ -418,6 +421,25 @@ TEST(PictureHeader, ReadsTheSizeAndChecksTheLimits)
 
 // The decoding process stretches pictures itself; the canvas must get the
 // very pixels the toolkit's own rescale would have given it.
+// Beyond the bound, the large picture is the picture shrunk the way the
+// small one is made, its proportions kept; the small one is as without it.
+TEST(PictureDecoder, LargePictureIsShrunkToTheBound)
+{
+    const wxImage source = Quadrants(3000, 1000);
+    const std::string bytes = test::Encoded(source, wxBITMAP_TYPE_PNG);
+    RgbaPicture stretched, large, alone;
+    PictureHeader header;
+    ASSERT_EQ(
+        PictureDecoder::Decode(Data(bytes), bytes.size(), 300, 300, stretched, header, &large),
+        DecodeResult::Decoded);
+    ASSERT_EQ(PictureDecoder::Decode(Data(bytes), bytes.size(), 300, 300, alone, header),
+              DecodeResult::Decoded);
+    EXPECT_EQ(stretched.pixels, alone.pixels);
+    ASSERT_EQ(large.width, 2400u);
+    ASSERT_EQ(large.height, 800u);
+    EXPECT_TRUE(test::ImagesMatch(ImageOf(large), source.Scale(2400, 800)));
+}
+
 TEST(PictureDecoder, StretchPicksThePixelsOfTheToolkitsRescale)
 {
     wxImage source(37, 23);

@@ -198,15 +198,14 @@ void Converse(pid_t pid, Fd& toChild, Fd& fromChild, const uint8_t* data, size_t
     }
 }
 
-// The picture in a decoded answer, as the toolkit holds pictures.
-wxImage ImageOf(const protocol::Answer& answer)
+// Pixels of a decoded answer, as the toolkit holds pictures.
+wxImage ImageOf(uint32_t width, uint32_t height, bool hasAlpha, const uint8_t* in)
 {
-    const wxSize size(int(answer.fitWidth), int(answer.fitHeight));
+    const wxSize size{int(width), int(height)};
     const size_t pixels = size_t(size.x) * size_t(size.y);
     wxImage image(size, false);
-    if (answer.hasAlpha)
+    if (hasAlpha)
         image.InitAlpha();
-    const uint8_t* in = answer.pixels;
     unsigned char* rgb = image.GetData();
     unsigned char* alpha = image.GetAlpha();
     for (size_t i = 0; i < pixels; ++i, in += 4)
@@ -495,7 +494,7 @@ void DecoderProcess::Run(const Request& request, Outcome& outcome)
     }
 
     Exchange exchange;
-    const size_t expected = protocol::AnswerBytes(uint32_t(fit.x), uint32_t(fit.y));
+    const size_t expected = protocol::LongestAnswerBytes(uint32_t(fit.x), uint32_t(fit.y));
     std::atomic<bool> finished{false};
     std::thread conversation([&] {
         Converse(pid, childIn[1], childOut[0], request.data, request.size, expected,
@@ -533,7 +532,12 @@ void DecoderProcess::Run(const Request& request, Outcome& outcome)
         outcome.height = answer.height;
     }
     if (outcome.result == DecodeResult::Decoded)
-        outcome.image = ImageOf(answer);
+    {
+        outcome.image = ImageOf(answer.fitWidth, answer.fitHeight, answer.hasAlpha, answer.pixels);
+        if (answer.largePixels)
+            outcome.large =
+                ImageOf(answer.largeWidth, answer.largeHeight, answer.hasAlpha, answer.largePixels);
+    }
 }
 
 wxString DecoderProcess::Explain(const Outcome& outcome)

@@ -26,6 +26,10 @@ public:
         DecodeResult result = DecodeResult::Damaged;
         // Decoded: the picture stretched to the size asked for.
         wxImage image;
+        // Decoded: the picture at up to 2400 pixels on a side (its own size
+        // where smaller, its proportions kept), for drawing at more than the
+        // canvas's size; not valid if the process sent none.
+        wxImage large;
         // The size the picture's header gives, where it was read.
         unsigned width = 0;
         unsigned height = 0;
