@@ -323,12 +323,11 @@ void BM_ScopePaint(benchmark::State& state)
     }
 }
 
-// One step of auto-rotation as the two views take it: the wedge turned by a
+// Steps of auto-rotation as the two views take them: the wedge turned by a
 // degree, the kaleidoscope rebuilt, and both repainted where they changed.
 // The slider and its number, which the toolkit draws, are not in it.
-void BM_RotationStep(benchmark::State& state)
+void StepRotation(benchmark::State& state, Views& views)
 {
-    Views views;
     views.drawing.SetPicture(
         BackgroundPicture(bench::StrokeDrawing().ConvertToImage(), 0xFFFFFFFF, Size));
     int degrees = 0;
@@ -340,6 +339,12 @@ void BM_RotationStep(benchmark::State& state)
         views.canvas->Update();
         views.scope->Update();
     }
+}
+
+void BM_RotationStep(benchmark::State& state)
+{
+    Views views;
+    StepRotation(state, views);
 }
 
 // The windows made while it lives are on a desktop scaled to 200 %, as GTK
@@ -422,17 +427,7 @@ void BM_RotationStep200(benchmark::State& state)
     Views views;
     if (views.scope->ScreenScale() != 2)
         state.SkipWithError("the desktop could not be scaled");
-    views.drawing.SetPicture(
-        BackgroundPicture(bench::StrokeDrawing().ConvertToImage(), 0xFFFFFFFF, Size));
-    int degrees = 0;
-    for (auto _ : state)
-    {
-        degrees = (degrees + 1) % 360;
-        views.canvas->SetRotation(degrees);
-        views.updater->SetWedge(16, static_cast<int>(views.canvas->GetStartAngle()));
-        views.canvas->Update();
-        views.scope->Update();
-    }
+    StepRotation(state, views);
 }
 
 // The Scope's view drawn into a bitmap: its paint without the toolkit's

@@ -57,42 +57,9 @@ Animation DecodeWebp(const std::string& path)
     return test::DecodeWebp(bytes.data(), bytes.size());
 }
 
-// How far a decoded frame is from the picture it stands for: the mean error
-// per channel and the share of pixels off by more than a palette step and its
-// dithering in some channel.
-struct Closeness
-{
-    double meanError = 0;
-    double farShare = 0;
-};
+using test::Closeness;
+using test::Compare;
 
-Closeness Compare(const wxImage& a, const wxImage& b)
-{
-    constexpr int Far = 40;
-    if (a.GetSize() != b.GetSize())
-        return {255, 1};
-    const long pixels = long(a.GetWidth()) * a.GetHeight();
-    const unsigned char* p = a.GetData();
-    const unsigned char* q = b.GetData();
-    long total = 0, far = 0;
-    for (long i = 0; i < pixels; ++i, p += 3, q += 3)
-    {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c)
-        {
-            const int d = std::abs(int(p[c]) - int(q[c]));
-            total += d;
-            worst = std::max(worst, d);
-        }
-        if (worst > Far)
-            ++far;
-    }
-    return {double(total) / double(pixels * 3), double(far) / double(pixels)};
-}
-
-// Measured: the GIF's frames are within 0.25 on average, the lossy WebP's
-// within 2 with under 1% of pixels far off; the view one degree on is 3 on
-// average and nearly 3% far off, and must not pass.
 // Banding shows in the average colour of small areas, which dithering keeps
 // and a coarse palette alone shifts: the mean error of 4 x 4 block averages.
 double BlockAverageError(const wxImage& a, const wxImage& b)
@@ -119,14 +86,12 @@ double BlockAverageError(const wxImage& a, const wxImage& b)
     return total / (blocks * 3);
 }
 
+// Measured: the GIF's frames are within 0.25 on average, the lossy WebP's
+// within 2 with under 1% of pixels far off; the view one degree on is 3 on
+// average and nearly 3% far off, and must not pass.
 bool Matches(const Closeness& c)
 {
-    return c.meanError <= 2.5 && c.farShare <= 0.015;
-}
-
-std::ostream& operator<<(std::ostream& out, const Closeness& c)
-{
-    return out << "mean error " << c.meanError << ", " << c.farShare * 100 << "% far off";
+    return test::CloseEnough(c);
 }
 
 // Records what the program logs while it lives.

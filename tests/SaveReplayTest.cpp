@@ -34,34 +34,11 @@ Animation Decode(const std::string& path)
     return test::DecodeWebp(bytes.data(), bytes.size());
 }
 
-// Whether two pictures are the same within what the GIF's palette and the
-// lossy WebP do to them: a small mean error per channel and few pixels far
-// off. Measured for Save Animation's frames, whose encoding this shares.
+// The frames are encoded as Save Animation's are, so they match what they
+// show as closely.
 ::testing::AssertionResult Matches(const wxImage& a, const wxImage& b)
 {
-    constexpr int Far = 40;
-    if (a.GetSize() != b.GetSize())
-        return ::testing::AssertionFailure() << "sizes differ";
-    const long pixels = long(a.GetWidth()) * a.GetHeight();
-    const unsigned char* p = a.GetData();
-    const unsigned char* q = b.GetData();
-    long total = 0, far = 0;
-    for (long i = 0; i < pixels; ++i, p += 3, q += 3)
-    {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c)
-        {
-            const int d = std::abs(int(p[c]) - int(q[c]));
-            total += d;
-            worst = std::max(worst, d);
-        }
-        far += worst > Far;
-    }
-    const double mean = double(total) / double(pixels * 3), share = double(far) / double(pixels);
-    if (mean <= 2.5 && share <= 0.015)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "mean error " << mean << ", " << share * 100 << "% far off";
+    return test::FramesMatch(a, b);
 }
 
 // How many pixels are of a colour near one of the pure ones: strong in its

@@ -6,6 +6,7 @@
 #include <wx/palette.h>
 #include <wx/quantize.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -73,6 +74,50 @@ wxImage Paletted(const wxImage& image)
     paletted.SetPalette(*palette);
     delete palette;
     return paletted;
+}
+
+Closeness Compare(const wxImage& a, const wxImage& b)
+{
+    constexpr int Far = 40;
+    if (a.GetSize() != b.GetSize())
+        return {255, 1};
+    const long pixels = long(a.GetWidth()) * a.GetHeight();
+    const unsigned char* p = a.GetData();
+    const unsigned char* q = b.GetData();
+    long total = 0, far = 0;
+    for (long i = 0; i < pixels; ++i, p += 3, q += 3)
+    {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c)
+        {
+            const int d = std::abs(int(p[c]) - int(q[c]));
+            total += d;
+            worst = std::max(worst, d);
+        }
+        if (worst > Far)
+            ++far;
+    }
+    return {double(total) / double(pixels * 3), double(far) / double(pixels)};
+}
+
+std::ostream& operator<<(std::ostream& out, const Closeness& c)
+{
+    return out << "mean error " << c.meanError << ", " << c.farShare * 100 << "% far off";
+}
+
+bool CloseEnough(const Closeness& c)
+{
+    return c.meanError <= 2.5 && c.farShare <= 0.015;
+}
+
+::testing::AssertionResult FramesMatch(const wxImage& a, const wxImage& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return ::testing::AssertionFailure() << "sizes differ";
+    const Closeness c = Compare(a, b);
+    if (CloseEnough(c))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << c;
 }
 
 } // namespace test

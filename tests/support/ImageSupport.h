@@ -9,6 +9,7 @@
 #include <wx/colour.h>
 #include <wx/image.h>
 
+#include <ostream>
 #include <string>
 
 namespace test
@@ -33,5 +34,23 @@ wxImage Paletted(const wxImage& image);
 // tolerance levels in each channel; a failure says which sizes differ or which
 // pixel is the first beyond the tolerance. For EXPECT_TRUE and EXPECT_FALSE.
 ::testing::AssertionResult ImagesMatch(const wxImage& a, const wxImage& b, int tolerance = 0);
+
+// How far a decoded animation frame is from the picture it stands for: the
+// mean error per channel and the share of pixels off by more than a palette
+// step and its dithering in some channel. Pictures of different sizes are as
+// far as can be.
+struct Closeness
+{
+    double meanError = 0;
+    double farShare = 0;
+};
+Closeness Compare(const wxImage& a, const wxImage& b);
+std::ostream& operator<<(std::ostream& out, const Closeness& c);
+// Within what the GIF's palette and the lossy WebP do to a frame, as measured
+// for Save Animation's frames.
+bool CloseEnough(const Closeness& c);
+
+// Whether two pictures are of one size and close enough.
+::testing::AssertionResult FramesMatch(const wxImage& a, const wxImage& b);
 
 } // namespace test
