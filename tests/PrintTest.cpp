@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Printing: the page layout on a real memory DC standing in for printer and
-// preview, the bicubic resampling against a reference computed here, and the
-// real preview frame made with no printer installed.
+// Printing: the page layout on a real memory DC as the preview draws it, the
+// printed page through GTK's own print operation to PDF and SVG files, the
+// bicubic resampling against a reference computed here, and the real preview
+// frame made with no printer installed.
 
+#include "RealDialogs.h"
 #include "TestSupport.h"
 
 #include "app/MainWindow.h"
@@ -14,8 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
+#include <wx/gdicmn.h>
+#include <wx/gtk/print.h>
 #include <wx/image.h>
 #include <wx/print.h>
 #include <wx/prntbase.h>
@@ -25,10 +28,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include <cairo-pdf.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 namespace
@@ -247,34 +250,55 @@ TEST(PagePrintout, WithoutPictureOrDcNothingIsDrawn)
     EXPECT_TRUE(printed);
 }
 
-// A PDF file as the printer: GTK prints to a file only through its dialog,
-// so the page is a device context over Cairo's own PDF surface, the kind the
-// printing system hands a printout, its units points.
-class PdfPrinter
+// Answers GTK's print dialog with Print once its Print button can be
+// pressed, that is once the printer the settings name has been listed and
+// chosen; until then, looks again at every call.
+gboolean PressPrintWhenReady(gpointer answered)
 {
-public:
-    PdfPrinter(const std::string& path, double width, double height)
-        : m_surface(cairo_pdf_surface_create(path.c_str(), width, height)),
-          m_cr(cairo_create(m_surface)),
-          m_dc(std::make_unique<wxGCDC>(
-              wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(m_cr)))
+    GList* windows = gtk_window_list_toplevels();
+    bool pressed = false;
+    for (GList* w = windows; w && !pressed; w = w->next)
     {
+        GtkWidget* widget = GTK_WIDGET(w->data);
+        if (!GTK_IS_DIALOG(widget) || !gtk_widget_get_mapped(widget) ||
+            std::string(G_OBJECT_TYPE_NAME(widget)) != "GtkPrintUnixDialog")
+            continue;
+        GtkWidget* print = gtk_dialog_get_widget_for_response(GTK_DIALOG(widget), GTK_RESPONSE_OK);
+        if (print && gtk_widget_is_sensitive(print))
+        {
+            gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_OK);
+            pressed = true;
+        }
     }
-    // Ends the page and writes the file.
-    ~PdfPrinter()
-    {
-        m_dc.reset();
-        cairo_destroy(m_cr);
-        cairo_surface_finish(m_surface);
-        cairo_surface_destroy(m_surface);
-    }
-    wxDC& DC() { return *m_dc; }
+    g_list_free(windows);
+    *static_cast<bool*>(answered) = pressed;
+    return pressed ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
 
-private:
-    cairo_surface_t* m_surface;
-    cairo_t* m_cr;
-    std::unique_ptr<wxGCDC> m_dc;
-};
+// Prints through GTK's own print dialog and print operation to a file, the
+// dialog told beforehand to print to the file and answered with Print: the
+// printout gets the printer's device context and the print job's Cairo
+// context, as when a user prints. (Without the dialog, GTK looks only among
+// real printers, never at "Print to File".) Format is "pdf" or "svg".
+bool PrintToFile(wxPrintout& printout, const std::string& path, const char* format)
+{
+    wxPrintDialogData dialogData;
+    wxPrintData& data = dialogData.GetPrintData();
+    data.SetPrinterName("Print to File");
+    data.ConvertToNative();
+    GtkPrintSettings* settings =
+        static_cast<wxGtkPrintNativeData*>(data.GetNativeData())->GetPrintConfig();
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, ("file://" + path).c_str());
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, format);
+    wxPrinter printer(&dialogData);
+    bool answered = false;
+    const guint answer = g_timeout_add(20, PressPrintWhenReady, &answered);
+    const test::RealDialogScope shown;
+    const bool printed = printer.Print(nullptr, &printout, true);
+    if (!answered)
+        g_source_remove(answer);
+    return printed && answered;
+}
 
 std::string Run(const std::string& command)
 {
@@ -287,6 +311,12 @@ std::string Run(const std::string& command)
         pclose(pipe);
     }
     return out;
+}
+
+// How many pictures the PDF holds.
+int PictureCount(const std::string& pdf)
+{
+    return std::atoi(Run("pdfimages -list '" + pdf + "' | tail -n +3 | wc -l").c_str());
 }
 
 // The resolution of the one picture in the PDF, in dots per inch across, as
@@ -303,13 +333,18 @@ int PictureDpi(const std::string& pdf)
     return xPpi;
 }
 
-// The page drawn by pdftoppm at the resolution.
-wxImage PageOf(const std::string& pdf, int dpi)
+// The page of a PDF or SVG file drawn at the resolution, by the tools a
+// reader of the file would use.
+wxImage PageOf(const std::string& file, int dpi)
 {
-    const std::string out = pdf + "-page";
-    if (std::system(
-            ("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile '" + pdf + "' '" + out + "'")
-                .c_str()) != 0)
+    const std::string out = file + "-page";
+    const std::string d = std::to_string(dpi);
+    const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
+    const std::string command =
+        svg ? "rsvg-convert -d " + d + " -p " + d + " -b white -f png -o '" + out + ".png' '" +
+                  file + "'"
+            : "pdftoppm -r " + d + " -png -singlefile '" + file + "' '" + out + "'";
+    if (std::system(command.c_str()) != 0)
         return wxImage();
     wxImage page;
     page.LoadFile(out + ".png", wxBITMAP_TYPE_PNG);
@@ -317,9 +352,20 @@ wxImage PageOf(const std::string& pdf, int dpi)
     return page;
 }
 
-// Printed to a PDF file, the kaleidoscope is made again from the strokes at
-// 300 dots per inch at least, in the box the screen picture took before.
-TEST(PagePrintout, PrintedToPdfSharpInTheSamePlace)
+// How many pixels are nearly black.
+int Dark(const wxImage& page)
+{
+    int dark = 0;
+    for (int y = 0; y < page.GetHeight(); ++y)
+        for (int x = 0; x < page.GetWidth(); ++x)
+            dark += test::PixelAt(page, x, y).Red() < 40;
+    return dark;
+}
+
+// Printed to a file through the printing system, the kaleidoscope is made
+// again from the strokes at 300 dots per inch at least, in the box the screen
+// picture took before, in PDF and in SVG.
+TEST(PagePrintout, PrintedToFileSharpInTheSamePlace)
 {
     Drawing drawing(300);
     // Its edges between pixels, where the screen picture has a grey one.
@@ -330,43 +376,59 @@ TEST(PagePrintout, PrintedToPdfSharpInTheSamePlace)
     const wxBitmap screen(
         graphics::ToWxImage(KaleidoscopeExport::Render(drawing, settings, 300, false)));
 
-    // A4 in points: the page's pixels are points, 72 to the inch.
-    constexpr double PageW = 595, PageH = 842;
     char folder[] = "/tmp/mandoro-print-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string before = std::string(folder) + "/before.pdf";
     const std::string after = std::string(folder) + "/after.pdf";
-    for (const std::string& path : {before, after})
+    const std::string afterSvg = std::string(folder) + "/after.svg";
+    const struct
     {
-        PdfPrinter printer(path, PageW, PageH);
+        const std::string& path;
+        const char* format;
+        bool again; // made again from the strokes, or the screen picture
+    } prints[] = {{before, "pdf", false}, {after, "pdf", true}, {afterSvg, "svg", true}};
+    for (const auto& p : prints)
+    {
+        SCOPED_TRACE(p.path);
         PagePrintout printout;
         printout.SetImage(&screen);
-        if (path == after)
+        if (p.again)
             printout.SetRenderer([&](int size) {
                 return KaleidoscopeExport::Render(drawing, settings, size, false);
             });
-        printout.SetDC(&printer.DC());
-        printout.SetPPIScreen(96, 96);
-        printout.SetPPIPrinter(72, 72);
-        printout.SetPageSizePixels(int(PageW), int(PageH));
-        EXPECT_TRUE(printout.OnPrintPage(1));
-        printout.SetDC(nullptr);
+        EXPECT_TRUE(PrintToFile(printout, p.path, p.format));
     }
-    EXPECT_LT(PictureDpi(before), PagePrintout::MinimumDpi) << "the screen picture, as before";
+    // The page's one picture, nothing laid under or over it.
+    EXPECT_EQ(PictureCount(after), 1);
     EXPECT_GE(PictureDpi(after), PagePrintout::MinimumDpi);
 
-    // Drawn at the same resolution, both pages put the picture in one box:
-    // 3.125 inches across, centred.
-    const wxImage pageBefore = PageOf(before, 96), pageAfter = PageOf(after, 96);
-    ASSERT_TRUE(pageBefore.IsOk() && pageAfter.IsOk());
-    const wxRect box = Inked(pageAfter);
-    EXPECT_EQ(box, Inked(pageBefore));
+    // Drawn at the screen's resolution, every page puts the picture in one
+    // box, as large as on the screen, centred.
+    const int screenDpi = wxGetDisplayPPI().x;
+    const wxImage pageBefore = PageOf(before, screenDpi);
+    ASSERT_TRUE(pageBefore.IsOk());
+    const wxRect box = Inked(pageBefore);
     EXPECT_NEAR(box.width, 300, 2);
-    EXPECT_NEAR(box.x + box.width / 2.0, pageAfter.GetWidth() / 2.0, 2);
+    EXPECT_NEAR(box.x + box.width / 2.0, pageBefore.GetWidth() / 2.0, 2);
+    EXPECT_GT(Dark(pageBefore), 500);
+    for (const std::string& path : {after, afterSvg})
+    {
+        SCOPED_TRACE(path);
+        const wxImage page = PageOf(path, screenDpi);
+        ASSERT_TRUE(page.IsOk());
+        const wxRect inked = Inked(page);
+        EXPECT_NEAR(inked.x, box.x, 1);
+        EXPECT_NEAR(inked.y, box.y, 1);
+        EXPECT_NEAR(inked.width, box.width, 1);
+        EXPECT_NEAR(inked.height, box.height, 1);
+        // The stroke's black, as much of it as on the screen picture's page.
+        EXPECT_NEAR(Dark(page), Dark(pageBefore), Dark(pageBefore) / 10);
+    }
 
     // Drawn at 600 dots per inch, the grey across the arm's two edges (at
-    // 45 degrees) spans at most 16 pixels (measured 11) at the printer's
-    // resolution, at least 30 (measured 40) from the screen picture.
+    // 45 degrees) spans at most 14 pixels (measured 10 and 9) when the
+    // picture is made at the printer's resolution, at least 20 (measured 24)
+    // when the screen picture is enlarged to it.
     const auto edgeWidth = [](const wxImage& page) {
         const wxRect inked = Inked(page);
         // Across the upper left arm, halfway between the centre and the top
@@ -381,8 +443,9 @@ TEST(PagePrintout, PrintedToPdfSharpInTheSamePlace)
         }
         return soft;
     };
-    EXPECT_LE(edgeWidth(PageOf(after, 600)), 16);
-    EXPECT_GE(edgeWidth(PageOf(before, 600)), 30);
+    EXPECT_LE(edgeWidth(PageOf(after, 600)), 14);
+    EXPECT_LE(edgeWidth(PageOf(afterSvg, 600)), 14);
+    EXPECT_GE(edgeWidth(PageOf(before, 600)), 20);
     std::system(("rm -rf '" + std::string(folder) + "'").c_str());
 }
 

@@ -20,8 +20,13 @@ CairoContextPtr Referenced(cairo_t* cr)
 
 CairoContextPtr NativeCairo(wxDC& dc)
 {
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    return Referenced(gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr);
+    if (wxGraphicsContext* gc = dc.GetGraphicsContext())
+        return Referenced(static_cast<cairo_t*>(gc->GetNativeContext()));
+    // The printer's device context has no graphics context: it draws straight
+    // on the print job's own Cairo context, already scaled from the DC's
+    // units (the printer's dots) to the page's.
+    return Referenced(dc.GetImpl() ? static_cast<cairo_t*>(dc.GetImpl()->GetCairoContext())
+                                   : nullptr);
 }
 
 CairoContextPtr NativeCairo(const wxWindow& window)

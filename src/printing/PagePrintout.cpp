@@ -74,9 +74,13 @@ void PagePrintout::DrawPage(wxDC& dc)
     const float w = float(dcW), h = float(dcH);
     const float u = std::min(scale * (w / float(pageW)), scale * (h / float(pageH)));
 
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    {
+        // Not by the DC's own background: a printer's DC lays it under the
+        // page with an operator PDF lacks, which turns the whole page into
+        // one coarse picture.
+        graphics::Context g(dc);
+        g.Clear(PaperWhite);
+    }
 
     // A device that reports no resolution or size gives no usable scale.
     if (!m_image || !m_image->IsOk() || !std::isfinite(u) || u <= 0)
