@@ -252,27 +252,35 @@ TEST(PagePrintout, WithoutPictureOrDcNothingIsDrawn)
 
 // Answers GTK's print dialog with Print once its Print button can be
 // pressed, that is once the printer the settings name has been listed and
-// chosen; until then, looks again at every call.
-gboolean PressPrintWhenReady(gpointer answered)
+// chosen; with Cancel when that takes longer than the deadline. Until then,
+// looks again at every call.
+struct DialogAnswer
 {
+    gint64 deadline; // on g_get_monotonic_time's clock
+    bool printed = false;
+};
+
+gboolean AnswerPrintDialog(gpointer data)
+{
+    auto* answer = static_cast<DialogAnswer*>(data);
+    const bool late = g_get_monotonic_time() > answer->deadline;
     GList* windows = gtk_window_list_toplevels();
-    bool pressed = false;
-    for (GList* w = windows; w && !pressed; w = w->next)
+    bool answered = false;
+    for (GList* w = windows; w && !answered; w = w->next)
     {
         GtkWidget* widget = GTK_WIDGET(w->data);
         if (!GTK_IS_DIALOG(widget) || !gtk_widget_get_mapped(widget) ||
             std::string(G_OBJECT_TYPE_NAME(widget)) != "GtkPrintUnixDialog")
             continue;
         GtkWidget* print = gtk_dialog_get_widget_for_response(GTK_DIALOG(widget), GTK_RESPONSE_OK);
-        if (print && gtk_widget_is_sensitive(print))
-        {
-            gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_OK);
-            pressed = true;
-        }
+        answer->printed = print && gtk_widget_is_sensitive(print);
+        answered = answer->printed || late;
+        if (answered)
+            gtk_dialog_response(GTK_DIALOG(widget),
+                                answer->printed ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL);
     }
     g_list_free(windows);
-    *static_cast<bool*>(answered) = pressed;
-    return pressed ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+    return answered ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
 }
 
 // Prints through GTK's own print dialog and print operation to a file, the
@@ -291,13 +299,14 @@ bool PrintToFile(wxPrintout& printout, const std::string& path, const char* form
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, ("file://" + path).c_str());
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, format);
     wxPrinter printer(&dialogData);
-    bool answered = false;
-    const guint answer = g_timeout_add(20, PressPrintWhenReady, &answered);
+    DialogAnswer answer{g_get_monotonic_time() + 30 * G_USEC_PER_SEC};
+    const guint source = g_timeout_add(20, AnswerPrintDialog, &answer);
     const test::RealDialogScope shown;
     const bool printed = printer.Print(nullptr, &printout, true);
-    if (!answered)
-        g_source_remove(answer);
-    return printed && answered;
+    // Still there when the dialog never showed.
+    if (GSource* left = g_main_context_find_source_by_id(nullptr, source))
+        g_source_destroy(left);
+    return printed && answer.printed;
 }
 
 std::string Run(const std::string& command)
@@ -333,23 +342,46 @@ int PictureDpi(const std::string& pdf)
     return xPpi;
 }
 
+bool IsSvg(const std::string& file)
+{
+    return file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
+}
+
+wxImage LoadPage(const std::string& command, const std::string& png)
+{
+    if (std::system(command.c_str()) != 0)
+        return wxImage();
+    wxImage page;
+    page.LoadFile(png, wxBITMAP_TYPE_PNG);
+    std::remove(png.c_str());
+    return page;
+}
+
 // The page of a PDF or SVG file drawn at the resolution, by the tools a
 // reader of the file would use.
 wxImage PageOf(const std::string& file, int dpi)
 {
-    const std::string out = file + "-page";
-    const std::string d = std::to_string(dpi);
-    const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
-    const std::string command =
-        svg ? "rsvg-convert -d " + d + " -p " + d + " -b white -f png -o '" + out + ".png' '" +
-                  file + "'"
-            : "pdftoppm -r " + d + " -png -singlefile '" + file + "' '" + out + "'";
-    if (std::system(command.c_str()) != 0)
-        return wxImage();
-    wxImage page;
-    page.LoadFile(out + ".png", wxBITMAP_TYPE_PNG);
-    std::remove((out + ".png").c_str());
-    return page;
+    const std::string out = file + "-page", d = std::to_string(dpi);
+    return LoadPage(IsSvg(file)
+                        ? "rsvg-convert -d " + d + " -p " + d + " -b white -f png -o '" + out +
+                              ".png' '" + file + "'"
+                        : "pdftoppm -r " + d + " -png -singlefile '" + file + "' '" + out + "'",
+                    out + ".png");
+}
+
+// One row of the page drawn at the resolution, the same pixels as PageOf's
+// (the whole page at 600 dots per inch takes seconds to draw and to look
+// through).
+wxImage RowOf(const std::string& file, int dpi, int row, int width)
+{
+    const std::string out = file + "-row", d = std::to_string(dpi), y = std::to_string(row),
+                      w = std::to_string(width);
+    return LoadPage(IsSvg(file) ? "rsvg-convert -d " + d + " -p " + d + " -b white --page-width " +
+                                      w + "px --page-height 1px --top=-" + y + "px -f png -o '" +
+                                      out + ".png' '" + file + "'"
+                                : "pdftoppm -r " + d + " -x 0 -y " + y + " -W " + w +
+                                      " -H 1 -png -singlefile '" + file + "' '" + out + "'",
+                    out + ".png");
 }
 
 // How many pixels are nearly black.
@@ -426,26 +458,35 @@ TEST(PagePrintout, PrintedToFileSharpInTheSamePlace)
     }
 
     // Drawn at 600 dots per inch, the grey across the arm's two edges (at
-    // 45 degrees) spans at most 14 pixels (measured 10 and 9) when the
+    // 45 degrees) spans at most 14 pixels (measured 10) when the
     // picture is made at the printer's resolution, at least 20 (measured 24)
-    // when the screen picture is enlarged to it.
-    const auto edgeWidth = [](const wxImage& page) {
-        const wxRect inked = Inked(page);
-        // Across the upper left arm, halfway between the centre and the top
-        // of the circle, inside the circle.
-        const int y = inked.y + inked.height / 4;
-        const int centre = inked.x + inked.width / 2;
+    // when the screen picture is enlarged to it. The line goes across the
+    // upper left arm, halfway between the centre and the top of the circle,
+    // inside the circle: found in the box every page shares.
+    constexpr int Fine = 600;
+    const double k = double(Fine) / screenDpi;
+    const int row = int((box.y + box.height / 4.0) * k);
+    const int centre = int((box.x + box.width / 2.0) * k);
+    const int from = centre - int(box.width * k * 0.35);
+    const auto edgeWidth = [&](const std::string& file) {
+        const wxImage page = RowOf(file, Fine, row, centre);
+        if (!page.IsOk() || page.GetWidth() < centre)
+            return -1;
         int soft = 0;
-        for (int x = centre - inked.width * 35 / 100; x < centre; ++x)
+        for (int x = from; x < centre; ++x)
         {
-            const int level = test::PixelAt(page, x, y).Red();
+            const int level = page.GetRed(x, 0);
             soft += level > 20 && level < 235;
         }
         return soft;
     };
-    EXPECT_LE(edgeWidth(PageOf(after, 600)), 14);
-    EXPECT_LE(edgeWidth(PageOf(afterSvg, 600)), 14);
-    EXPECT_GE(edgeWidth(PageOf(before, 600)), 20);
+    for (const std::string& path : {after, afterSvg})
+    {
+        const int soft = edgeWidth(path);
+        EXPECT_GE(soft, 0) << path;
+        EXPECT_LE(soft, 14) << path;
+    }
+    EXPECT_GE(edgeWidth(before), 20);
     std::system(("rm -rf '" + std::string(folder) + "'").c_str());
 }
 
