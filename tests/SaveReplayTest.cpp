@@ -75,10 +75,10 @@ size_t ArrivalOf(const Animation& animation, const std::function<int(const wxIma
 class SaveReplay : public test::MainWindowTest
 {
 protected:
-    void Save(const std::string& path)
+    void Save(const std::string& path, test::SeenFileDialog* seen = nullptr)
     {
         wxTEST_DIALOG(SendCommand(MainWindow::ID_SAVE_REPLAY),
-                      wxExpectModal<PictureFileDialog>(path));
+                      wxExpectModal<PictureFileDialog>(path, wxID_OK, seen));
     }
 
     // The view as the screen shows it now.
@@ -194,7 +194,9 @@ TEST_F(SaveReplay, PlaysTheStrokesInOrderFromTheBackgroundToTheFinishedView)
 
 TEST_F(SaveReplay, EmptyDrawingIsItsBackgroundHeld)
 {
-    Save(m_dir.File("empty.gif"));
+    test::SeenFileDialog seen;
+    Save(m_dir.File("empty.gif"), &seen);
+    EXPECT_EQ(seen.title, "Save Replay...");
     const Animation animation = Decode(m_dir.File("empty.gif"));
     ASSERT_EQ(animation.frames.size(), 2u);
     ASSERT_NO_FATAL_FAILURE(ExpectReplayTiming(animation));

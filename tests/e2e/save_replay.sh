@@ -34,7 +34,8 @@ grab_view "$view"
 key alt+f
 key r
 gif="$E2E_TMP/replay.gif"
-answer_save_dialog "$gif" window_gone "Save..." DIALOG || fail "the save dialog did not take the name $gif"
+SAVE_TITLE="Save Replay\.\.\."
+answer_save_dialog "$gif" window_gone "$SAVE_TITLE" DIALOG || fail "the save dialog did not take the name $gif"
 wait_until 60 test -s "$gif" || fail "File > Save Replay: no animation written to $gif"
 wait_window_gone "Save Replay" "" 60
 [[ "$(head -c 6 "$gif")" == GIF89a ]] || fail "$gif is not a GIF89a file"
