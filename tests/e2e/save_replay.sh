@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Save Replay as a user meets it: a stroke drawn with the mouse, File > Save
+# Save Replay as a user meets it: strokes drawn with the mouse, File > Save
 # Replay chosen from the keyboard by its mnemonic, a file name typed into the
 # save dialog, and the animated GIF read back with another program: the
-# background alone first, the stroke coming in, the finished picture as the
-# screen shows it held for two seconds at the end, within ten seconds.
+# background alone first, the stroke coming in, every frame showing something
+# new (a stroke the view does not show takes none), the finished picture as
+# the screen shows it held for two seconds at the end, within ten seconds.
 source "$(dirname "$0")/lib.sh"
 
 # grab_view <file>: the kaleidoscope as the screen shows it, once it has
@@ -22,10 +23,22 @@ same_as_view() {
         fail "$3 differs from the view on screen in $differing pixels"
 }
 
+# upper_half_has <RRGGBB>: the canvas's upper half shows the colour.
+upper_half_has() {
+    has_colour "$MAIN" "$CANVAS_X" "$CANVAS_Y" "$PICTURE_SIZE" $((PICTURE_SIZE / 2)) "$1"
+}
+
 start_main
 bare="$E2E_TMP/bare.png"
 grab_view "$bare"
-draw_stroke
+# First a stroke across the lower half, where the view does not look at the
+# start (its wedge points up): it must not hold the replay on the background.
+drag "$MAIN" $((CANVAS_X + 60)) $((CANVAS_Y + 215)) $((CANVAS_X + 240)) $((CANVAS_Y + 235))
+expect_canvas has "$PEN_RED" "a stroke across the lower half"
+upper_half_has "$PEN_RED" && fail "the stroke across the lower half shows in the upper half"
+drag "$MAIN" $((CANVAS_X + STROKE[0])) $((CANVAS_Y + STROKE[1])) \
+    $((CANVAS_X + STROKE[2])) $((CANVAS_Y + STROKE[3]))
+wait_until "$E2E_TIMEOUT" upper_half_has "$PEN_RED" || fail "the stroke in the wedge is not on the canvas"
 view="$E2E_TMP/view.png"
 grab_view "$view"
 
@@ -61,6 +74,12 @@ last="$E2E_TMP/frame-$(printf %02d $((frames - 1))).png"
 red_first=$(file_count_colour "$first" "$PEN_RED" 10)
 ((red_first == 0)) || fail "the first frame shows the stroke ($red_first red pixels)"
 same_as_view "$first" "$bare" "the first frame (the background alone)"
+# Every frame shows something new: no frame is the one before again.
+for ((f = 1; f < frames; f++)); do
+    differing=$(compare -metric AE "$E2E_TMP/frame-$(printf %02d $((f - 1))).png" \
+        "$E2E_TMP/frame-$(printf %02d $f).png" null: 2>&1 || true)
+    ((${differing%%.*} > 0)) || fail "frame $f shows nothing new: it is frame $((f - 1)) again"
+done
 red_last=$(file_count_colour "$last" "$PEN_RED" 10)
 ((red_last > 50)) || fail "the last frame does not show the stroke ($red_last red pixels)"
 same_as_view "$last" "$view" "the last frame (the finished picture)"
