@@ -28,13 +28,25 @@ upper_half_has() {
     has_colour "$MAIN" "$CANVAS_X" "$CANVAS_Y" "$PICTURE_SIZE" $((PICTURE_SIZE / 2)) "$1"
 }
 
+# lower_half_differs <picture>: the canvas's lower half is no longer the
+# picture (the veil over it hides the pen's own colour).
+lower_half_differs() {
+    local now="$E2E_TMP/lower-now.png" differing
+    grab "$MAIN" "$CANVAS_X" $((CANVAS_Y + PICTURE_SIZE / 2)) "$PICTURE_SIZE" $((PICTURE_SIZE / 2)) "$now" ||
+        return 1
+    differing=$(compare -metric AE "$1" "$now" null: 2>&1 || true)
+    ((${differing%%.*} > 50))
+}
+
 start_main
 bare="$E2E_TMP/bare.png"
 grab_view "$bare"
 # First a stroke across the lower half, where the view does not look at the
 # start (its wedge points up): it must not hold the replay on the background.
+lower="$E2E_TMP/lower.png"
+grab "$MAIN" "$CANVAS_X" $((CANVAS_Y + PICTURE_SIZE / 2)) "$PICTURE_SIZE" $((PICTURE_SIZE / 2)) "$lower"
 drag "$MAIN" $((CANVAS_X + 60)) $((CANVAS_Y + 215)) $((CANVAS_X + 240)) $((CANVAS_Y + 235))
-expect_canvas has "$PEN_RED" "a stroke across the lower half"
+wait_until "$E2E_TIMEOUT" lower_half_differs "$lower" || fail "the stroke across the lower half is not on the canvas"
 upper_half_has "$PEN_RED" && fail "the stroke across the lower half shows in the upper half"
 drag "$MAIN" $((CANVAS_X + STROKE[0])) $((CANVAS_Y + STROKE[1])) \
     $((CANVAS_X + STROKE[2])) $((CANVAS_Y + STROKE[3]))

@@ -207,7 +207,7 @@ TEST(ReplayPlanTest, EveryFrameShowsSomethingNew)
             continue;
         }
         for (size_t f = 1; f < frames.size(); ++f)
-            EXPECT_NE(views[f], views[f - 1]) << "frame " << f << " shows nothing new";
+            EXPECT_TRUE(views[f] != views[f - 1]) << "frame " << f << " shows nothing new";
 
         // The points that show, shared out as evenly as they go.
         const auto showing = [&](const ReplayPlan::Frame& frame) {
