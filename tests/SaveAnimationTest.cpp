@@ -426,7 +426,7 @@ TEST_F(SaveAnimation, AddedExtensionAsksBeforeReplacing)
         EXPECT_EQ(asked.count, 1);
         EXPECT_EQ(asked.message,
                   "A file named \"turn.gif\" already exists. Do you want to replace it?");
-        EXPECT_EQ(asked.caption, "Save...");
+        EXPECT_EQ(asked.caption, "Save Animation...");
         EXPECT_TRUE(asked.style & wxYES_NO);
         EXPECT_TRUE(asked.style & wxNO_DEFAULT) << "keeping the file is the default";
         EXPECT_EQ(seen.shown, c.replaced ? 1 : 2);
