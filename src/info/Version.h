@@ -6,8 +6,8 @@
 
 // The release, and the words that go with it wherever the program names it
 // (the about box, --version). The version and the home page are build
-// settings. The notice is in English as written; the about box shows it
-// translated.
+// settings. The notice is in English as written; the about box and
+// --version show it translated.
 namespace info
 {
 constexpr const char* Version = MANDORO_VERSION;
