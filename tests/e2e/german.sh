@@ -18,6 +18,8 @@ log "the command line in German"
 run_plain --help
 ((STATUS == 0)) || fail "--help exited with $STATUS: $ERR"
 [[ "$OUT" == "Aufruf: mandoro [OPTION]… [DATEI]"* ]] || fail "--help in German printed: $OUT"
+run_plain --version
+[[ "$OUT" == *$'\n'"Copyright (C) 2026 Die Mandoro-Entwickler"$'\n'* ]] || fail "--version in German printed: $OUT"
 run_plain --frobnicate
 ((STATUS == 2)) || fail "an unknown option exited with $STATUS"
 [[ "$ERR" == "mandoro: unbekannte Option »--frobnicate«"* ]] || fail "an unknown option in German said: $ERR"
