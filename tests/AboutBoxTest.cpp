@@ -84,7 +84,8 @@ TEST_F(AboutBoxTest, ShowsNamePictureVersionNoticeAndLink)
     ASSERT_FALSE(release.empty()) << version;
     EXPECT_TRUE(texts[1]->GetLabel().EndsWith(" " + release)) << texts[1]->GetLabel();
     EXPECT_NE(version.Find("\n" + texts[2]->GetLabel() + "\n"), wxNOT_FOUND)
-        << texts[2]->GetLabel() << " is not the notice of\n" << version;
+        << texts[2]->GetLabel() << " is not the notice of\n"
+        << version;
 
     auto* picture = ChildOf<wxStaticBitmap>(m_box);
     ASSERT_NE(picture, nullptr);
@@ -94,6 +95,40 @@ TEST_F(AboutBoxTest, ShowsNamePictureVersionNoticeAndLink)
     EXPECT_TRUE(m_link->GetFont().GetUnderlined());
     EXPECT_NE(m_link->GetForegroundColour(), texts[1]->GetForegroundColour())
         << "the link has the colour of the plain text";
+}
+
+// In another language the notice is in its words too, the year and the
+// program's name as they are.
+TEST_F(AboutBoxTest, NoticeInTheUsersLanguage)
+{
+    const struct
+    {
+        const char* language;
+        const char* notice;
+    } cases[] = {
+        {"de", "Copyright (C) 2026 Die Mandoro-Entwickler"},
+        {"fr", "Copyright (C) 2026 Les développeurs de Mandoro"},
+        {"es", "Copyright (C) 2026 Los desarrolladores de Mandoro"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        test::InLanguage language(c.language);
+        ASSERT_TRUE(language.Loaded());
+        SendCommand(wxID_ABOUT);
+        AboutBox* box = nullptr;
+        for (AboutBox* open : test::OpenWindows<AboutBox>())
+            if (open != m_box)
+                box = open;
+        ASSERT_NE(box, nullptr);
+        std::vector<wxString> texts;
+        for (wxWindow* child : box->GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child))
+                texts.push_back(text->GetLabel());
+        box->Destroy();
+        ASSERT_EQ(texts.size(), 3u);
+        EXPECT_EQ(texts[2], wxString::FromUTF8(c.notice));
+    }
 }
 
 TEST_F(AboutBoxTest, MouseOverDrawsDarkFrameAndClickFollowsLink)

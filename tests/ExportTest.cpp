@@ -207,10 +207,24 @@ TEST_F(Export, SizeFieldTakesWholeNumbersInRangeOnly)
     {
         const char* typed;
         int size; // 0: refused
+        // The refusal, if not the one that quotes what was typed.
+        const char* refusal = nullptr;
     } cases[] = {
-        {"600", 600}, {"300", 300}, {"8192", 8192}, {" 2400 ", 2400},    {"0700", 700},
-        {"299", 0},   {"8193", 0},  {"0", 0},       {"-600", 0},         {"1200.5", 0},
-        {"1e3", 0},   {"12OO", 0},  {"", 0},        {"100000000000", 0},
+        {"600", 600},
+        {"300", 300},
+        {"8192", 8192},
+        {" 2400 ", 2400},
+        {"0700", 700},
+        {"299", 0},
+        {"8193", 0},
+        {"0", 0},
+        {"-600", 0},
+        {"1200.5", 0},
+        {"1e3", 0},
+        {"12OO", 0},
+        {"100000000000", 0},
+        {"", 0, "Mandoro needs a size to export at."},
+        {"   ", 0, "Mandoro needs a size to export at."},
     };
     for (const auto& c : cases)
     {
@@ -245,7 +259,9 @@ TEST_F(Export, SizeFieldTakesWholeNumbersInRangeOnly)
             wxTEST_DIALOG(typeAndConfirm(), test::ExpectMessageBox(wxID_OK, &asked));
             EXPECT_EQ(asked.count, 1);
             EXPECT_EQ(asked.message,
-                      wxString::Format("Mandoro cannot export at a size of \"%s\".", c.typed));
+                      c.refusal ? wxString(c.refusal)
+                                : wxString::Format("Mandoro cannot export at a size of \"%s\".",
+                                                   c.typed));
             EXPECT_EQ(asked.detail, "The size is a whole number of pixels from 300 to 8192.");
             EXPECT_EQ(asked.caption, "Export");
             EXPECT_TRUE(asked.style & wxICON_WARNING);

@@ -71,7 +71,7 @@ bool InFrontOf(wxWindow* upper, wxWindow* lower)
 // The page as the help window shows it, in words: every menu has its
 // section, every item its entry naming exactly the shortcuts the item has
 // (shown in the menu or not), and every labelled control of the main window
-// its entry. Print has no entry: its menu item shows its shortcut.
+// its entry.
 TEST(HelpPage, DescribesEveryMenuItemWithItsShortcutsAndEveryControl)
 {
     const wxString page = HelpPage();
@@ -118,11 +118,6 @@ TEST(HelpPage, DescribesEveryMenuItemWithItsShortcutsAndEveryControl)
             label += ":";
             SCOPED_TRACE(label);
             const std::string entry = entryOf(label);
-            if (item->GetId() == wxID_PRINT)
-            {
-                EXPECT_EQ(entry, "");
-                continue;
-            }
             ASSERT_NE(entry, "") << "no entry";
             std::set<std::string> shortcuts;
             if (const std::unique_ptr<wxAcceleratorEntry> accel{item->GetAccel()})
@@ -153,6 +148,29 @@ TEST(HelpPage, DescribesEveryMenuItemWithItsShortcutsAndEveryControl)
 
     frame->Destroy();
     EXPECT_TRUE(test::WaitFor([&] { return !frame; }));
+}
+
+// Print and its shortcut in the words of every language the program speaks
+// (its English entry is checked with every other item's above).
+TEST(HelpPage, NamesPrintInEveryLanguage)
+{
+    const struct
+    {
+        const char* language;
+        const char* entry;
+    } cases[] = {
+        {"de", "<b>Drucken:</b></font> (Strg+P) "},
+        {"fr", "<b>Imprimer :</b></font> (Ctrl+P) "},
+        {"es", "<b>Imprimir:</b></font> (Ctrl+P) "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        test::InLanguage language(c.language);
+        ASSERT_TRUE(language.Loaded());
+        const wxString page = HelpPage();
+        EXPECT_NE(page.Find(wxString::FromUTF8(c.entry)), wxNOT_FOUND) << page;
+    }
 }
 
 // Each way of asking for help, with the help window open behind the main

@@ -197,7 +197,7 @@ TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
         EXPECT_EQ(std::count(animation.delaysMs.begin(), animation.delaysMs.end(), 60), 360);
         animations.push_back(animation);
     }
-    EXPECT_EQ(seen.title, "Save...");
+    EXPECT_EQ(seen.title, "Save Animation...");
     EXPECT_EQ(seen.wildcard, "GIF files (*.gif)|*.gif;*.GIF|WebP files (*.webp)|*.webp;*.WEBP");
     EXPECT_EQ(seen.shown, 3);
     EXPECT_EQ(wxImage::GetImageCount(m_dir.File("turn.gif"), wxBITMAP_TYPE_GIF), 360)
@@ -426,7 +426,7 @@ TEST_F(SaveAnimation, AddedExtensionAsksBeforeReplacing)
         EXPECT_EQ(asked.count, 1);
         EXPECT_EQ(asked.message,
                   "A file named \"turn.gif\" already exists. Do you want to replace it?");
-        EXPECT_EQ(asked.caption, "Save...");
+        EXPECT_EQ(asked.caption, "Save Animation...");
         EXPECT_TRUE(asked.style & wxYES_NO);
         EXPECT_TRUE(asked.style & wxNO_DEFAULT) << "keeping the file is the default";
         EXPECT_EQ(seen.shown, c.replaced ? 1 : 2);

@@ -148,7 +148,7 @@ TEST_F(SavePicture, FileTypeFollowsTheName)
             EXPECT_EQ(asked.message,
                       wxString::Format("Mandoro cannot save a file named \"%s\".", c.typed));
             EXPECT_NE(asked.detail.find(c.expected), wxString::npos) << asked.detail;
-            EXPECT_EQ(asked.caption, "Save...");
+            EXPECT_EQ(asked.caption, seen.title) << "the message is titled as its dialog";
             EXPECT_EQ(test::Listing(dir.Path()), std::vector<std::string>{});
         }
         // Saving is not the end of the drawing's life: it still counts as

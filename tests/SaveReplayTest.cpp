@@ -75,10 +75,10 @@ size_t ArrivalOf(const Animation& animation, const std::function<int(const wxIma
 class SaveReplay : public test::MainWindowTest
 {
 protected:
-    void Save(const std::string& path)
+    void Save(const std::string& path, test::SeenFileDialog* seen = nullptr)
     {
         wxTEST_DIALOG(SendCommand(MainWindow::ID_SAVE_REPLAY),
-                      wxExpectModal<PictureFileDialog>(path));
+                      wxExpectModal<PictureFileDialog>(path, wxID_OK, seen));
     }
 
     // The view as the screen shows it now.
@@ -194,13 +194,59 @@ TEST_F(SaveReplay, PlaysTheStrokesInOrderFromTheBackgroundToTheFinishedView)
 
 TEST_F(SaveReplay, EmptyDrawingIsItsBackgroundHeld)
 {
-    Save(m_dir.File("empty.gif"));
+    test::SeenFileDialog seen;
+    Save(m_dir.File("empty.gif"), &seen);
+    EXPECT_EQ(seen.title, "Save Replay...");
     const Animation animation = Decode(m_dir.File("empty.gif"));
     ASSERT_EQ(animation.frames.size(), 2u);
     ASSERT_NO_FATAL_FAILURE(ExpectReplayTiming(animation));
     const wxImage bare = BackgroundView(0xFFFFFFFF);
     for (const wxImage& frame : animation.frames)
         EXPECT_TRUE(Matches(frame, bare));
+}
+
+// Ink where the view does not look takes no frame of its own: from the
+// background on, every frame shows something the one before did not.
+TEST_F(SaveReplay, EveryFrameShowsSomethingNew)
+{
+    ASSERT_NO_FATAL_FAILURE(FourSlices());
+    Drawing& drawing = Frame()->GetDrawing();
+    const auto stroke = [&](Drawing::Point from, Drawing::Point to) {
+        drawing.BeginStroke(4, 0xFF0000FF, from);
+        for (int i = 1; i <= 30; ++i)
+            drawing.AddPoint({from.x + (to.x - from.x) * float(i) / 30,
+                              from.y + (to.y - from.y) * float(i) / 30});
+        drawing.EndStroke();
+    };
+    // Four slices at rotation 0 show the upper right quarter of the canvas,
+    // not the lower left one: strokes there come first, between and last.
+    stroke({40, 200}, {120, 260});
+    stroke({170, 70}, {260, 130});
+    stroke({60, 160}, {20, 220});
+    stroke({165, 40}, {215, 135});
+    stroke({30, 180}, {130, 280});
+    ASSERT_TRUE(test::WaitFor([&] { return !Matches(View(), BackgroundView(0xFFFFFFFF)); }));
+    const wxImage finished = View();
+
+    for (const char* name : {"outside.gif", "outside.webp"})
+    {
+        SCOPED_TRACE(name);
+        Save(m_dir.File(name));
+        const Animation animation = Decode(m_dir.File(name));
+        ASSERT_NO_FATAL_FAILURE(ExpectReplayTiming(animation));
+        ASSERT_GE(animation.frames.size(), 3u);
+        EXPECT_TRUE(Matches(animation.frames.front(), BackgroundView(0xFFFFFFFF)));
+        EXPECT_TRUE(Matches(animation.frames.back(), finished));
+        for (size_t f = 1; f < animation.frames.size(); ++f)
+        {
+            const wxImage& a = animation.frames[f - 1];
+            const wxImage& b = animation.frames[f];
+            ASSERT_EQ(a.GetSize(), b.GetSize());
+            EXPECT_FALSE(std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(),
+                                    b.GetData()))
+                << "frame " << f << " is frame " << f - 1 << " again";
+        }
+    }
 }
 
 // Hundreds of strokes still play within the bound, several to a frame, each

@@ -13,6 +13,7 @@
 #include <wx/palette.h>
 #include <wx/quantize.h>
 #include <wx/slider.h>
+#include <wx/translation.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -190,6 +191,21 @@ TempDir::~TempDir()
     std::error_code ignored;
     if (m_path != "/tmp")
         std::filesystem::remove_all(m_path, ignored);
+}
+
+InLanguage::InLanguage(const wxString& language)
+{
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(MANDORO_LOCALE_DIR);
+    auto* translations = new wxTranslations;
+    translations->SetLanguage(language);
+    wxTranslations::Set(translations);
+    translations->AddStdCatalog();
+    m_loaded = translations->AddCatalog("mandoro");
+}
+
+InLanguage::~InLanguage()
+{
+    wxTranslations::Set(nullptr);
 }
 
 } // namespace test

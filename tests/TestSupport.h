@@ -98,4 +98,23 @@ private:
     std::string m_path;
 };
 
+// While it lives, the program's texts and the toolkit's are in the language
+// (a catalogue's name: "de"), read from the catalogues the build made, as a
+// user whose desktop speaks it meets them; English again afterwards. Windows
+// made meanwhile keep the words they were made with.
+class InLanguage
+{
+public:
+    explicit InLanguage(const wxString& language);
+    ~InLanguage();
+    InLanguage(const InLanguage&) = delete;
+    InLanguage& operator=(const InLanguage&) = delete;
+
+    // Whether the program's own catalogue for the language was found.
+    bool Loaded() const { return m_loaded; }
+
+private:
+    bool m_loaded = false;
+};
+
 } // namespace test

@@ -61,7 +61,7 @@ std::string HelpText()
 
 std::string VersionText()
 {
-    return ProgramName + " (Mandoro) " + info::Version + "\n" + info::Copyright + "\n" +
+    return ProgramName + " (Mandoro) " + info::Version + "\n" + Local(_(info::Copyright)) + "\n" +
            Local(_("License GPLv3+: GNU GPL version 3 or later "
                    "<https://gnu.org/licenses/gpl.html>.\n"
                    "This is free software: you are free to change and redistribute it.\n"

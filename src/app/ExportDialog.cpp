@@ -18,6 +18,7 @@ const char* const FileLine = wxTRANSLATE("File: %s (%s)");
 const char* const SizeLabel = wxTRANSLATE("&Size in pixels:");
 const char* const TransparencyLabel = wxTRANSLATE("&Transparent outside the circle");
 const char* const BadSizeMessage = wxTRANSLATE("Mandoro cannot export at a size of \"%s\".");
+const char* const NoSizeMessage = wxTRANSLATE("Mandoro needs a size to export at.");
 const char* const BadSizeDetail =
     wxTRANSLATE("The size is a whole number of pixels from %d to %d.");
 // Room around the controls and between them.
@@ -114,8 +115,12 @@ void ExportDialog::OnOk(wxCommandEvent&)
         EndDialog(wxID_OK);
         return;
     }
-    wxMessageDialog refusal(this, wxString::Format(_(BadSizeMessage), m_size->GetValue()),
-                            GetTitle(), wxOK | wxICON_WARNING);
+    // Quoting nothing back would tell the user nothing.
+    const wxString typed = m_size->GetValue();
+    const wxString message = typed.Strip(wxString::both).empty()
+                                 ? wxString(_(NoSizeMessage))
+                                 : wxString::Format(_(BadSizeMessage), typed);
+    wxMessageDialog refusal(this, message, GetTitle(), wxOK | wxICON_WARNING);
     refusal.SetExtendedMessage(wxString::Format(_(BadSizeDetail), KaleidoscopeExport::MinSize,
                                                 KaleidoscopeExport::MaxSize));
     refusal.ShowModal();

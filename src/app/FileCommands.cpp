@@ -15,6 +15,7 @@
 #include "files/PictureFileDialog.h"
 #include "graphics/Image.h"
 #include "kaleidoscope/Scope.h"
+#include "kaleidoscope/ShownArea.h"
 #include "kaleidoscope/SliceRenderer.h"
 #include "printing/PagePreview.h"
 
@@ -203,9 +204,13 @@ void FileCommands::SaveReplay()
     // The kaleidoscope as the view shows it now, at every stage of the
     // drawing; like the turn, drawn off screen.
     const Drawing& drawing = *m_parts.drawing;
-    const ReplayPlan plan(drawing);
     const int sliceCount = m_parts.canvas->GetSlices();
     const int startAngle = static_cast<int>(m_parts.canvas->GetStartAngle());
+    // Ink outside what the view shows would only repeat the frame before.
+    const ShownArea shown(sliceCount, startAngle, ImageSize, drawing.Size());
+    const ReplayPlan plan(drawing, [&](const Drawing::Stroke& stroke, size_t point) {
+        return shown.ShowsPoint(stroke, point);
+    });
     graphics::Image canvas(drawing.Size(), drawing.Size());
     wxBitmap view(ImageSize, ImageSize, -1);
     const auto makeFrame = [&](int frame) {

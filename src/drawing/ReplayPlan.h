@@ -2,17 +2,20 @@
 
 #pragma once
 
-#include <cstddef>
-#include <vector>
+#include "drawing/Drawing.h"
 
-class Drawing;
+#include <cstddef>
+#include <functional>
+#include <vector>
 
 // How a drawing plays back as it was made: first the background alone, then
 // the strokes coming in the order they were drawn, point by point, a few
 // frames a second, and at last the finished picture held a while. The points
-// are shared out evenly among the frames, so that a drawing of a few strokes
-// shows them being drawn and one of hundreds adds several a frame, and the
-// playback never runs longer than MaxSteps frames whatever was drawn. A
+// that show are shared out evenly among the frames, so that a drawing of a
+// few strokes shows them being drawn and one of hundreds adds several a
+// frame, and the playback never runs longer than MaxSteps frames whatever
+// was drawn. A point that shows nothing (ink outside what the kaleidoscope
+// shows) takes no frame of its own: every frame shows something new. A
 // hidden last stroke is not part of it.
 class ReplayPlan
 {
@@ -30,7 +33,13 @@ public:
         int delayMs;
     };
 
+    // Whether the stroke's point (its segment from the point before, or the
+    // dot the stroke starts with) changes the picture the replay shows.
+    using Shows = std::function<bool(const Drawing::Stroke& stroke, size_t point)>;
+
+    // Every point shows.
     explicit ReplayPlan(const Drawing& drawing);
+    ReplayPlan(const Drawing& drawing, const Shows& shows);
 
     // At least two: the background, and the finished picture last (the
     // same picture for a drawing without strokes).

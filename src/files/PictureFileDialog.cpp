@@ -19,6 +19,8 @@ namespace
 // is loaded after these are made.
 const char* const OpenTitle = wxTRANSLATE("Open...");
 const char* const SaveTitle = wxTRANSLATE("Save...");
+const char* const AnimationTitle = wxTRANSLATE("Save Animation...");
+const char* const ReplayTitle = wxTRANSLATE("Save Replay...");
 const char* const ExportTitle = wxTRANSLATE("Export...");
 const char* const ReplaceQuestion =
     wxTRANSLATE("A file named \"%s\" already exists. Do you want to replace it?");
@@ -67,6 +69,10 @@ wxString TitleFor(PictureFileDialog::Purpose purpose)
     {
     case PictureFileDialog::ForOpen:
         return _(OpenTitle);
+    case PictureFileDialog::ForAnimation:
+        return _(AnimationTitle);
+    case PictureFileDialog::ForReplay:
+        return _(ReplayTitle);
     case PictureFileDialog::ForExport:
         return _(ExportTitle);
     default:

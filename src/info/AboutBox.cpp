@@ -20,7 +20,6 @@ namespace
 {
 const wxSize BoxSize(200, 185);
 const wxString ProductName = "Mandoro";
-const wxString NoticeText = info::Copyright;
 constexpr int NamePointSize = 14;
 constexpr int SmallPointSize = 8;
 constexpr int LinkPointSize = 10;
@@ -55,8 +54,9 @@ AboutBox::AboutBox(wxWindow* parent, const wxString& title)
         this, wxID_ANY, wxString::Format(_("Version %s"), info::Version), wxDefaultPosition,
         wxDefaultSize, wxALIGN_CENTRE | wxST_NO_AUTORESIZE, "staticText");
     version->SetFont(font);
-    auto* notice = new wxStaticText(this, wxID_ANY, NoticeText, wxDefaultPosition, wxDefaultSize,
-                                    wxALIGN_CENTRE | wxST_NO_AUTORESIZE, "staticText");
+    auto* notice =
+        new wxStaticText(this, wxID_ANY, _(info::Copyright), wxDefaultPosition, wxDefaultSize,
+                         wxALIGN_CENTRE | wxST_NO_AUTORESIZE, "staticText");
     notice->SetFont(font);
 
     font.SetPointSize(LinkPointSize);

@@ -77,6 +77,10 @@ const Section Sections[] = {
             "type: PNG, JPEG, lossless WebP, or SVG and PDF, which keep the strokes as lines and "
             "stay sharp at any size. Outside the circle is the border color, or transparent if "
             "you ask (not in JPEG). A long export shows its progress and can be cancelled.")},
+        {wxTRANSLATE("Print:"),
+         wxTRANSLATE("(Ctrl+P) Print the kaleidoscope with its border color, at the size it has on "
+            "the screen, in the middle of the page. A preview comes first; its Print button "
+            "starts the printing.")},
         {wxTRANSLATE("Exit:"), wxTRANSLATE("(Ctrl+Q) Close the program.")}}},
     {wxTRANSLATE("Edit Menu:"), {
         {wxTRANSLATE("Undo:"),

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Mandoro in German, as a user whose desktop speaks German meets it: the
 # command line answers in German, the menus open by their German mnemonics,
-# the questions and windows carry German titles and the toolkit's own boxes
-# are German too. In the C locale the same texts stay English.
+# the questions, windows and file choosers carry German titles and the
+# toolkit's own boxes are German too. In the C locale the same texts stay English.
 source "$(dirname "$0")/lib.sh"
 
 locale -a | grep -qix 'de_DE.utf-\?8' || fail "the de_DE.UTF-8 locale is not generated (scripts/install-deps.sh)"
@@ -18,6 +18,8 @@ log "the command line in German"
 run_plain --help
 ((STATUS == 0)) || fail "--help exited with $STATUS: $ERR"
 [[ "$OUT" == "Aufruf: mandoro [OPTION]… [DATEI]"* ]] || fail "--help in German printed: $OUT"
+run_plain --version
+[[ "$OUT" == *$'\n'"Copyright (C) 2026 Die Mandoro-Entwickler"$'\n'* ]] || fail "--version in German printed: $OUT"
 run_plain --frobnicate
 ((STATUS == 2)) || fail "an unknown option exited with $STATUS"
 [[ "$ERR" == "mandoro: unbekannte Option »--frobnicate«"* ]] || fail "an unknown option in German said: $ERR"
@@ -47,4 +49,12 @@ help=$(wait_window Mandoro-Hilfe)
 activate "$help"
 key Escape
 wait_window_gone Mandoro-Hilfe
+
+log "Save Animation's chooser, titled for what it saves"
+activate "$MAIN"
+key ctrl+m
+chooser=$(wait_window "Animation speichern …" DIALOG)
+activate "$chooser"
+key Escape
+wait_window_gone "Animation speichern …" DIALOG
 log "passed"

@@ -667,7 +667,7 @@ run_cases() {
 # caption is the dialog's title.
 other_save_window() {
     local id
-    for id in $(xdotool search --onlyvisible --name '^Save\.\.\.$' 2>/dev/null); do
+    for id in $(xdotool search --onlyvisible --name "^${SAVE_TITLE}\$" 2>/dev/null); do
         if [[ "$id" != "$1" ]]; then
             echo "$id"
             return 0

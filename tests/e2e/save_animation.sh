@@ -6,9 +6,11 @@
 # with Ctrl+M and a .webp name, which gives an animated WebP.
 source "$(dirname "$0")/lib.sh"
 
+SAVE_TITLE="Save Animation\.\.\."
+
 # save_as <path>: answers the save dialog with the path.
 save_as() {
-    answer_save_dialog "$1" window_gone "Save..." DIALOG || fail "the save dialog did not take the name $1"
+    answer_save_dialog "$1" window_gone "$SAVE_TITLE" DIALOG || fail "the save dialog did not take the name $1"
 }
 
 # expect_file <path> <what>: the whole file appears, in a minute at most

@@ -5,6 +5,8 @@
 # so. The default answer keeps it and goes back to the save dialog.
 source "$(dirname "$0")/lib.sh"
 
+SAVE_TITLE="Save Animation\.\.\."
+
 # Opens Save Animation with Ctrl+M, types the name and waits for the
 # question; DIALOG and QUESTION hold the two windows.
 save_and_wait_for_question() {
@@ -30,7 +32,7 @@ wait_until "$E2E_TIMEOUT" save_window_shown "$DIALOG" ||
     fail "keeping the file did not go back to the save dialog"
 wait_active "$DIALOG"
 key Escape
-wait_window_gone 'Save\.\.\.' DIALOG
+wait_window_gone "$SAVE_TITLE" DIALOG
 [[ "$(cat "$folder/turn.gif")" == "$old" ]] || fail "the kept file changed"
 [[ "$(ls "$folder")" == turn.gif ]] || fail "other files appeared: $(ls "$folder" | tr '\n' ' ')"
 

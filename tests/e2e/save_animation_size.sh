@@ -14,7 +14,7 @@ wait_still 10 "$view" grab "$MAIN" "$SCOPE_X" "$SCOPE_Y" "$PICTURE_SIZE" "$PICTU
 
 gif="$E2E_TMP/large.gif"
 key ctrl+m
-dialog=$(wait_window "Save..." DIALOG)
+dialog=$(wait_window "Save Animation\.\.\." DIALOG)
 wait_active "$dialog"
 # The size first: once a name is typed, the name field's completion may
 # hold the keyboard. Alt+N takes the keyboard back to the name.
@@ -25,9 +25,9 @@ xdotool type --delay 20 "$gif"
 # own.
 for attempt in 1 2 3; do
     key Return
-    wait_until 3 window_gone "Save..." DIALOG && break
+    wait_until 3 window_gone "Save Animation\.\.\." DIALOG && break
 done
-window_gone "Save..." DIALOG || fail "the save dialog did not take the name $gif"
+window_gone "Save Animation\.\.\." DIALOG || fail "the save dialog did not take the name $gif"
 started=$SECONDS
 wait_until 300 test -s "$gif" || fail "no animation written to $gif"
 wait_window_gone "Save Animation" "" 60

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Save Replay as a user meets it: a stroke drawn with the mouse, File > Save
+# Save Replay as a user meets it: strokes drawn with the mouse, File > Save
 # Replay chosen from the keyboard by its mnemonic, a file name typed into the
 # save dialog, and the animated GIF read back with another program: the
-# background alone first, the stroke coming in, the finished picture as the
-# screen shows it held for two seconds at the end, within ten seconds.
+# background alone first, the stroke coming in, every frame showing something
+# new (a stroke the view does not show takes none), the finished picture as
+# the screen shows it held for two seconds at the end, within ten seconds.
 source "$(dirname "$0")/lib.sh"
 
 # grab_view <file>: the kaleidoscope as the screen shows it, once it has
@@ -22,10 +23,34 @@ same_as_view() {
         fail "$3 differs from the view on screen in $differing pixels"
 }
 
+# upper_half_has <RRGGBB>: the canvas's upper half shows the colour.
+upper_half_has() {
+    has_colour "$MAIN" "$CANVAS_X" "$CANVAS_Y" "$PICTURE_SIZE" $((PICTURE_SIZE / 2)) "$1"
+}
+
+# lower_half_differs <picture>: the canvas's lower half is no longer the
+# picture (the veil over it hides the pen's own colour).
+lower_half_differs() {
+    local now="$E2E_TMP/lower-now.png" differing
+    grab "$MAIN" "$CANVAS_X" $((CANVAS_Y + PICTURE_SIZE / 2)) "$PICTURE_SIZE" $((PICTURE_SIZE / 2)) "$now" ||
+        return 1
+    differing=$(compare -metric AE "$1" "$now" null: 2>&1 || true)
+    ((${differing%%.*} > 50))
+}
+
 start_main
 bare="$E2E_TMP/bare.png"
 grab_view "$bare"
-draw_stroke
+# First a stroke across the lower half, where the view does not look at the
+# start (its wedge points up): it must not hold the replay on the background.
+lower="$E2E_TMP/lower.png"
+grab "$MAIN" "$CANVAS_X" $((CANVAS_Y + PICTURE_SIZE / 2)) "$PICTURE_SIZE" $((PICTURE_SIZE / 2)) "$lower"
+drag "$MAIN" $((CANVAS_X + 60)) $((CANVAS_Y + 215)) $((CANVAS_X + 240)) $((CANVAS_Y + 235))
+wait_until "$E2E_TIMEOUT" lower_half_differs "$lower" || fail "the stroke across the lower half is not on the canvas"
+upper_half_has "$PEN_RED" && fail "the stroke across the lower half shows in the upper half"
+drag "$MAIN" $((CANVAS_X + STROKE[0])) $((CANVAS_Y + STROKE[1])) \
+    $((CANVAS_X + STROKE[2])) $((CANVAS_Y + STROKE[3]))
+wait_until "$E2E_TIMEOUT" upper_half_has "$PEN_RED" || fail "the stroke in the wedge is not on the canvas"
 view="$E2E_TMP/view.png"
 grab_view "$view"
 
@@ -34,7 +59,8 @@ grab_view "$view"
 key alt+f
 key r
 gif="$E2E_TMP/replay.gif"
-answer_save_dialog "$gif" window_gone "Save..." DIALOG || fail "the save dialog did not take the name $gif"
+SAVE_TITLE="Save Replay\.\.\."
+answer_save_dialog "$gif" window_gone "$SAVE_TITLE" DIALOG || fail "the save dialog did not take the name $gif"
 wait_until 60 test -s "$gif" || fail "File > Save Replay: no animation written to $gif"
 wait_window_gone "Save Replay" "" 60
 [[ "$(head -c 6 "$gif")" == GIF89a ]] || fail "$gif is not a GIF89a file"
@@ -60,6 +86,12 @@ last="$E2E_TMP/frame-$(printf %02d $((frames - 1))).png"
 red_first=$(file_count_colour "$first" "$PEN_RED" 10)
 ((red_first == 0)) || fail "the first frame shows the stroke ($red_first red pixels)"
 same_as_view "$first" "$bare" "the first frame (the background alone)"
+# Every frame shows something new: no frame is the one before again.
+for ((f = 1; f < frames; f++)); do
+    differing=$(compare -metric AE "$E2E_TMP/frame-$(printf %02d $((f - 1))).png" \
+        "$E2E_TMP/frame-$(printf %02d $f).png" null: 2>&1 || true)
+    ((${differing%%.*} > 0)) || fail "frame $f shows nothing new: it is frame $((f - 1)) again"
+done
 red_last=$(file_count_colour "$last" "$PEN_RED" 10)
 ((red_last > 50)) || fail "the last frame does not show the stroke ($red_last red pixels)"
 same_as_view "$last" "$view" "the last frame (the finished picture)"

@@ -17,7 +17,7 @@ save() {
     what="$keys with the name $name"
     wait_active "$MAIN"
     key "$keys"
-    answer_save_dialog "$FOLDER/$name" window_gone "Save..." DIALOG ||
+    answer_save_dialog "$FOLDER/$name" window_gone "$SAVE_TITLE" DIALOG ||
         fail "$what: the save dialog did not take the name"
     wait_until "$E2E_TIMEOUT" test -s "$FOLDER/$written" || fail "$what: nothing written to $written"
     kind=$(file -b "$FOLDER/$written")
@@ -49,7 +49,7 @@ refused() {
     window_gone_id "$message" || fail "$what: the message stays"
     wait_active "$dialog"
     key Escape
-    wait_window_gone 'Save\.\.\.' DIALOG
+    wait_window_gone "$SAVE_TITLE" DIALOG
     [[ -z "$(ls "$FOLDER")" ]] || fail "$what: files appeared: $(ls "$FOLDER" | tr '\n' ' ')"
     log "refused $name ($types)"
 }
@@ -70,5 +70,7 @@ save ctrl+k scope.bmp scope.bmp "PC bitmap"
 save ctrl+s plain plain.png "PNG image data"
 refused ctrl+s canvas.tiff "PNG, JPEG, BMP"
 refused ctrl+k scope.gif "PNG, JPEG, BMP"
+# Save Animation's dialog and its messages carry a title of their own.
+SAVE_TITLE="Save Animation\.\.\."
 refused ctrl+m turn.png "GIF, WebP"
 log "passed"

@@ -4,10 +4,14 @@
 
 #include "drawing/ReplayPlan.h"
 #include "drawing/Drawing.h"
+#include "graphics/Image.h"
+#include "kaleidoscope/ShownArea.h"
+#include "kaleidoscope/SliceRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <string>
@@ -114,5 +118,117 @@ TEST(ReplayPlanTest, StartsBareAddsTheStrokesInOrderAndHoldsTheEnd)
             EXPECT_GE(least, 1u);
             EXPECT_LE(most - least, 1u);
         }
+    }
+}
+
+namespace
+{
+constexpr int ViewSize = 300;
+
+// The kaleidoscope as a replay frame shows it, inside the circle the border
+// leaves open.
+std::vector<std::uint32_t> ViewOf(const Drawing& drawing, const ReplayPlan::Frame& frame,
+                                  const ScopeSettings& settings)
+{
+    graphics::Image canvas(drawing.Size(), drawing.Size());
+    drawing.Render(canvas, 1, frame.strokes, frame.points);
+    graphics::Image view(ViewSize, ViewSize);
+    SliceRenderer().Render(canvas, settings, view);
+    std::vector<std::uint32_t> pixels;
+    const double c = ViewSize / 2.0, r = c - 2;
+    for (int y = 0; y < ViewSize; ++y)
+        for (int x = 0; x < ViewSize; ++x)
+            if (std::hypot(x + 0.5 - c, y + 0.5 - c) <= r)
+                pixels.push_back(view.Row(y)[x]);
+    return pixels;
+}
+
+struct Line
+{
+    Drawing::Point from, to;
+};
+} // namespace
+
+// Ink where the kaleidoscope does not look takes no frame: every frame shows
+// something the one before did not, and the strokes that do show still come
+// in evenly.
+TEST(ReplayPlanTest, EveryFrameShowsSomethingNew)
+{
+    // Four slices at 270: the view shows the canvas's upper right quarter.
+    const ScopeSettings settings(4, 270);
+    const Line outside1{{40, 200}, {120, 260}}, outside2{{60, 160}, {20, 220}};
+    const Line inside1{{170, 60}, {250, 120}}, inside2{{200, 40}, {230, 130}};
+    // From the lower left into the upper right quarter and out of the circle.
+    const Line across{{60, 240}, {280, 20}};
+    const struct
+    {
+        const char* name;
+        std::vector<Line> strokes;
+        float width;
+        bool inView;
+    } cases[] = {
+        {"strokes outside before and between",
+         {outside1, outside2, inside1, outside1, inside2},
+         6,
+         true},
+        {"a stroke that comes into view and leaves it", {across, inside1}, 4, true},
+        {"nothing in view", {outside1, outside2}, 6, false},
+        {"a thin pen", {outside2, inside1, outside1}, 1, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Drawing drawing(ViewSize);
+        for (const Line& line : c.strokes)
+        {
+            // Forty points a stroke, as a slow hand lays them.
+            drawing.BeginStroke(c.width, 0xFF000000, line.from);
+            for (int i = 1; i < 40; ++i)
+                drawing.AddPoint({line.from.x + (line.to.x - line.from.x) * float(i) / 39,
+                                  line.from.y + (line.to.y - line.from.y) * float(i) / 39});
+            drawing.EndStroke();
+        }
+        const ShownArea shown(settings.sliceCount, settings.startAngle, ViewSize, drawing.Size());
+        const ReplayPlan plan(drawing, [&](const Drawing::Stroke& stroke, size_t point) {
+            return shown.ShowsPoint(stroke, point);
+        });
+        const auto& frames = plan.Frames();
+        ASSERT_GE(frames.size(), 2u);
+        EXPECT_EQ(frames.back().strokes, drawing.VisibleStrokeCount());
+        EXPECT_EQ(frames.back().points, 0u);
+
+        std::vector<std::vector<std::uint32_t>> views;
+        for (const ReplayPlan::Frame& frame : frames)
+            views.push_back(ViewOf(drawing, frame, settings));
+        ASSERT_EQ(views.front() != views.back(), c.inView);
+        if (!c.inView)
+        {
+            EXPECT_EQ(frames.size(), 2u) << "the background, held";
+            continue;
+        }
+        for (size_t f = 1; f < frames.size(); ++f)
+            EXPECT_TRUE(views[f] != views[f - 1]) << "frame " << f << " shows nothing new";
+
+        // The points that show, shared out as evenly as they go.
+        const auto showing = [&](const ReplayPlan::Frame& frame) {
+            size_t n = 0;
+            for (size_t s = 0; s <= frame.strokes && s < drawing.VisibleStrokeCount(); ++s)
+            {
+                const auto& stroke = drawing.Strokes()[s];
+                const size_t points = s < frame.strokes ? stroke.points.size() : frame.points;
+                for (size_t i = 0; i < points; ++i)
+                    n += shown.ShowsPoint(stroke, i);
+            }
+            return n;
+        };
+        size_t least = SIZE_MAX, most = 0;
+        for (size_t f = 1; f < frames.size(); ++f)
+        {
+            const size_t added = showing(frames[f]) - showing(frames[f - 1]);
+            least = std::min(least, added);
+            most = std::max(most, added);
+        }
+        EXPECT_GE(least, 1u);
+        EXPECT_LE(most - least, 1u);
     }
 }
