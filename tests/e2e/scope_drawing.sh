@@ -190,7 +190,8 @@ ax=$PX ay=$PY
 polar 140 266
 bx=$PX by=$PY
 ox=$((4 * PICTURE_SIZE / 300)) oy=$((4 * PICTURE_SIZE / 300))
-read -r left part_a part_b gap <<<"$(out_and_back "$ax" "$ay" "$ox" "$oy" "$bx" "$by")"
+read -ra points <<<"$(out_and_back "$ax" "$ay" "$ox" "$oy" "$bx" "$by")"
+left=${points[0]} gap=("${points[@]:3}")
 press_at "$MAIN" $((SCOPE_X + ax)) $((SCOPE_Y + ay))
 steps_to $((SCOPE_X + ax)) $((SCOPE_Y + ay)) $((SCOPE_X + ox)) $((SCOPE_Y + oy))
 # Out in the corner the mouse stays until the stroke shows up to the edge,
@@ -206,16 +207,16 @@ drawn="$E2E_TMP/scope-out-and-back.png"
 mouse_to "$MAIN" 400 12
 wait_still "$E2E_TIMEOUT" "$drawn" grab "$MAIN" "$SCOPE_X" "$SCOPE_Y" "$PICTURE_SIZE" \
     "$PICTURE_SIZE" || fail "the kaleidoscope does not settle"
-missing=$(ink_missing "$drawn" "$part_a" "$part_b")
+missing=$(ink_missing "$drawn" "${points[1]}" "${points[2]}")
 [[ -z "$missing" ]] || {
     cp "$drawn" "$E2E_OUT/scope-out-and-back.png"
     fail "a part of the drag does not show (kept in scope-out-and-back.png) at: $missing"
 }
-# shellcheck disable=SC2086 # the points are words
-clear_of_ink=$(ink_missing "$drawn" $gap | wc -w)
-((clear_of_ink == $(wc -w <<<"$gap"))) || {
+clear_of_ink=$(ink_missing "$drawn" "${gap[@]}")
+[[ "$clear_of_ink" == "${gap[*]} " ]] || {
     cp "$drawn" "$E2E_OUT/scope-out-and-back.png"
-    fail "ink across the gap where the drag was outside (kept in scope-out-and-back.png): of $gap only $(ink_missing "$drawn" $gap) are clear"
+    fail "ink on the straight line from where the drag left the circle to where it came back" \
+        "(kept in scope-out-and-back.png): of ${gap[*]} only $clear_of_ink are clear"
 }
 key ctrl+z
 wait_until "$E2E_TIMEOUT" region_same_as "$blank" "$MAIN" "$SCOPE_X" "$SCOPE_Y" \
