@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
+#include <wx/uiaction.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -199,4 +201,76 @@ TEST_F(ScopeDrawingTest, DrawsWithTheCanvasPen)
     ASSERT_EQ(Frame()->GetDrawing().Strokes().size(), 1u);
     EXPECT_EQ(Frame()->GetDrawing().Strokes()[0].width, 11.0f);
     EXPECT_EQ(Frame()->GetDrawing().Strokes()[0].color, 0xFF0000C0);
+}
+
+// One drag that leaves the circle and comes back in is one stroke: nothing is
+// drawn along the straight line from where it left to where it came back,
+// which the mouse went round outside, and one Ctrl+Z takes both parts at
+// once, as it takes a drag on the canvas; a second brings both back.
+TEST_F(ScopeDrawingTest, DragOutOfTheCircleAndBackIsOneUndo)
+{
+    // 4 slices at rotation 0: the whole drag, in the top left quarter,
+    // stays in one slice, where the fold only turns, and the copies in the
+    // other slices lie far from it.
+    SetWedge(4, 0);
+    const wxPoint in = Polar(140, 184), outside(4, 4), back = Polar(140, 266);
+    constexpr int Steps = 8;
+    test::MouseDown(m_scope, in);
+    for (const auto& [from, to] : {std::pair{in, outside}, std::pair{outside, back}})
+        for (int i = 1; i <= Steps; ++i)
+            test::MouseMove(m_scope, wxPoint(from.x + (to.x - from.x) * i / Steps,
+                                             from.y + (to.y - from.y) * i / Steps));
+    test::MouseUp(m_scope, back);
+    ASSERT_TRUE(test::WaitFor([&] { return Settled(); }));
+
+    // Where the drag left the circle and where it came back.
+    const WedgeFold fold(4, m_scope->GetSettings().startAngle, Size, Size);
+    WedgeFold::Point a{double(in.x), double(in.y)}, exit{double(outside.x), double(outside.y)};
+    WedgeFold::Point entry = exit, b{double(back.x), double(back.y)};
+    ASSERT_TRUE(fold.Clip(a, exit));
+    ASSERT_TRUE(fold.Clip(entry, b));
+    const auto along = [](WedgeFold::Point p, WedgeFold::Point q, double t) {
+        return WedgeFold::Point{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
+    };
+    const WedgeFold::Point parts[] = {along(a, exit, 0.5), along(entry, b, 0.5)};
+    // Checks both views: the kaleidoscope where the mouse was, the canvas at
+    // the same points folded into its wedge.
+    const auto inkAt = [&](WedgeFold::Point view) {
+        const auto canvasPoint = fold.Fold(view);
+        EXPECT_TRUE(canvasPoint);
+        return std::pair{IsInk(test::PixelAt(ScopeImage(), int(view.x), int(view.y))),
+                         canvasPoint && IsInk(test::PixelAt(CanvasImage(), int(canvasPoint->x),
+                                                            int(canvasPoint->y)))};
+    };
+    const auto expectParts = [&](bool shown) {
+        for (const WedgeFold::Point& p : parts)
+            EXPECT_EQ(inkAt(p), std::pair(shown, shown))
+                << "the part through " << p.x << "," << p.y << (shown ? " is not" : " is")
+                << " shown (kaleidoscope, canvas)";
+    };
+    const auto expectNoJoin = [&] {
+        for (const double t : {0.3, 0.4, 0.5, 0.6, 0.7})
+        {
+            const WedgeFold::Point p = along(exit, entry, t);
+            EXPECT_EQ(inkAt(p), std::pair(false, false))
+                << "ink at " << p.x << "," << p.y << " between " << exit.x << "," << exit.y
+                << ", where the drag left, and " << entry.x << "," << entry.y
+                << ", where it came back (kaleidoscope, canvas)";
+        }
+    };
+    expectParts(true);
+    expectNoJoin();
+
+    wxUIActionSimulator keyboard;
+    keyboard.Char('z', wxMOD_CONTROL);
+    ASSERT_TRUE(test::WaitFor([&] { return Frame()->GetDrawing().IsUndone() && Settled(); }));
+    expectParts(false);
+    EXPECT_EQ(InkPixels(ScopeImage()), 0) << "one Ctrl+Z leaves part of the drag";
+    EXPECT_EQ(InkPixels(CanvasImage()), 0) << "one Ctrl+Z leaves part of the drag";
+
+    keyboard.Char('z', wxMOD_CONTROL);
+    ASSERT_TRUE(test::WaitFor([&] { return !Frame()->GetDrawing().IsUndone() && Settled(); }));
+    expectParts(true);
+    expectNoJoin();
+    EXPECT_EQ(Frame()->GetDrawing().Strokes().size(), 1u);
 }

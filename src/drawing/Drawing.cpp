@@ -202,7 +202,7 @@ void Drawing::BeginStroke(float width, graphics::Argb color, Point at)
     if (dropHidden)
         m_strokes.pop_back();
     m_undone = false;
-    m_strokes.push_back({width, color, {at}});
+    m_strokes.push_back({width, color, {at}, {}});
     for (const auto& kept : m_kept)
     {
         if (hadStroke)
@@ -218,6 +218,11 @@ void Drawing::BeginStroke(float width, graphics::Argb color, Point at)
     Notify(Change::Ink);
 }
 
+bool Drawing::Stroke::StartsPart(size_t i) const
+{
+    return i == 0 || std::binary_search(partStarts.begin(), partStarts.end(), i);
+}
+
 void Drawing::AddPoint(Point to)
 {
     if (m_strokes.empty())
@@ -231,6 +236,16 @@ void Drawing::AddPoint(Point to)
     }
     m_modified = true;
     Notify(Change::Ink);
+}
+
+void Drawing::BeginPart(Point at)
+{
+    if (m_strokes.empty())
+        return;
+    Stroke& stroke = m_strokes.back();
+    stroke.partStarts.push_back(stroke.points.size());
+    // The part's first segment is its dot, as a stroke's is.
+    AddPoint(at);
 }
 
 void Drawing::EndStroke()
@@ -303,7 +318,7 @@ void Drawing::DrawSegment(graphics::Image& layer, double scale, int size, const 
     g.SetClip(disc);
 
     const Point to = stroke.points[i];
-    const Point from = i == 0 ? to : stroke.points[i - 1];
+    const Point from = stroke.StartsPart(i) ? to : stroke.points[i - 1];
     g.DrawLine(graphics::Pen(stroke.color, stroke.width), from.x, from.y, to.x, to.y);
     // The dot gives every stroke round ends and round joints. The line
     // keeps flat caps: round ones would put two overlapping caps on every

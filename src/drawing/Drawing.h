@@ -27,12 +27,24 @@ public:
     {
         float x, y;
     };
+    // One drag of the mouse, undone as one. The pen may have been lifted
+    // and put down again on the way (a drag on the kaleidoscope that left
+    // its circle and came back): each stretch where it touched is a part,
+    // its points joined by lines, and nothing joins one part to the next.
     struct Stroke
     {
         float width;
         graphics::Argb color;
-        // In canvas pixels; the first one is where the press was.
+        // In canvas pixels, every part's in turn; the first one is where the
+        // press was.
         std::vector<Point> points;
+        // Where each part after the first begins: indices into points, in
+        // rising order, each above 0. Empty for a stroke in one piece.
+        std::vector<size_t> partStarts;
+
+        // Whether the point at the index begins a part, so that nothing
+        // joins it to the point before.
+        bool StartsPart(size_t i) const;
     };
 
     enum class Change
@@ -103,6 +115,11 @@ public:
     // The next segment of the last stroke, from its last point to this one.
     // Does nothing without a stroke.
     void AddPoint(Point to);
+    // The pen, lifted, comes down again at the point within the last
+    // stroke: a part of its own starts there with a dot, not joined to the
+    // point before, and AddPoint goes on from it. One Undo still hides the
+    // stroke with all its parts. Does nothing without a stroke.
+    void BeginPart(Point at);
     // Tells the listeners the last stroke is complete.
     void EndStroke();
 

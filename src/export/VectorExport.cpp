@@ -196,30 +196,35 @@ std::vector<const Drawing::Stroke*> VisibleStrokes(const Drawing& drawing)
     return strokes;
 }
 
-// A stroke as the canvas draws it: its points joined by lines with a dot
-// of its width on each. With every point on one spot it is the dot alone.
-bool IsDot(const Drawing::Stroke& stroke)
+// A stroke as the canvas draws it: the points of each of its parts joined
+// by lines with a dot of its width on each, every part a figure of its own
+// so that nothing joins one to the next. A part with every point on one spot
+// is the dot alone.
+struct StrokeFigures
 {
-    for (const Drawing::Point& p : stroke.points)
-        if (p.x != stroke.points[0].x || p.y != stroke.points[0].y)
-            return false;
-    return true;
-}
+    Outline lines, dots;
+};
 
-Outline StrokeLine(const Drawing::Stroke& stroke)
+StrokeFigures FiguresOf(const Drawing::Stroke& stroke)
 {
-    Outline o;
-    MoveTo(o, stroke.points[0].x, stroke.points[0].y);
-    for (size_t i = 1; i < stroke.points.size(); ++i)
-        LineTo(o, stroke.points[i].x, stroke.points[i].y);
-    return o;
-}
-
-Outline StrokeDot(const Drawing::Stroke& stroke)
-{
-    Outline o;
-    AddCircle(o, stroke.points[0].x, stroke.points[0].y, stroke.width / 2.0);
-    return o;
+    StrokeFigures figures;
+    const auto& p = stroke.points;
+    for (size_t start = 0, end = 0; start < p.size(); start = end)
+    {
+        end = start + 1;
+        bool dot = true;
+        for (; end < p.size() && !stroke.StartsPart(end); ++end)
+            dot = dot && p[end].x == p[start].x && p[end].y == p[start].y;
+        if (dot)
+        {
+            AddCircle(figures.dots, p[start].x, p[start].y, stroke.width / 2.0);
+            continue;
+        }
+        MoveTo(figures.lines, p[start].x, p[start].y);
+        for (size_t i = start + 1; i < end; ++i)
+            LineTo(figures.lines, p[i].x, p[i].y);
+    }
+    return figures;
 }
 
 std::string HexColor(graphics::Argb c)
@@ -300,12 +305,12 @@ bool Svg(const Drawing& drawing, const ScopeSettings& settings, int size, bool t
     {
         const unsigned alpha = stroke->color >> 24;
         const std::string opacity = Num(alpha / 255.0);
-        if (IsDot(*stroke))
-            svg += "<path d=\"" + SvgPath(StrokeDot(*stroke)) + "\" fill=\"" +
-                   HexColor(stroke->color) + '"' +
-                   (alpha < 255 ? " fill-opacity=\"" + opacity + '"' : "") + "/>\n";
-        else
-            svg += "<path d=\"" + SvgPath(StrokeLine(*stroke)) + "\" stroke=\"" +
+        const StrokeFigures figures = FiguresOf(*stroke);
+        if (!figures.dots.empty())
+            svg += "<path d=\"" + SvgPath(figures.dots) + "\" fill=\"" + HexColor(stroke->color) +
+                   '"' + (alpha < 255 ? " fill-opacity=\"" + opacity + '"' : "") + "/>\n";
+        if (!figures.lines.empty())
+            svg += "<path d=\"" + SvgPath(figures.lines) + "\" stroke=\"" +
                    HexColor(stroke->color) + "\" stroke-width=\"" + Num(stroke->width) + '"' +
                    (alpha < 255 ? " stroke-opacity=\"" + opacity + '"' : "") + "/>\n";
     }
@@ -355,11 +360,12 @@ bool Pdf(const Drawing& drawing, const ScopeSettings& settings, int size, bool t
             state = '/' + found->second + " gs ";
         }
         slice += "q " + state;
-        if (IsDot(*stroke))
-            slice += RgbValues(stroke->color) + " rg\n" + PdfPath(StrokeDot(*stroke)) + "f\n";
-        else
+        const StrokeFigures figures = FiguresOf(*stroke);
+        if (!figures.dots.empty())
+            slice += RgbValues(stroke->color) + " rg\n" + PdfPath(figures.dots) + "f\n";
+        if (!figures.lines.empty())
             slice += RgbValues(stroke->color) + " RG " + Num(stroke->width) + " w\n" +
-                     PdfPath(StrokeLine(*stroke)) + "S\n";
+                     PdfPath(figures.lines) + "S\n";
         slice += "Q\n";
     }
     if (!progress(0.5))

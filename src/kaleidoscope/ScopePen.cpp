@@ -38,6 +38,7 @@ void ScopePen::Press(WedgeFold::Point view, Pen pen)
     {
         m_drawing.BeginStroke(m_pen.width, m_pen.color, ToDrawing(*at));
         m_inStroke = true;
+        m_touching = true;
     }
 }
 
@@ -50,26 +51,31 @@ void ScopePen::MoveTo(WedgeFold::Point view)
     m_last = view;
     if (!m_fold->Clip(from, to))
     {
-        if (m_inStroke)
-            EndStroke();
+        m_touching = false;
         return;
     }
-    if (!m_inStroke)
+    if (!m_touching)
     {
-        // Back into the circle, or across it: a new stroke from the edge.
+        // Into the circle, or across it: the pen comes down at the edge, a
+        // stroke's first part or the next part of this drag's stroke.
         const std::optional<WedgeFold::Point> at = m_fold->Fold(from);
         if (!at)
             return;
-        m_drawing.BeginStroke(m_pen.width, m_pen.color, ToDrawing(*at));
+        if (m_inStroke)
+            m_drawing.BeginPart(ToDrawing(*at));
+        else
+            m_drawing.BeginStroke(m_pen.width, m_pen.color, ToDrawing(*at));
         m_inStroke = true;
+        m_touching = true;
     }
     m_folded.clear();
     m_fold->FoldSegment(from, to, m_folded);
     for (const WedgeFold::Point& p : m_folded)
         m_drawing.AddPoint(ToDrawing(p));
-    // Out across the edge: the stroke ends there.
+    // Out across the edge: the pen lifts there, and the stroke waits for
+    // the drag to come back or end.
     if (to.x != view.x || to.y != view.y)
-        EndStroke();
+        m_touching = false;
 }
 
 void ScopePen::Release(WedgeFold::Point view)
@@ -91,5 +97,6 @@ void ScopePen::Cancel()
 void ScopePen::EndStroke()
 {
     m_inStroke = false;
+    m_touching = false;
     m_drawing.EndStroke();
 }

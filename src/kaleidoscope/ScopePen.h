@@ -12,9 +12,11 @@
 // Turns the mouse on the kaleidoscope view into strokes of the drawing: each
 // point folded into the master wedge, each segment split where it crosses
 // from one slice into another. Only the circle is drawn on: a drag that
-// leaves it ends its stroke at the edge, and one that comes back in starts
-// another there. Knows no window, so that it runs in the tests and the
-// benchmarks as it runs under the mouse.
+// leaves it lifts the pen at the edge, and one that comes back in puts it
+// down there again, a new part of the same stroke, so that nothing is drawn
+// across what the mouse went round and one Undo takes the whole drag. Knows
+// no window, so that it runs in the tests and the benchmarks as it runs
+// under the mouse.
 class ScopePen
 {
 public:
@@ -51,7 +53,10 @@ private:
     std::optional<WedgeFold> m_fold;
     int m_sliceCount = 0, m_startAngle = 0, m_viewSize = 0;
     bool m_down = false;
+    // This drag has begun a stroke of the drawing.
     bool m_inStroke = false;
+    // The pen touches: the last point given lies inside the circle.
+    bool m_touching = false;
     Pen m_pen{1, 0};
     WedgeFold::Point m_last{0, 0};
     // Reused between moves, so that a move allocates nothing.

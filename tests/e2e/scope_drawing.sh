@@ -3,7 +3,8 @@
 # Drawing on the kaleidoscope itself: a stroke across slice edges shows in
 # every slice, mirrored copies included, and the canvas's wedge holds it
 # folded back; Undo hides it and brings it back; a drag outside the circle
-# draws nothing.
+# draws nothing; a drag out of the circle and back in draws nothing across
+# the gap and is gone with one Ctrl+Z.
 source "$(dirname "$0")/lib.sh"
 
 # A point of a picture, from its centre, at a radius in the pictures' own
@@ -57,6 +58,49 @@ ink_missing() {
                         if ((p[1] + dx) "," (p[2] + dy) in ink) found = 1
                 if (!found) printf "%s ", list[i]
             }
+        }'
+}
+
+# steps_to <x1> <y1> <x2> <y2>: moves the pointer in steps along a straight
+# line in the main window (whose place window_geometry has read), each step
+# waiting for the pointer.
+steps_to() {
+    local i moves=()
+    for ((i = 1; i <= 10; i++)); do
+        moves+=(mousemove --sync $((WX + $1 + ($3 - $1) * i / 10))
+            $((WY + $2 + ($4 - $2) * i / 10)))
+    done
+    xdotool "${moves[@]}"
+}
+
+# out_and_back <ax> <ay> <ox> <oy> <bx> <by>: for a drag from a inside the
+# circle out to o and back in to b, prints as x,y: a point just inside where
+# it leaves, the middles of the parts inside (from a to where it leaves, and
+# from where it comes back to b), then five points of the straight line
+# between where it leaves and where it comes back.
+out_and_back() {
+    awk -v ax="$1" -v ay="$2" -v ox="$3" -v oy="$4" -v bx="$5" -v by="$6" \
+        -v s="$PICTURE_SIZE" '
+        # Where the segment from p to q meets the circle, as a fraction of it:
+        # the larger root leaving it, the smaller coming in.
+        function meet(px, py, qx, qy, larger,   fx, fy, dx, dy, a, b, c, root) {
+            fx = px - s / 2; fy = py - s / 2; dx = qx - px; dy = qy - py
+            a = dx * dx + dy * dy; b = fx * dx + fy * dy
+            c = fx * fx + fy * fy - r * r
+            root = sqrt(b * b - a * c)
+            return larger ? (-b + root) / a : (-b - root) / a
+        }
+        function point(x, y) { printf "%d,%d ", x + 0.5, y + 0.5 }
+        BEGIN {
+            r = (150 - 1.5) * s / 300
+            t = meet(ax, ay, ox, oy, 1); ex = ax + t * (ox - ax); ey = ay + t * (oy - ay)
+            t = meet(ox, oy, bx, by, 0); nx = ox + t * (bx - ox); ny = oy + t * (by - oy)
+            d = 2 * s / 300 / sqrt((ex - ax) ^ 2 + (ey - ay) ^ 2)
+            point(ex + d * (ax - ex), ey + d * (ay - ey))
+            point((ax + ex) / 2, (ay + ey) / 2)
+            point((nx + bx) / 2, (ny + by) / 2)
+            for (t = 0.3; t < 0.75; t += 0.1) point(ex + t * (nx - ex), ey + t * (ny - ey))
+            print ""
         }'
 }
 
@@ -125,4 +169,61 @@ regions_differ "$before" "$E2E_TMP/scope-after.png" && {
     cp "$E2E_TMP/scope-after.png" "$E2E_OUT/scope-after-outside-drag.png"
     fail "a drag outside the circle changed the kaleidoscope (kept in scope-after-outside-drag.png)"
 }
+
+log "4 slices: a drag out of the circle and back in, then one Ctrl+Z"
+# A fresh start puts the focus on the Rotation slider; Tab takes it to the
+# Slices slider, Home to its fewest. The whole drag lies in the slice from
+# 180 to 270 degrees, the copies in the others far from it.
+app_kill
+start_main
+slices="$E2E_TMP/slices.png"
+grab "$MAIN" "${SLICES_LABEL[@]}" "$slices"
+key Tab Home
+wait_until "$E2E_TIMEOUT" region_changes_from "$slices" "$MAIN" "${SLICES_LABEL[@]}" ||
+    fail "Home on the Slices slider: the slices label did not change"
+blank="$E2E_TMP/scope-blank.png"
+mouse_to "$MAIN" 400 12
+wait_still "$E2E_TIMEOUT" "$blank" grab "$MAIN" "$SCOPE_X" "$SCOPE_Y" "$PICTURE_SIZE" \
+    "$PICTURE_SIZE" || fail "the kaleidoscope does not settle"
+polar 140 184
+ax=$PX ay=$PY
+polar 140 266
+bx=$PX by=$PY
+ox=$((4 * PICTURE_SIZE / 300)) oy=$((4 * PICTURE_SIZE / 300))
+read -ra points <<<"$(out_and_back "$ax" "$ay" "$ox" "$oy" "$bx" "$by")"
+left=${points[0]} gap=("${points[@]:3}")
+press_at "$MAIN" $((SCOPE_X + ax)) $((SCOPE_Y + ay))
+steps_to $((SCOPE_X + ax)) $((SCOPE_Y + ay)) $((SCOPE_X + ox)) $((SCOPE_Y + oy))
+# Out in the corner the mouse stays until the stroke shows up to the edge,
+# as a hand does for many frames: moves that come faster than the program
+# takes them reach it as one, from the last inside straight back in. It
+# trembles once there, as a hand does: the toolkit can hold back the last of
+# a run of moves until another event comes.
+xdotool mousemove --sync $((WX + SCOPE_X + ox + 1)) $((WY + SCOPE_Y + oy))
+expect_red_near $((SCOPE_X + ${left%,*})) $((SCOPE_Y + ${left#*,})) "where the drag leaves the circle"
+steps_to $((SCOPE_X + ox + 1)) $((SCOPE_Y + oy)) $((SCOPE_X + bx)) $((SCOPE_Y + by))
+xdotool mouseup 1
+drawn="$E2E_TMP/scope-out-and-back.png"
+mouse_to "$MAIN" 400 12
+wait_still "$E2E_TIMEOUT" "$drawn" grab "$MAIN" "$SCOPE_X" "$SCOPE_Y" "$PICTURE_SIZE" \
+    "$PICTURE_SIZE" || fail "the kaleidoscope does not settle"
+missing=$(ink_missing "$drawn" "${points[1]}" "${points[2]}")
+[[ -z "$missing" ]] || {
+    cp "$drawn" "$E2E_OUT/scope-out-and-back.png"
+    fail "a part of the drag does not show (kept in scope-out-and-back.png) at: $missing"
+}
+clear_of_ink=$(ink_missing "$drawn" "${gap[@]}")
+[[ "$clear_of_ink" == "${gap[*]} " ]] || {
+    cp "$drawn" "$E2E_OUT/scope-out-and-back.png"
+    fail "ink on the straight line from where the drag left the circle to where it came back" \
+        "(kept in scope-out-and-back.png): of ${gap[*]} only $clear_of_ink are clear"
+}
+key ctrl+z
+wait_until "$E2E_TIMEOUT" region_same_as "$blank" "$MAIN" "$SCOPE_X" "$SCOPE_Y" \
+    "$PICTURE_SIZE" "$PICTURE_SIZE" ||
+    fail "one Ctrl+Z leaves part of the drag on the kaleidoscope"
+key ctrl+z
+wait_until "$E2E_TIMEOUT" region_same_as "$drawn" "$MAIN" "$SCOPE_X" "$SCOPE_Y" \
+    "$PICTURE_SIZE" "$PICTURE_SIZE" ||
+    fail "a second Ctrl+Z does not bring the whole drag back"
 log "passed"

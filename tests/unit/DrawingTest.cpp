@@ -11,6 +11,7 @@
 
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -431,4 +432,132 @@ TEST(DrawingTest, PartOfTheStrokesIsTheCanvasAsItWasThen)
     full.Render(none, 1, 0, 0);
     full.Render(some, 1, 0, 2);
     EXPECT_FALSE(SamePixels(none, some));
+}
+
+namespace
+{
+
+graphics::Image Copy(const graphics::Image& image)
+{
+    graphics::Image copy(image.Width(), image.Height());
+    for (int y = 0; y < image.Height(); ++y)
+        std::copy(image.Row(y), image.Row(y) + image.Width(), copy.Row(y));
+    copy.MarkDirty();
+    return copy;
+}
+
+} // namespace
+
+// A drag whose pen was lifted and put down again on the way (on the
+// kaleidoscope, out of its circle and back) is one stroke of two parts. Every
+// way the strokes are drawn, kept as they come or drawn again from the points
+// at any scale, whole or in part, draws the parts as two strokes would be
+// drawn, with nothing across the gap; and one Undo hides both.
+TEST(DrawingTest, LiftedPartsAreDrawnApartAndUndoneTogether)
+{
+    const Points earlier{{15, 80}, {60, 90}};
+    const Points first{{10, 30}, {40, 30}}, second{{60, 30}, {85, 40}, {90, 70}};
+    const auto lifted = [&](Drawing& d) {
+        Draw(d, 2, Black, earlier);
+        d.BeginStroke(6, test::Red, first[0]);
+        d.AddPoint(first[1]);
+        d.BeginPart(second[0]);
+        for (size_t i = 1; i < second.size(); ++i)
+            d.AddPoint(second[i]);
+        d.EndStroke();
+    };
+    const auto apart = [&](Drawing& d) {
+        Draw(d, 2, Black, earlier);
+        Draw(d, 6, test::Red, first);
+        Draw(d, 6, test::Red, second);
+    };
+    // What a join across the gap looks like, to show the check sees one.
+    const auto joined = [&](Drawing& d) {
+        Points all = first;
+        all.insert(all.end(), second.begin(), second.end());
+        Draw(d, 2, Black, earlier);
+        Draw(d, 6, test::Red, all);
+    };
+    // In the middle of the gap, clear of both parts' round ends.
+    const int gapX = 50, gapY = 30;
+
+    using Make = std::function<void(Drawing&)>;
+    const struct
+    {
+        const char* name;
+        int scale;
+        std::function<graphics::Image(const Make&)> draw;
+    } outputs[] = {
+        {"kept at its own size", 1,
+         [](const Make& make) {
+             Drawing d(Size);
+             make(d);
+             return Copy(d.Image());
+         }},
+        {"kept at twice the size, asked for when made", 2,
+         [](const Make& make) {
+             Drawing d(Size);
+             make(d);
+             return Copy(d.ImageAt(2));
+         }},
+        {"kept at three times the size, following every point", 3,
+         [](const Make& make) {
+             Drawing d(Size);
+             const Drawing::Connection c = d.Listen([&](Drawing::Change) { d.ImageAt(3); });
+             make(d);
+             return Copy(d.ImageAt(3));
+         }},
+        {"drawn again at its own size", 1,
+         [](const Make& make) {
+             Drawing d(Size);
+             make(d);
+             return Replay(d, 1);
+         }},
+        {"drawn again at twice the size", 2,
+         [](const Make& make) {
+             Drawing d(Size);
+             make(d);
+             return Replay(d, 2);
+         }},
+    };
+    for (const auto& output : outputs)
+    {
+        SCOPED_TRACE(output.name);
+        const graphics::Image a = output.draw(lifted);
+        const graphics::Image joinedImage = output.draw(joined);
+        const int x = gapX * output.scale, y = gapY * output.scale;
+        ASSERT_EQ(test::PixelOf(joinedImage, x, y), test::Red);
+        EXPECT_EQ(test::PixelOf(a, x, y), test::White) << "ink across the gap";
+        EXPECT_TRUE(SamePixels(a, output.draw(apart)));
+    }
+
+    // In part, as a replay shows it: up to the second part's first point, and
+    // a segment into it.
+    Drawing one(Size), two(Size);
+    lifted(one);
+    apart(two);
+    for (const size_t points : {3u, 4u})
+        for (const int scale : {1, 2})
+        {
+            SCOPED_TRACE(::testing::Message() << points << " points at scale " << scale);
+            graphics::Image a(Size * scale, Size * scale), b(Size * scale, Size * scale);
+            one.Render(a, scale, 1, points);
+            two.Render(b, scale, 2, points - first.size());
+            EXPECT_EQ(test::PixelOf(a, gapX * scale, gapY * scale), test::White);
+            EXPECT_TRUE(SamePixels(a, b));
+        }
+
+    // One Undo takes both parts, and redo brings both back.
+    Drawing before(Size);
+    Draw(before, 2, Black, earlier);
+    ASSERT_EQ(one.Strokes().size(), 2u);
+    one.ImageAt(2);
+    one.Undo();
+    EXPECT_EQ(one.VisibleStrokeCount(), 1u);
+    EXPECT_TRUE(SamePixels(one.Image(), before.Image()));
+    EXPECT_TRUE(SamePixels(one.ImageAt(2), before.ImageAt(2)));
+    EXPECT_TRUE(SamePixels(Replay(one, 2), Replay(before, 2)));
+    one.Undo();
+    EXPECT_TRUE(SamePixels(one.Image(), two.Image()));
+    EXPECT_TRUE(SamePixels(one.ImageAt(2), two.ImageAt(2)));
 }

@@ -571,3 +571,68 @@ TEST(KaleidoscopeExportVectors, WriteTheWedgeOnce)
         EXPECT_EQ(images, c.picture ? 1u : 0u);
     }
 }
+
+// A drag that left the kaleidoscope's circle and came back is one stroke in
+// parts: every type writes it as the parts written as strokes of their own,
+// with nothing joining one part to the next (a part of one point is a dot).
+TEST(KaleidoscopeExportVectors, LiftedPartsAreNotJoined)
+{
+    using Format = KaleidoscopeExport::Format;
+    using Points = std::vector<Drawing::Point>;
+    // In the wedge of 4 slices from straight up: the canvas's top right.
+    const ScopeSettings settings = Settings(4, 270);
+    const std::vector<Points> parts = {
+        {{170, 60}, {200, 60}}, {{240, 60}, {250, 100}, {230, 120}}, {{190, 110}}};
+    constexpr float Width = 8;
+    constexpr graphics::Argb Color = 0xFFD02020;
+    const auto draw = [&](Drawing& d, const Points& points) {
+        d.BeginStroke(Width, Color, points[0]);
+        for (size_t i = 1; i < points.size(); ++i)
+            d.AddPoint(points[i]);
+        d.EndStroke();
+    };
+    Drawing lifted(DrawingSize), apart(DrawingSize), joined(DrawingSize);
+    lifted.BeginStroke(Width, Color, parts[0][0]);
+    for (size_t p = 0; p < parts.size(); ++p)
+        for (size_t i = 0; i < parts[p].size(); ++i)
+        {
+            if (i > 0)
+                lifted.AddPoint(parts[p][i]);
+            else if (p > 0)
+                lifted.BeginPart(parts[p][i]);
+        }
+    lifted.EndStroke();
+    Points all;
+    for (const Points& part : parts)
+    {
+        draw(apart, part);
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    draw(joined, all);
+
+    constexpr int Size = 600;
+    TemporaryFolder folder;
+    for (const Format format : {Format::Png, Format::Svg, Format::Pdf})
+    {
+        SCOPED_TRACE(KaleidoscopeExport::Types()[size_t(format)].name.utf8_string());
+        const auto written = [&](const Drawing& drawing) {
+            KaleidoscopeExport::Options options;
+            options.size = Size;
+            options.format = format;
+            Bytes bytes;
+            std::string error;
+            EXPECT_EQ(KaleidoscopeExport::Encode(drawing, settings, options, nullptr, bytes, error),
+                      KaleidoscopeExport::Result::Saved)
+                << error;
+            const wxImage image = ReadBack(bytes, format, Size, false, folder);
+            EXPECT_TRUE(image.IsOk() && image.GetWidth() == Size);
+            return Premultiplied(image);
+        };
+        const graphics::Image a = written(lifted);
+        ASSERT_EQ(a.Width(), Size);
+        // The join would show: the check tells it apart.
+        EXPECT_GT(Compare(a, written(joined), 32).share, 0.001);
+        const Difference d = Compare(a, written(apart), 2);
+        EXPECT_EQ(d.share, 0) << "first different: " << d.first;
+    }
+}

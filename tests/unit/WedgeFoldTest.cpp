@@ -301,9 +301,9 @@ struct PenFixture
 
 } // namespace
 
-// Only the circle is drawn on: a drag that leaves it ends its stroke on the
-// edge, one that comes back starts another there, and one that stays
-// outside draws nothing at all.
+// Only the circle is drawn on: a drag that leaves it lifts the pen on the
+// edge, one that comes back puts it down there again in a new part of the
+// same stroke, and one that stays outside draws nothing at all.
 TEST(ScopePen, DrawsOnlyInsideTheCircle)
 {
     const double edge = ViewRadius(PenViewSize) * 200 / PenViewSize;
@@ -316,12 +316,31 @@ TEST(ScopePen, DrawsOnlyInsideTheCircle)
         f.pen.MoveTo(Polar(PenCentre, 100, 330));
         f.pen.Release(Polar(PenCentre, 100, 330));
         const auto& strokes = f.drawing.Strokes();
-        ASSERT_EQ(strokes.size(), 2u);
-        EXPECT_NEAR(f.CanvasRadiusOf(strokes[0].points.back()), edge, 1e-3);
-        EXPECT_NEAR(f.CanvasRadiusOf(strokes[1].points.front()), edge, 1e-3);
-        EXPECT_NEAR(f.CanvasRadiusOf(strokes[1].points.back()), 100 * 200.0 / PenViewSize, 1e-3);
+        ASSERT_EQ(strokes.size(), 1u);
+        const auto& points = strokes[0].points;
+        ASSERT_EQ(strokes[0].partStarts.size(), 1u);
+        const size_t back = strokes[0].partStarts[0];
+        ASSERT_GT(back, 1u);
+        ASSERT_LT(back, points.size());
+        EXPECT_NEAR(f.CanvasRadiusOf(points[back - 1]), edge, 1e-3) << "out at the edge";
+        EXPECT_NEAR(f.CanvasRadiusOf(points[back]), edge, 1e-3) << "back in at the edge";
+        EXPECT_NEAR(f.CanvasRadiusOf(points.back()), 100 * 200.0 / PenViewSize, 1e-3);
         EXPECT_EQ(strokes[0].width, RedPen.width);
-        EXPECT_EQ(strokes[1].color, RedPen.color);
+        EXPECT_EQ(strokes[0].color, RedPen.color);
+    }
+    {
+        SCOPED_TRACE("out, back in and out again, released outside");
+        PenFixture f;
+        f.pen.Press(Polar(PenCentre, 100, 300), RedPen);
+        f.pen.MoveTo(Polar(PenCentre, 200, 300));
+        f.pen.MoveTo(Polar(PenCentre, 100, 330));
+        f.pen.MoveTo(Polar(PenCentre, 200, 330));
+        f.pen.MoveTo(Polar(PenCentre, 200, 350));
+        f.pen.Release(Polar(PenCentre, 200, 10));
+        ASSERT_EQ(f.drawing.Strokes().size(), 1u);
+        EXPECT_EQ(f.drawing.Strokes()[0].partStarts.size(), 1u);
+        for (const Drawing::Point& p : f.drawing.Strokes()[0].points)
+            EXPECT_LE(f.CanvasRadiusOf(p), edge + 1e-3);
     }
     {
         SCOPED_TRACE("across the circle in one move, from outside to outside");
