@@ -56,6 +56,6 @@ bool ShownArea::Touches(WedgeFold::Point from, WedgeFold::Point to, double width
 bool ShownArea::ShowsPoint(const Drawing::Stroke& stroke, size_t point) const
 {
     const Drawing::Point to = stroke.points[point];
-    const Drawing::Point from = point == 0 ? to : stroke.points[point - 1];
+    const Drawing::Point from = stroke.StartsPart(point) ? to : stroke.points[point - 1];
     return Touches({from.x, from.y}, {to.x, to.y}, stroke.width);
 }

@@ -29,7 +29,7 @@ public:
     bool Touches(WedgeFold::Point from, WedgeFold::Point to, double width) const;
 
     // Whether the stroke's point changes the view: its segment from the
-    // point before, or the dot the stroke starts with.
+    // point before, or the dot each of the stroke's parts starts with.
     bool ShowsPoint(const Drawing::Stroke& stroke, size_t point) const;
 
 private:
