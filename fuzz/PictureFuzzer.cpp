@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the decoding that mandoro-decode does for every
-// picture Mandoro opens or pastes, and checks what comes out.
+// picture Mandoro opens or pastes, and checks what comes out: among other
+// things that a picture it accepts is whole.
 
 #include "decoding/DecoderProtocol.h"
 #include "decoding/PictureDecoder.h"
@@ -16,6 +17,16 @@ void Check(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+// A point to cut the input at, from its bytes, so that each input is cut
+// at its own point and libFuzzer's changes move it.
+size_t CutPoint(const uint8_t* data, size_t size)
+{
+    uint64_t hash = 14695981039346656037u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 1099511628211u;
+    return size_t(hash % size);
 }
 } // namespace
 
@@ -37,6 +48,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(large.width <= decoder_protocol::MaxLargeSide &&
               large.height <= decoder_protocol::MaxLargeSide);
         Check(large.pixels.size() == size_t(large.width) * large.height * 4);
+
+        // An accepted picture is whole: the same bytes cut short anywhere
+        // are refused, unless what the cut left out changes no pixel (an
+        // end code, or bytes after the picture).
+        RgbaPicture cutPicture, cutLarge;
+        PictureHeader cutHeader;
+        if (PictureDecoder::Decode(data, CutPoint(data, size), CanvasSide, CanvasSide, cutPicture,
+                                   cutHeader, &cutLarge) == DecodeResult::Decoded)
+        {
+            Check(cutHeader.GetWidth() == header.GetWidth() &&
+                  cutHeader.GetHeight() == header.GetHeight());
+            Check(cutPicture.pixels == picture.pixels && cutLarge.pixels == large.pixels);
+            Check(cutPicture.hasAlpha == picture.hasAlpha);
+        }
     }
     else if (result == DecodeResult::TooLarge)
         Check(header.HasSize() && !header.IsWithinLimits());

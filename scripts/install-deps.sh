@@ -10,7 +10,7 @@ packages=(
     libpng-dev libjpeg-dev libgif-dev zlib1g-dev libwebp-dev libseccomp-dev python3
     clang libclang-rt-14-dev
     libgtest-dev libbenchmark-dev libx11-dev libxext-dev libxtst-dev
-    xvfb xauth xdotool xclip imagemagick
+    xvfb xauth xdotool xclip imagemagick libjpeg-turbo-progs
     openbox x11-utils
     dpkg-dev file lintian desktop-file-utils appstream man-db
     gettext wx3.2-i18n locales

@@ -3,12 +3,17 @@
 """Makes the small valid and incomplete pictures under tests/pictures that
 the decoding tests open, each beside a plain 8-bit PNG of exactly the pixels
 it must show (name.ref.png), which the tests read with another decoder.
-Needs only Python and ImageMagick's convert (for the JPEG and GIF encoders).
+Needs Python, ImageMagick's convert (for the JPEG and GIF encoders) and
+jpegtran (libjpeg-turbo-progs: arithmetic coding, progressive scans).
 Usage: scripts/make-test-pictures.py [folder]   (default tests/pictures)
        scripts/make-test-pictures.py --slow <file>
+       scripts/make-test-pictures.py --burners <folder>
 The second form writes a valid PNG at the size limit (16384 x 6100, 16-bit
 RGBA, interlaced) that takes seconds of CPU to decode, about 800 KB, for
-the tests of slow decoding; it is made when needed, not kept."""
+the tests of slow decoding; it is made when needed, not kept. The third
+writes small files made to take a decoder's whole time limit, at full size
+(a few MB together), to measure them by hand; the pictures folder keeps
+small ones of the same make."""
 
 import os
 import struct
@@ -70,6 +75,160 @@ def convert(*args):
     subprocess.run(["convert", *args], check=True)
 
 
+def jpegtran(source, *args):
+    return subprocess.run(["jpegtran", *args, source], check=True, stdout=subprocess.PIPE).stdout
+
+
+def first_marker_after(jpeg, at):
+    """Where the first marker after at begins, skipping stuffed bytes and
+    restart markers (which belong to the scan's data)."""
+    while True:
+        at = jpeg.index(b"\xFF", at)
+        if jpeg[at + 1] != 0 and not 0xD0 <= jpeg[at + 1] <= 0xD7:
+            return at
+        at += 2
+
+
+def repeat_last_scan(jpeg, times):
+    """A JPEG whose last scan comes again and again, as one made to keep a
+    decoder busy."""
+    last = jpeg.rindex(b"\xFF\xDA")
+    end = jpeg.rindex(b"\xFF\xD9")
+    return jpeg[:end] + jpeg[last:end] * times + jpeg[end:]
+
+
+# Each of 16 colours, red, green, blue.
+COLOURS = [(0, 0, 0), (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0), (0, 255, 255),
+           (255, 0, 255), (255, 255, 255), (128, 0, 0), (0, 128, 0), (0, 0, 128), (128, 128, 0),
+           (0, 128, 128), (128, 0, 128), (192, 192, 192), (128, 128, 128)]
+
+
+def rle_bmp(rows, bits):
+    """A run-length encoded BMP (RLE8 for 8 bits, RLE4 for 4) from rows, top
+    to bottom, each a list of ("run", count, indices) and ("abs", indices);
+    a run repeats its one index (RLE8) or alternates its two (RLE4). Rows
+    end with an end of line, the last with the end of the picture. Gives the
+    file and the pixels it shows."""
+    data, pixels = b"", []
+    for y, row in enumerate(reversed(rows)):
+        line = []
+        for op in row:
+            if op[0] == "run":
+                count, indices = op[1], op[2]
+                line += [indices[i % len(indices)] for i in range(count)]
+                value = indices[0] if bits == 8 else indices[0] << 4 | indices[1]
+                data += bytes((count, value))
+            else:
+                indices = op[1]
+                line += indices
+                if bits == 8:
+                    packed = bytes(indices)
+                else:
+                    padded = indices + [0] * (len(indices) % 2)
+                    packed = bytes(padded[i] << 4 | padded[i + 1] for i in range(0, len(padded), 2))
+                data += bytes((0, len(indices))) + packed + b"\0" * (len(packed) % 2)
+        data += b"\0\1" if y == len(rows) - 1 else b"\0\0"
+        pixels.insert(0, [COLOURS[i] for i in line])
+    colours = 16 if bits == 4 else 8
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in COLOURS[:colours])
+    data_at = 14 + 40 + len(palette)
+    info = struct.pack("<IiiHHIIiiII", 40, len(pixels[0]), len(rows), 1, bits,
+                       1 if bits == 8 else 2, len(data), 2835, 2835, colours, 0)
+    return (b"BM" + struct.pack("<IHHI", data_at + len(data), 0, 0, data_at) + info + palette +
+            data), pixels
+
+
+def gif_image_larger_than_screen(width, height, code_bytes):
+    """A GIF whose 1 x 1 screen holds an image of width x height: its
+    LZW data, about code_bytes long, make strings of colour 0 one pixel
+    longer with every code until the table is full, then give the longest
+    one again and again: about 2,700 pixels for every 1.5 bytes."""
+    out = bytearray()
+    acc, filled = 0, 0
+    # The decoder's next free code (plus one, as the reader counts it) and
+    # its code size, which grows as the table does.
+    running, bits, limit = 6, 3, 8
+
+    def put(code):
+        nonlocal acc, filled, running, bits, limit
+        acc |= code << filled
+        filled += bits
+        while filled >= 8:
+            out.append(acc & 0xFF)
+            acc >>= 8
+            filled -= 8
+        if running < 4097:
+            running += 1
+            if running > limit and bits < 12:
+                limit <<= 1
+                bits += 1
+
+    put(4)  # clear
+    running, bits, limit = 6, 3, 8
+    put(0)
+    while len(out) < code_bytes:
+        # The code about to be made (its string is the last one and one
+        # pixel more), or once the table is full one of the longest.
+        put(running - 1 if running < 4097 else 4094)
+    put(5)  # end of the data
+    if filled:
+        out.append(acc & 0xFF)
+    blocks = b"".join(bytes((len(out[i:i + 255]),)) + bytes(out[i:i + 255])
+                      for i in range(0, len(out), 255))
+    return (b"GIF89a" + struct.pack("<HHBBB", 1, 1, 0x80, 0, 0) + b"\0\0\0\xff\xff\xff" +
+            b"\x2c" + struct.pack("<HHHHB", 0, 0, width, height, 0) + b"\x02" + blocks +
+            b"\0;")
+
+
+def png_with_data_after_image(extra_bytes):
+    """A valid 8 x 8 grey PNG whose compressed data go on after its last row
+    with extra_bytes of zeros, which inflate from about a thousandth of that."""
+    raw = b"".join(b"\0" + bytes((x * 32 + y * 4) for x in range(8)) for y in range(8))
+    stream = zlib.compressobj(9)
+    data = stream.compress(raw)
+    piece = b"\0" * (1 << 20)
+    for _ in range(extra_bytes >> 20):
+        data += stream.compress(piece)
+    data += stream.flush()
+    ihdr = struct.pack(">IIBBBBB", 8, 8, 8, 0, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", data) + chunk(b"IEND", b"")
+
+
+def spectral_jpeg(source, tmp):
+    """The JPEG source as a progressive one of spectral selection alone: a DC
+    scan, then one scan of all AC coefficients for each colour, the
+    brightness (the largest) last."""
+    script = os.path.join(tmp, "scans.txt")
+    with open(script, "w") as f:
+        f.write("0 1 2: 0 0 0 0;\n1: 1 63 0 0;\n2: 1 63 0 0;\n0: 1 63 0 0;\n")
+    return jpegtran(source, "-scans", script)
+
+
+def burners(folder):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "gif-image-larger-than-screen.gif"), "wb") as f:
+        f.write(gif_image_larger_than_screen(65535, 65535, 2900000))
+    with open(os.path.join(folder, "png-data-after-image.png"), "wb") as f:
+        f.write(png_with_data_after_image(1 << 30))
+    # 16384 x 6100 in one flat colour: each scan, however few bytes, goes
+    # over every block of its colour.
+    with tempfile.TemporaryDirectory() as tmp:
+        flat = os.path.join(tmp, "flat.jpg")
+        with open(flat, "wb") as f:
+            width, height = 16384, 6100
+            encoder = subprocess.Popen(["cjpeg", "-quality", "90"], stdin=subprocess.PIPE,
+                                       stdout=f)
+            encoder.stdin.write(b"P6\n%d %d\n255\n" % (width, height))
+            row = b"\x40\x80\xc0" * width
+            for _ in range(height):
+                encoder.stdin.write(row)
+            encoder.stdin.close()
+            if encoder.wait() != 0:
+                sys.exit("cjpeg failed")
+        with open(os.path.join(folder, "jpeg-repeated-scan.jpg"), "wb") as f:
+            f.write(repeat_last_scan(spectral_jpeg(flat, tmp), 300))
+
+
 def slow(path):
     width, height = 16384, 6100
     stream = zlib.compressobj(9)
@@ -87,6 +246,9 @@ def slow(path):
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--slow":
         slow(sys.argv[2])
+        return
+    if len(sys.argv) == 3 and sys.argv[1] == "--burners":
+        burners(sys.argv[2])
         return
     os.makedirs(OUT, exist_ok=True)
 
@@ -164,6 +326,28 @@ def main():
         scan = base.index(b"\xFF\xDA")
         write("jpeg-truncated.jpg", base[:scan + (len(base) - scan) // 2])
 
+        # The same coded arithmetically, whole and cut in half in its pixels.
+        arithmetic = jpegtran(base_path, "-arithmetic")
+        write("jpeg-arithmetic.jpg", arithmetic)
+        with open(quadrants, "rb") as f:
+            write("jpeg-arithmetic.ref.png", f.read())
+        scan = arithmetic.index(b"\xFF\xDA")
+        write("jpeg-arithmetic-cut.jpg", arithmetic[:scan + (len(arithmetic) - scan) // 2])
+
+        # The same progressive (ten scans), whole and cut after its first
+        # scan, where the next one begins.
+        progressive = jpegtran(base_path, "-progressive")
+        write("jpeg-progressive.jpg", progressive)
+        with open(quadrants, "rb") as f:
+            write("jpeg-progressive.ref.png", f.read())
+        first = progressive.index(b"\xFF\xDA")
+        write("jpeg-progressive-first-scan.jpg",
+              progressive[:first_marker_after(progressive, first + 2)])
+
+        # Spectral selection alone, its last scan repeated 300 times: each
+        # repeat is decoded again over the whole picture.
+        write("jpeg-repeated-scan.jpg", repeat_last_scan(spectral_jpeg(base_path, tmp), 300))
+
         # A GIF whose logical screen is 0 x 0: its picture gives the size.
         small = os.path.join(tmp, "small.gif")
         convert("-size", "4x2", "xc:red", "-fill", "blue", "-draw", "point 3,1", "+dither",
@@ -172,6 +356,11 @@ def main():
             gif = f.read()
         write("gif-zero-screen.gif", gif[:6] + b"\0\0\0\0" + gif[10:])
         write("gif-zero-screen.ref.png",
+              rgb8([[(255, 0, 0)] * 4, [(255, 0, 0)] * 3 + [(0, 0, 255)]]))
+        # The same on a 1 x 1 screen: a picture larger than its screen makes
+        # the screen, as in other readers, rather than being cut to it.
+        write("gif-small-screen.gif", gif[:6] + b"\1\0\1\0" + gif[10:])
+        write("gif-small-screen.ref.png",
               rgb8([[(255, 0, 0)] * 4, [(255, 0, 0)] * 3 + [(0, 0, 255)]]))
 
     # A 24-bit BMP, 3 x 2, whose last row (the top one) stops at its last
@@ -184,6 +373,45 @@ def main():
     write("bmp24-short-last-row.bmp",
           b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54) + info + pixels)
     write("bmp24-short-last-row.ref.png", rgb8([top, bottom]))
+
+    # Run-length encoded BMPs, 10 x 6, of runs and pixels given one by one
+    # (some of an odd count, padded), whole and cut after their third row.
+    rle8_rows = [
+        [("run", 4, [1]), ("abs", [2, 3, 4]), ("run", 3, [5])],
+        [("abs", [6, 7, 0, 1, 2, 3, 4, 5, 6, 7])],
+        [("run", 10, [3])],
+        [("run", 2, [4]), ("abs", [5, 6, 7, 0, 1]), ("run", 3, [2])],
+        [("abs", [1, 1, 2]), ("run", 7, [6])],
+        [("run", 5, [7]), ("run", 5, [0])],
+    ]
+    rle4_rows = [
+        [("run", 4, [1, 2]), ("abs", [3, 4, 5]), ("run", 3, [6, 6])],
+        [("abs", [7, 8, 9, 10, 11, 12, 13, 14, 15, 0])],
+        [("run", 10, [3, 3])],
+        [("run", 2, [4, 4]), ("abs", [5, 6, 7, 8, 9]), ("run", 3, [2, 1])],
+        [("abs", [1, 1, 2]), ("run", 7, [6, 7])],
+        [("run", 5, [7, 7]), ("run", 5, [0, 9])],
+    ]
+    for name, rows, bits in [("bmp-rle8", rle8_rows, 8), ("bmp-rle4", rle4_rows, 4)]:
+        bmp, pixels = rle_bmp(rows, bits)
+        write(name + ".bmp", bmp)
+        write(name + ".ref.png", rgb8(pixels))
+        # The bottom three rows and their line ends, no end of the picture.
+        at, ends = struct.unpack("<I", bmp[10:14])[0], 0
+        while ends < 3:
+            ends += bmp[at:at + 2] == b"\0\0"
+            count = bmp[at + 1]
+            given = count if bits == 8 else (count + 1) // 2
+            at += 2 if bmp[at] or count < 3 else 2 + (given + 1) // 2 * 2
+        write(name + "-cut.bmp", bmp[:at])
+
+    # A GIF whose image is far larger than its 1 x 1 screen, and a PNG whose
+    # compressed data go on after the image: small ones of those made to
+    # take the whole time limit (--burners).
+    write("gif-image-larger-than-screen.gif", gif_image_larger_than_screen(65535, 65535, 2000))
+    write("png-data-after-image.png", png_with_data_after_image(64 << 20))
+    write("png-data-after-image.ref.png",
+          rgb8([[((x * 32 + y * 4),) * 3 for x in range(8)] for y in range(8)]))
 
     # A PNG cut short in its pixel data: incomplete.
     whole = png([[c * 257 for p in row for c in p] for row in colour], 16, 2)

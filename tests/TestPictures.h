@@ -50,6 +50,21 @@ inline const std::vector<RegressionPicture>& RegressionPictures()
         // Incomplete pictures are refused in every format.
         {"png-truncated.png", "PNG cut short in its pixel data", false, damaged},
         {"jpeg-truncated.jpg", "JPEG cut short in its pixel data", false, damaged},
+        {"jpeg-arithmetic-cut.jpg", "arithmetic-coded JPEG cut in half: shown with garbage rows",
+         false, damaged},
+        {"jpeg-progressive-first-scan.jpg",
+         "progressive JPEG cut after its first scan: shown blurred", false, damaged},
+        {"bmp-rle8-cut.bmp", "RLE8 BMP cut after three rows: the rest shown transparent", false,
+         damaged},
+        {"bmp-rle4-cut.bmp", "RLE4 BMP cut after three rows: the rest shown transparent", false,
+         damaged},
+        // Small files of the kind made to take a decoder's whole time limit.
+        {"gif-image-larger-than-screen.gif",
+         "GIF whose 65535 x 65535 image has a 1 x 1 screen: decoded for the whole time limit", true,
+         "the picture is 65535 by 65535 pixels, larger than Mandoro opens (at most 16384 pixels "
+         "on a side and 100 megapixels)"},
+        {"jpeg-repeated-scan.jpg", "JPEG whose last scan comes 300 times: every one decoded", false,
+         damaged},
     };
     return pictures;
 }
@@ -78,6 +93,13 @@ inline const std::vector<ValidPicture>& ValidPictures()
         {"jpeg-stray-bytes.jpg", "JPEG with stray bytes before its frame header: refused", 4},
         {"gif-zero-screen.gif", "GIF with a 0 x 0 logical screen: refused", 0},
         {"bmp24-short-last-row.bmp", "24-bit BMP whose last row lacks its padding: refused", 0},
+        {"jpeg-arithmetic.jpg", "arithmetic-coded JPEG", 4},
+        {"jpeg-progressive.jpg", "progressive JPEG", 4},
+        {"bmp-rle8.bmp", "RLE8 BMP", 0},
+        {"bmp-rle4.bmp", "RLE4 BMP", 0},
+        {"gif-small-screen.gif", "GIF whose picture is larger than its 1 x 1 screen: cut to it", 0},
+        {"png-data-after-image.png",
+         "PNG whose compressed data go on after its last row: all inflated, seconds of CPU", 0},
     };
     return pictures;
 }

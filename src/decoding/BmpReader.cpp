@@ -164,10 +164,11 @@ bool ReadLayout(const uint8_t* data, size_t size, Layout& layout)
         const uint32_t most = 1u << layout.bits;
         if (layout.colors == 0 || layout.colors > most)
             layout.colors = most;
-        // A palette cut short by the pixel data or the end of the file keeps
-        // only the entries that are there; the rest stay black.
+        // A palette cut short by the pixel data keeps only the entries that
+        // are there; the rest stay black. Pixel data said to begin before it
+        // leave it empty, rather than taking colours from them.
         const uint32_t dataAt = Little32(data + 10);
-        const size_t paletteEnd = dataAt > paletteAt && dataAt <= size ? dataAt : size;
+        const size_t paletteEnd = dataAt < size ? dataAt : size;
         for (uint32_t i = 0; i < layout.colors; ++i)
         {
             const size_t at = paletteAt + size_t(i) * paletteEntrySize;
@@ -232,7 +233,8 @@ bool ReadUncompressed(const uint8_t* pixels, const Layout& layout, RgbaPicture& 
 }
 
 // Run-length encoded rows, from the bottom up. Pixels the runs skip stay
-// transparent.
+// transparent. The picture is whole at its end code, once every row has
+// ended, or once the last row is full.
 bool ReadRunLength(const uint8_t* in, size_t available, const Layout& layout, RgbaPicture& picture)
 {
     const bool nibbles = layout.compression == Rle4;
@@ -281,10 +283,15 @@ bool ReadRunLength(const uint8_t* in, size_t available, const Layout& layout, Rg
         }
         }
         if (row >= layout.height)
-            break;
+        {
+            picture.hasAlpha = true;
+            return true;
+        }
     }
+    // The data ended without the end of the picture: whole only if the last
+    // row had been filled, so that nothing after could have changed a pixel.
     picture.hasAlpha = true;
-    return true;
+    return row + 1 == layout.height && x >= layout.width;
 }
 } // namespace
 

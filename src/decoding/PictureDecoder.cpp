@@ -14,6 +14,9 @@
 #include <jerror.h>
 #include <png.h>
 
+#include "io/Bytes.h"
+
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -28,24 +31,6 @@ bool Allocate(RgbaPicture& picture, uint32_t width, uint32_t height)
     picture.height = height;
     picture.pixels.assign(size_t(width) * height * 4, 0);
     return true;
-}
-
-// Bytes handed to libpng from memory; reading past the end is an error,
-// which ends the decoding as a damaged picture.
-struct PngSource
-{
-    const uint8_t* data;
-    size_t size;
-    size_t at;
-};
-
-void ReadPngBytes(png_structp png, png_bytep out, size_t wanted)
-{
-    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (wanted > source->size - source->at)
-        png_error(png, "file ends early");
-    std::memcpy(out, source->data + source->at, wanted);
-    source->at += wanted;
 }
 
 void QuietPngWarning(png_structp, png_const_charp) {}
@@ -69,23 +54,86 @@ constexpr int SkippedChunkCount = sizeof SkippedChunks / 5;
 constexpr png_alloc_size_t MaxPngChunkBytes = 1 << 20;
 constexpr png_uint_32 MaxPngChunksCached = 1000;
 
+// IDAT data go to libpng in pieces of this size, the size its own reader
+// takes them in: once the last row is there, no more is given.
+constexpr size_t PngPieceBytes = 8192;
+
 // Everything the PNG decoding keeps outside the function that calls setjmp
 // (libpng's errors jump back to it), released however the decoding ends.
 struct PngState
 {
     png_structp png = nullptr;
     png_infop info = nullptr;
+    const PictureHeader* header = nullptr;
+    RgbaPicture* picture = nullptr;
     std::vector<png_bytep> rows;
+    int lastPass = 0;
+    bool outOfMemory = false;
+    // The last row of the last pass has come.
+    bool complete = false;
     ~PngState() { png_destroy_read_struct(&png, &info, nullptr); }
 };
 
-// The regular interface rather than the simplified one: libpng 1.6's
-// simplified reader gets interlaced 16-bit pictures wrong and takes 16-bit
-// samples without a gamma chunk as linear light. Here samples are taken as
-// sRGB unless the file gives its own gamma, and 16-bit ones are rounded to
-// 8 bits.
+PngState& StateOf(png_structp png)
+{
+    return *static_cast<PngState*>(png_get_progressive_ptr(png));
+}
+
+// Samples are taken as sRGB unless the file gives its own gamma, and 16-bit
+// ones are rounded to 8 bits (libpng 1.6's simplified reader gets
+// interlaced 16-bit pictures wrong and takes 16-bit samples without a gamma
+// chunk as linear light).
+void StartPngRows(png_structp png, png_infop info)
+{
+    PngState& state = StateOf(png);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (width != state.header->GetWidth() || height != state.header->GetHeight())
+        png_error(png, "not the header's size");
+    const int colorType = png_get_color_type(png, info);
+    state.picture->hasAlpha =
+        (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+
+    double fileGamma = 0;
+    if (!png_get_valid(png, info, PNG_INFO_sRGB) && png_get_gAMA(png, info, &fileGamma) &&
+        fileGamma > 0)
+        png_set_gamma(png, PNG_DEFAULT_sRGB, fileGamma);
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    state.lastPass = png_set_interlace_handling(png) - 1;
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * 4)
+        png_error(png, "not four bytes a pixel");
+    try
+    {
+        Allocate(*state.picture, width, height);
+        state.rows.resize(height);
+    }
+    catch (const std::bad_alloc&)
+    {
+        state.outOfMemory = true;
+        png_error(png, "out of memory");
+    }
+    for (png_uint_32 y = 0; y < height; ++y)
+        state.rows[y] = &state.picture->pixels[size_t(y) * width * 4];
+}
+
+// Every row of every pass comes here, those a pass leaves alone without
+// new pixels; the last pass ends with the picture's last row.
+void TakePngRow(png_structp png, png_bytep pixels, png_uint_32 row, int pass)
+{
+    PngState& state = StateOf(png);
+    if (row >= state.rows.size())
+        png_error(png, "row out of the picture");
+    png_progressive_combine_row(png, state.rows[row], pixels);
+    if (pass == state.lastPass && row + 1 == state.rows.size())
+        state.complete = true;
+}
+
 DecodeResult DecodePng(const PictureHeader& header, const uint8_t* data, size_t size,
-                       RgbaPicture& picture, PngState& state)
+                       RgbaPicture& picture, PngState& state, DecodeWork& work)
 {
     state.png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, QuietPngWarning);
@@ -94,46 +142,50 @@ DecodeResult DecodePng(const PictureHeader& header, const uint8_t* data, size_t 
     state.info = png_create_info_struct(state.png);
     if (!state.info)
         return DecodeResult::OutOfMemory;
-    PngSource source{data, size, 0};
+    state.header = &header;
+    state.picture = &picture;
     if (setjmp(png_jmpbuf(state.png)))
-        return DecodeResult::Damaged;
-    png_set_read_fn(state.png, &source, ReadPngBytes);
+        return state.outOfMemory ? DecodeResult::OutOfMemory : DecodeResult::Damaged;
+    png_set_progressive_read_fn(state.png, &state, StartPngRows, TakePngRow, nullptr);
     png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, SkippedChunks,
                                 SkippedChunkCount);
     png_set_chunk_malloc_max(state.png, MaxPngChunkBytes);
     png_set_chunk_cache_max(state.png, MaxPngChunksCached);
-    png_read_info(state.png, state.info);
 
-    const png_uint_32 width = png_get_image_width(state.png, state.info);
-    const png_uint_32 height = png_get_image_height(state.png, state.info);
-    if (width != header.GetWidth() || height != header.GetHeight())
-        return DecodeResult::Damaged;
-    const int colorType = png_get_color_type(state.png, state.info);
-    picture.hasAlpha =
-        (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(state.png, state.info, PNG_INFO_tRNS);
-
-    double fileGamma = 0;
-    if (!png_get_valid(state.png, state.info, PNG_INFO_sRGB) &&
-        png_get_gAMA(state.png, state.info, &fileGamma) && fileGamma > 0)
-        png_set_gamma(state.png, PNG_DEFAULT_sRGB, fileGamma);
-    png_set_expand(state.png);
-    png_set_scale_16(state.png);
-    png_set_gray_to_rgb(state.png);
-    png_set_add_alpha(state.png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(state.png);
-    png_read_update_info(state.png, state.info);
-    if (png_get_rowbytes(state.png, state.info) != size_t(width) * 4)
-        return DecodeResult::Damaged;
-
-    Allocate(picture, width, height);
-    state.rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        state.rows[y] = &picture.pixels[size_t(y) * width * 4];
-    // A file cut short before its last row is refused here, like any
-    // incomplete picture; what follows the pixels is not needed.
-    png_read_image(state.png, state.rows.data());
-    return DecodeResult::Decoded;
+    // The file goes to libpng a chunk at a time (other chunks whole, so
+    // that libpng need not gather them) until the picture's last row has
+    // come: data after it, however much they would inflate to, and the
+    // chunks after the pixels are not read. A file that ends before the
+    // last row is incomplete.
+    const auto give = [&](size_t from, size_t count) {
+        png_process_data(state.png, state.info, const_cast<png_bytep>(data + from), count);
+        work.bytesRead = from + count;
+    };
+    constexpr size_t Signature = 8, ChunkHeader = 8, ChunkCrc = 4;
+    size_t at = size < Signature ? size : Signature;
+    give(0, at);
+    while (at < size && !state.complete)
+    {
+        size_t chunkEnd = size;
+        bool imageData = false;
+        if (size - at >= ChunkHeader)
+        {
+            const uint64_t length = io::Big32(data + at);
+            if (length + ChunkHeader + ChunkCrc <= size - at)
+                chunkEnd = at + ChunkHeader + size_t(length) + ChunkCrc;
+            imageData = std::memcmp(data + at + 4, "IDAT", 4) == 0;
+        }
+        for (size_t from = at; from < chunkEnd && !state.complete;)
+        {
+            const size_t count =
+                imageData ? std::min(PngPieceBytes, chunkEnd - from) : chunkEnd - from;
+            give(from, count);
+            from += count;
+        }
+        at = chunkEnd;
+    }
+    return state.complete ? DecodeResult::Decoded : DecodeResult::Damaged;
 }
 
 // libjpeg reports errors by calling a function that must not return; we jump
@@ -142,9 +194,10 @@ struct JpegErrors
 {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
-    // The compressed data ran out (at the end of the file or at a marker)
-    // before the picture was whole: libjpeg then makes up the rest.
-    bool endedEarly;
+    // The entropy-coded data stopped short of what the picture needs, at a
+    // marker or the end of the file, or went wrong: libjpeg then makes up
+    // the rest.
+    bool damaged;
 };
 
 [[noreturn]] void JumpOut(j_common_ptr info)
@@ -153,13 +206,153 @@ struct JpegErrors
 }
 
 // Warnings are not shown. Stray bytes between segments, for one, are
-// skipped as libjpeg skips them, and a file that lacks only its end marker
-// has all its pixels.
+// skipped as libjpeg skips them.
 void NoteWarning(j_common_ptr info, int level)
 {
     auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    if (level < 0 && errors->manager.msg_code == JWRN_HIT_MARKER)
-        errors->endedEarly = true;
+    const int code = errors->manager.msg_code;
+    if (level < 0 && (code == JWRN_HIT_MARKER || code == JWRN_ARITH_BAD_CODE))
+        errors->damaged = true;
+}
+
+// The file's bytes, all at once. Where libjpeg asks for more than there is,
+// it is given an end-of-image marker (as jpeg_mem_src gives it), and the
+// file is known to have run out.
+struct JpegSource
+{
+    jpeg_source_mgr manager;
+    bool ranOut;
+};
+
+const JOCTET EndOfImage[] = {0xFF, JPEG_EOI};
+
+void NoSourceWork(j_decompress_ptr) {}
+
+boolean RunOut(j_decompress_ptr info)
+{
+    auto* source = reinterpret_cast<JpegSource*>(info->src);
+    source->ranOut = true;
+    source->manager.next_input_byte = EndOfImage;
+    source->manager.bytes_in_buffer = sizeof EndOfImage;
+    return TRUE;
+}
+
+void SkipJpegBytes(j_decompress_ptr info, long count)
+{
+    jpeg_source_mgr& source = *info->src;
+    if (count <= 0)
+        return;
+    if (size_t(count) > source.bytes_in_buffer)
+    {
+        RunOut(info);
+        return;
+    }
+    source.next_input_byte += count;
+    source.bytes_in_buffer -= size_t(count);
+}
+
+// Counts the scans as libjpeg begins them, and ends the decoding before a
+// component's scan beyond PictureDecoder::MaxJpegScansPerComponent: libjpeg
+// reads all the scans of a multi-scan file before its first row.
+struct JpegProgress
+{
+    jpeg_progress_mgr manager;
+    int scan;
+    unsigned scans;
+    unsigned scansOf[MAX_COMPONENTS];
+};
+
+void CountScans(j_common_ptr common)
+{
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    auto* progress = reinterpret_cast<JpegProgress*>(info->progress);
+    if (info->input_scan_number == progress->scan)
+        return;
+    progress->scan = info->input_scan_number;
+    ++progress->scans;
+    for (int i = 0; i < info->comps_in_scan; ++i)
+    {
+        const int component = info->cur_comp_info[i]->component_index;
+        if (component < 0 || component >= MAX_COMPONENTS ||
+            ++progress->scansOf[component] > PictureDecoder::MaxJpegScansPerComponent)
+            common->err->error_exit(common);
+    }
+}
+
+// Whether the file brings one component in more scans than
+// PictureDecoder::MaxJpegScansPerComponent, found by walking its markers,
+// before any of them is decoded: libjpeg reads a multi-scan file's scans
+// before its first row, and each goes over every block of its components.
+// Bytes that are no marker are passed over as libjpeg passes over them;
+// CountScans holds the bound wherever this walk would see fewer scans.
+bool JpegHasTooManyScans(const uint8_t* data, size_t size)
+{
+    unsigned scansOf[256] = {};
+    size_t at = 2;
+    while (at + 4 <= size)
+    {
+        const void* next = std::memchr(data + at, 0xFF, size - at - 3);
+        if (!next)
+            break;
+        at = size_t(static_cast<const uint8_t*>(next) - data);
+        const uint8_t marker = data[at + 1];
+        // Fill before a marker, a stuffed byte in the coded data, a restart
+        // marker, or a marker without a length.
+        if (marker == 0xFF)
+        {
+            ++at;
+            continue;
+        }
+        if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD8) || marker == 0x01)
+        {
+            at += 2;
+            continue;
+        }
+        if (marker == JPEG_EOI)
+            break;
+        if (marker == 0xDA)
+        {
+            const unsigned components = at + 4 < size ? data[at + 4] : 0;
+            for (unsigned i = 0; i < components && at + 5 + 2 * i < size; ++i)
+                if (++scansOf[data[at + 5 + 2 * i]] > PictureDecoder::MaxJpegScansPerComponent)
+                    return true;
+        }
+        at += 2 + io::Big16(data + at + 2);
+    }
+    return false;
+}
+
+// Whether every bit of every coefficient of every component has come, as
+// the scans of a progressive file bring them.
+bool AllCoefficientsCame(const jpeg_decompress_struct& info)
+{
+    if (!info.coef_bits)
+        return false;
+    for (int c = 0; c < info.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (info.coef_bits[c][k] != 0)
+                return false;
+    return true;
+}
+
+// A file may lack its end-of-image marker and still have all its pixels;
+// otherwise data that ran out leave the picture incomplete. Arithmetic
+// coding reads zeros past the end of its data as a matter of course, so
+// there a file that ran out is never known to be whole; a progressive file
+// is whole where its last scan brought the last bit of every coefficient;
+// one of several scans otherwise cannot tell whether all came.
+bool JpegIsWhole(const jpeg_decompress_struct& info, const JpegErrors& errors,
+                 const JpegSource& source)
+{
+    if (errors.damaged)
+        return false;
+    if (!source.ranOut)
+        return true;
+    if (info.arith_code)
+        return false;
+    if (info.progressive_mode)
+        return AllCoefficientsCame(info);
+    return !jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info));
 }
 
 void Quiet(j_common_ptr) {}
@@ -188,6 +381,8 @@ struct JpegState
 {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
+    JpegSource source{};
+    JpegProgress progress{};
     std::vector<uint8_t> row;
     ~JpegState() { jpeg_destroy_decompress(&info); }
 };
@@ -220,7 +415,7 @@ void ConvertJpegRow(const JpegState& state, uint8_t* out)
 }
 
 DecodeResult DecodeJpeg(const PictureHeader& header, const uint8_t* data, size_t size,
-                        RgbaPicture& picture, JpegState& state)
+                        RgbaPicture& picture, JpegState& state, DecodeWork& work)
 {
     state.info.err = jpeg_std_error(&state.errors.manager);
     state.errors.manager.error_exit = JumpOut;
@@ -228,11 +423,26 @@ DecodeResult DecodeJpeg(const PictureHeader& header, const uint8_t* data, size_t
     state.errors.manager.emit_message = NoteWarning;
     if (setjmp(state.errors.jump))
     {
+        work.scans = state.progress.scans;
         jpeg_destroy_decompress(&state.info);
         return DecodeResult::Damaged;
     }
     jpeg_create_decompress(&state.info);
-    jpeg_mem_src(&state.info, data, static_cast<unsigned long>(size));
+    if (JpegHasTooManyScans(data, size))
+    {
+        jpeg_destroy_decompress(&state.info);
+        return DecodeResult::Damaged;
+    }
+    state.source.manager.next_input_byte = data;
+    state.source.manager.bytes_in_buffer = size;
+    state.source.manager.init_source = NoSourceWork;
+    state.source.manager.fill_input_buffer = RunOut;
+    state.source.manager.skip_input_data = SkipJpegBytes;
+    state.source.manager.resync_to_restart = jpeg_resync_to_restart;
+    state.source.manager.term_source = NoSourceWork;
+    state.info.src = &state.source.manager;
+    state.progress.manager.progress_monitor = CountScans;
+    state.info.progress = &state.progress.manager;
     jpeg_save_markers(&state.info, ExifMarker, MaxMarkerBytes);
     jpeg_read_header(&state.info, TRUE);
     if (state.info.image_width != header.GetWidth() ||
@@ -264,9 +474,10 @@ DecodeResult DecodeJpeg(const PictureHeader& header, const uint8_t* data, size_t
             break;
         ConvertJpegRow(state, &picture.pixels[size_t(y) * width * 4]);
     }
-    // A picture whose data ran out is incomplete, and refused like any
-    // other incomplete picture.
-    if (state.errors.endedEarly || state.info.output_scanline < height)
+    work.scans = state.progress.scans;
+    work.bytesRead = state.source.ranOut ? size : size - state.source.manager.bytes_in_buffer;
+    // An incomplete picture is refused like any other.
+    if (!JpegIsWhole(state.info, state.errors, state.source) || state.info.output_scanline < height)
     {
         jpeg_destroy_decompress(&state.info);
         return DecodeResult::Damaged;
@@ -282,6 +493,7 @@ struct GifSource
     const uint8_t* data;
     size_t size;
     size_t at;
+    DecodeWork* work;
 };
 
 int ReadGif(GifFileType* gif, GifByteType* out, int wanted)
@@ -291,18 +503,19 @@ int ReadGif(GifFileType* gif, GifByteType* out, int wanted)
     const size_t n = wanted < 0 ? 0 : (size_t(wanted) < left ? size_t(wanted) : left);
     std::memcpy(out, source->data + source->at, n);
     source->at += n;
+    source->work->bytesRead = source->at;
     return int(n);
 }
 
 // The first picture of the file, drawn at its place on the logical screen;
 // what it leaves uncovered, and its transparent colour, stay transparent.
-// A screen without a size takes the first picture's size and place, as
-// other readers do.
-DecodeResult ReadFirstGifImage(GifFileType* gif, RgbaPicture& picture)
+// A screen without a size, or smaller than the first picture on either side,
+// takes the picture's size and place, as other readers do: the header has
+// read the same size, and checked it against the limits.
+DecodeResult ReadFirstGifImage(const PictureHeader& header, GifFileType* gif, RgbaPicture& picture)
 {
     if (gif->SWidth < 0 || gif->SHeight < 0)
         return DecodeResult::Damaged;
-    const bool noScreen = gif->SWidth == 0 || gif->SHeight == 0;
     int transparent = -1;
     for (;;)
     {
@@ -335,12 +548,15 @@ DecodeResult ReadFirstGifImage(GifFileType* gif, RgbaPicture& picture)
         const ColorMapObject* colors = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         if (!colors || desc.Width <= 0 || desc.Height <= 0)
             return DecodeResult::Damaged;
-        if (noScreen)
+        if (desc.Width > gif->SWidth || desc.Height > gif->SHeight)
         {
             gif->SWidth = desc.Width;
             gif->SHeight = desc.Height;
             gif->Image.Left = gif->Image.Top = 0;
         }
+        if (uint32_t(gif->SWidth) != header.GetWidth() ||
+            uint32_t(gif->SHeight) != header.GetHeight())
+            return DecodeResult::Damaged;
         std::vector<GifPixelType> line(size_t(desc.Width));
         // Interlaced pictures come in four passes over the rows.
         static const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
@@ -388,9 +604,10 @@ DecodeResult ReadFirstGifImage(GifFileType* gif, RgbaPicture& picture)
     }
 }
 
-DecodeResult DecodeGif(const uint8_t* data, size_t size, RgbaPicture& picture)
+DecodeResult DecodeGif(const PictureHeader& header, const uint8_t* data, size_t size,
+                       RgbaPicture& picture, DecodeWork& work)
 {
-    GifSource source{data, size, 0};
+    GifSource source{data, size, 0, &work};
     int error = 0;
     const auto close = [](GifFileType* gif) {
         int ignored = 0;
@@ -400,13 +617,16 @@ DecodeResult DecodeGif(const uint8_t* data, size_t size, RgbaPicture& picture)
                                                             close);
     if (!gif)
         return DecodeResult::Damaged;
-    return ReadFirstGifImage(gif.get(), picture);
+    return ReadFirstGifImage(header, gif.get(), picture);
 }
 } // namespace
 
 DecodeResult PictureDecoder::DecodeWhole(const PictureHeader& header, const uint8_t* data,
-                                         size_t size, RgbaPicture& picture)
+                                         size_t size, RgbaPicture& picture, DecodeWork* work)
 {
+    DecodeWork ignored;
+    DecodeWork& taken = work ? *work : ignored;
+    taken = DecodeWork();
     if (header.GetFormat() == PictureHeader::Unknown)
         return DecodeResult::NotAPicture;
     if (!header.HasSize())
@@ -420,15 +640,15 @@ DecodeResult PictureDecoder::DecodeWhole(const PictureHeader& header, const uint
         case PictureHeader::Png:
         {
             auto state = std::make_unique<PngState>();
-            return DecodePng(header, data, size, picture, *state);
+            return DecodePng(header, data, size, picture, *state, taken);
         }
         case PictureHeader::Jpeg:
         {
             auto state = std::make_unique<JpegState>();
-            return DecodeJpeg(header, data, size, picture, *state);
+            return DecodeJpeg(header, data, size, picture, *state, taken);
         }
         case PictureHeader::Gif:
-            return DecodeGif(data, size, picture);
+            return DecodeGif(header, data, size, picture, taken);
         case PictureHeader::Bmp:
             return BmpReader::Read(data, size, picture) ? DecodeResult::Decoded
                                                         : DecodeResult::Damaged;
@@ -445,11 +665,11 @@ DecodeResult PictureDecoder::DecodeWhole(const PictureHeader& header, const uint
 
 DecodeResult PictureDecoder::Decode(const uint8_t* data, size_t size, uint32_t fitWidth,
                                     uint32_t fitHeight, RgbaPicture& picture, PictureHeader& header,
-                                    RgbaPicture* large)
+                                    RgbaPicture* large, DecodeWork* work)
 {
     header = PictureHeader::Read(data, size);
     RgbaPicture whole;
-    const DecodeResult result = DecodeWhole(header, data, size, whole);
+    const DecodeResult result = DecodeWhole(header, data, size, whole, work);
     if (result != DecodeResult::Decoded)
         return result;
     // A JPEG's picture may have been turned upright.

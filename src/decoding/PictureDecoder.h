@@ -19,6 +19,15 @@ struct RgbaPicture
     std::vector<uint8_t> pixels;
 };
 
+// What a decoding took, for the checks of the bounds on it.
+struct DecodeWork
+{
+    // Bytes of the file handed to the format's library.
+    size_t bytesRead = 0;
+    // The scans of a JPEG that were begun.
+    unsigned scans = 0;
+};
+
 // Turns the bytes of a BMP, GIF, JPEG or PNG picture into pixels, the format
 // recognised from the contents. Runs in the decoding process only: the
 // libraries and our own BMP reader meet whatever bytes come in, and a fault
@@ -27,6 +36,12 @@ struct RgbaPicture
 class PictureDecoder
 {
 public:
+    // The most scans of a JPEG that may bring one colour component: each
+    // scan goes over every block of its components, however few bytes it
+    // takes, so a file could repeat one until the time limit. Progressive
+    // encoders use 4 to 10.
+    static constexpr unsigned MaxJpegScansPerComponent = 16;
+
     // Decodes the picture and stretches it to fitWidth × fitHeight the way the
     // canvas stretches what it is given (nearest pixel), so that only the
     // small stretched picture travels back. Gives Decoded, NotAPicture,
@@ -34,15 +49,18 @@ public:
     // here once for all the decoding; on success picture holds the
     // stretched pixels. Given large, it also receives the picture fitted
     // within the large bound (decoder_protocol::LargeFit), stretched the
-    // same way, for drawing at more than the canvas's size.
+    // same way, for drawing at more than the canvas's size. Given work,
+    // it learns what the decoding took.
     static DecodeResult Decode(const uint8_t* data, size_t size, uint32_t fitWidth,
                                uint32_t fitHeight, RgbaPicture& picture, PictureHeader& header,
-                               RgbaPicture* large = nullptr);
+                               RgbaPicture* large = nullptr, DecodeWork* work = nullptr);
 
     // The picture at its own size, from its bytes and the header read from
-    // them.
+    // them. A picture is only Decoded whole: one whose data end before its
+    // last pixel is Damaged, whatever the format would let a reader make up
+    // for the rest.
     static DecodeResult DecodeWhole(const PictureHeader& header, const uint8_t* data, size_t size,
-                                    RgbaPicture& picture);
+                                    RgbaPicture& picture, DecodeWork* work = nullptr);
 
     // Nearest-pixel stretch, the same pixels the toolkit's default rescale
     // picks.

@@ -64,8 +64,8 @@ bool JpegSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& heigh
     return false;
 }
 
-// The size of a GIF's first picture, for a file whose logical screen has no
-// size: the picture then makes the screen.
+// The size of a GIF's first picture, which makes the logical screen where
+// the screen has no size or is smaller (as in other readers).
 void GifImageSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
 {
     constexpr size_t ScreenEnd = 13;
@@ -139,8 +139,13 @@ PictureHeader PictureHeader::Read(const uint8_t* data, size_t size)
             header.m_width = Little16(data + 6);
             header.m_height = Little16(data + 8);
         }
-        if (header.m_width == 0 || header.m_height == 0)
-            GifImageSize(data, size, header.m_width, header.m_height);
+        uint32_t imageWidth = 0, imageHeight = 0;
+        GifImageSize(data, size, imageWidth, imageHeight);
+        if (imageWidth > header.m_width || imageHeight > header.m_height)
+        {
+            header.m_width = imageWidth;
+            header.m_height = imageHeight;
+        }
     }
     else if (StartsWith(data, size, "\xFF\xD8\xFF", 3))
     {

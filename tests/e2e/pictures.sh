@@ -54,6 +54,14 @@ case_open_blower() {
     drawing_kept "Open of the BMP declaring 30000 x 20000 pixels"
 }
 
+# A progressive JPEG cut after its first scan, once shown blurred as if
+# whole, is refused.
+case_open_cut_short() {
+    open_file "$PICTURES/jpeg-progressive-first-scan.jpg"
+    answer_box "Mandoro Error"
+    drawing_kept "Open of a progressive JPEG cut after its first scan"
+}
+
 case_paste_crasher() {
     offer "$CRASHER" image/png
     key ctrl+v
@@ -112,7 +120,7 @@ case_cancel_slow_picture() {
     drawing_kept "Open cancelled while decoding"
 }
 
-CASES=(open_crasher open_blower paste_crasher paste_text paste_tiff_only open_named_pipe
-    open_dev_zero cancel_slow_picture)
+CASES=(open_crasher open_blower open_cut_short paste_crasher paste_text paste_tiff_only
+    open_named_pipe open_dev_zero cancel_slow_picture)
 if (($#)); then CASES=("$@"); fi
 run_cases "${CASES[@]}"

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <wx/image.h>
 #include <wx/mstream.h>
 #include <wx/palette.h>
@@ -19,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -368,6 +371,233 @@ TEST(PictureDecoder, RefusesWhatIsNoPictureOrTooLarge)
         EXPECT_EQ(PictureDecoder::Decode(Data(c.bytes), c.bytes.size(), 300, 300, picture, header),
                   c.expected);
     }
+}
+
+std::string PictureBytes(const std::string& file)
+{
+    return test::ReadFileBytes(test::PicturePath(file));
+}
+
+DecodeResult DecodeBytes(const std::string& bytes, RgbaPicture& picture, DecodeWork* work = nullptr)
+{
+    const PictureHeader header = PictureHeader::Read(Data(bytes), bytes.size());
+    return PictureDecoder::DecodeWhole(header, Data(bytes), bytes.size(), picture, work);
+}
+
+// Every cut of a whole picture from the start of its pixel data on is
+// refused, except the cuts that leave out only what no pixel depends on
+// (an end code), which show the whole picture's pixels.
+TEST(PictureDecoder, PictureCutAnywhereInItsPixelsIsRefused)
+{
+    const auto jpegScan = [](const std::string& b) { return b.find("\xFF\xDA"); };
+    const auto bmpPixels = [](const std::string& b) {
+        return size_t(uint8_t(b[10])) | size_t(uint8_t(b[11])) << 8;
+    };
+    const auto pngData = [](const std::string& b) { return b.find("IDAT") + 4; };
+    const struct
+    {
+        const char* file;
+        std::function<size_t(const std::string&)> pixelsStart;
+        // Bytes at the end that may be missing.
+        size_t mayLack;
+    } cases[] = {
+        // The end of the picture's marker.
+        {"jpeg-stray-bytes.jpg", jpegScan, 2},
+        {"jpeg-progressive.jpg", jpegScan, 2},
+        // Arithmetic coding reads zeros past the end of its data, so a
+        // file without its end marker cannot be told from a cut one.
+        {"jpeg-arithmetic.jpg", jpegScan, 0},
+        // The end of the picture's code.
+        {"bmp-rle8.bmp", bmpPixels, 2},
+        {"bmp-rle4.bmp", bmpPixels, 2},
+        // The compressed data's checksum, the chunk's CRC and the end
+        // chunk.
+        {"png-16bit-interlaced-rgb.png", pngData, 20},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string whole = PictureBytes(c.file);
+        RgbaPicture wholePicture;
+        ASSERT_EQ(DecodeBytes(whole, wholePicture), DecodeResult::Decoded);
+        const size_t start = c.pixelsStart(whole);
+        ASSERT_LT(start, whole.size() - c.mayLack);
+
+        std::ostringstream accepted, refused;
+        for (size_t cut = start; cut < whole.size(); ++cut)
+        {
+            const std::string bytes = whole.substr(0, cut);
+            RgbaPicture picture;
+            const DecodeResult result = DecodeBytes(bytes, picture);
+            if (cut < whole.size() - c.mayLack)
+            {
+                if (result != DecodeResult::Damaged)
+                    accepted << " " << cut << " (" << int(result) << ")";
+            }
+            else if (result != DecodeResult::Decoded || picture.pixels != wholePicture.pixels)
+                refused << " " << cut << " (" << int(result) << ")";
+        }
+        EXPECT_EQ(accepted.str(), "")
+            << "taken though cut at these of " << whole.size() << " bytes, pixels from " << start;
+        EXPECT_EQ(refused.str(), "") << "cut after the last pixel, yet not the whole picture";
+    }
+}
+
+// Every cut of the small valid pictures here, and of one the fuzz target
+// found (an RLE8 BMP whose pixel data are said to begin in its header, and
+// whose palette was read on into them), is refused or shows exactly the
+// whole picture: what a cut leaves out may only be what changes no pixel.
+TEST(PictureDecoder, CutPictureIsRefusedOrWhole)
+{
+    std::vector<std::string> files = {"bmp-rle8-data-in-header.bmp"};
+    for (const auto& v : test::ValidPictures())
+        files.push_back(v.file);
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE(file);
+        const std::string whole = PictureBytes(file);
+        // Every cut of a large one would take long; the small ones show it.
+        if (whole.size() > 4096)
+            continue;
+        RgbaPicture wholePicture;
+        ASSERT_EQ(DecodeBytes(whole, wholePicture), DecodeResult::Decoded);
+        std::ostringstream wrong;
+        for (size_t cut = 0; cut < whole.size(); ++cut)
+        {
+            RgbaPicture picture;
+            if (DecodeBytes(whole.substr(0, cut), picture) == DecodeResult::Decoded &&
+                (picture.width != wholePicture.width || picture.pixels != wholePicture.pixels))
+                wrong << " " << cut;
+        }
+        EXPECT_EQ(wrong.str(), "") << "cuts of " << whole.size() << " bytes shown otherwise";
+    }
+}
+
+// A JPEG whose last scan begins in the file again and again.
+std::string WithLastScanRepeated(const std::string& jpeg, unsigned times)
+{
+    const size_t last = jpeg.rfind("\xFF\xDA");
+    const size_t end = jpeg.rfind("\xFF\xD9");
+    std::string out = jpeg.substr(0, end);
+    for (unsigned i = 0; i < times; ++i)
+        out += jpeg.substr(last, end - last);
+    return out + jpeg.substr(end);
+}
+
+// Files of a few KB made to keep a decoder busy for its whole time limit
+// (each at a few MB took 3 to 20 s of CPU): each is refused, or read, with
+// work bounded by the picture and not by what the file repeats.
+TEST(PictureDecoder, FilesMadeToKeepTheDecoderBusyAreCutShort)
+{
+    {
+        SCOPED_TRACE("GIF image far larger than its screen");
+        const std::string bytes = PictureBytes("gif-image-larger-than-screen.gif");
+        RgbaPicture picture;
+        DecodeWork work;
+        EXPECT_EQ(DecodeBytes(bytes, picture, &work), DecodeResult::TooLarge);
+        EXPECT_EQ(work.bytesRead, 0u) << "decoded before its size was checked";
+    }
+    {
+        SCOPED_TRACE("PNG whose compressed data go on after the image");
+        const std::string bytes = PictureBytes("png-data-after-image.png");
+        RgbaPicture picture;
+        DecodeWork work;
+        EXPECT_EQ(DecodeBytes(bytes, picture, &work), DecodeResult::Decoded);
+        // The image's own data take the first few hundred bytes.
+        EXPECT_LT(work.bytesRead, bytes.size() / 4);
+    }
+    {
+        SCOPED_TRACE("JPEG whose last scan comes 300 times");
+        const std::string bytes = PictureBytes("jpeg-repeated-scan.jpg");
+        RgbaPicture picture;
+        DecodeWork work;
+        EXPECT_EQ(DecodeBytes(bytes, picture, &work), DecodeResult::Damaged);
+        // Refused from its markers: a JPEG of the largest size takes a
+        // second's CPU for its first scans alone.
+        EXPECT_EQ(work.scans, 0u);
+    }
+}
+
+// Up to the bound on the scans a colour comes in, a JPEG is read: the
+// repeated scan is one of the brightness, which the first (DC) scan also
+// brings.
+TEST(PictureDecoder, JpegIsReadUpToTheBoundOnItsScans)
+{
+    const std::string spectral = PictureBytes("jpeg-repeated-scan.jpg");
+    // DC, Cb, Cr, then the brightness's AC coefficients 301 times.
+    size_t fourth = 0;
+    for (int i = 0; i < 4; ++i)
+        fourth = spectral.find("\xFF\xDA", fourth + 1);
+    const size_t fifth = spectral.find("\xFF\xDA", fourth + 1);
+    ASSERT_NE(fifth, std::string::npos);
+    const std::string once = spectral.substr(0, fifth) + "\xFF\xD9";
+    RgbaPicture plain;
+    ASSERT_EQ(DecodeBytes(once, plain), DecodeResult::Decoded);
+
+    const unsigned most = PictureDecoder::MaxJpegScansPerComponent;
+    for (const unsigned brightnessScans : {most, most + 1})
+    {
+        SCOPED_TRACE(std::to_string(brightnessScans) + " scans with the brightness");
+        const std::string bytes = WithLastScanRepeated(once, brightnessScans - 2);
+        RgbaPicture picture;
+        DecodeWork work;
+        const DecodeResult result = DecodeBytes(bytes, picture, &work);
+        if (brightnessScans <= most)
+        {
+            ASSERT_EQ(result, DecodeResult::Decoded);
+            EXPECT_EQ(work.scans, brightnessScans + 2);
+            EXPECT_EQ(picture.pixels, plain.pixels);
+        }
+        else
+            EXPECT_EQ(result, DecodeResult::Damaged);
+    }
+}
+
+std::string EncodedPng(uint32_t width, uint32_t height, bool interlaced,
+                       const std::vector<uint8_t>& rgb)
+{
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, size_t n) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_bytep> rows(height);
+    for (uint32_t y = 0; y < height; ++y)
+        rows[y] = const_cast<png_bytep>(&rgb[size_t(y) * width * 3]);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Interlaced PNGs of every size up to 9 x 9, where the seven passes leave
+// some empty, show the same pixels as the plain ones.
+TEST(PictureDecoder, InterlacedPngOfEverySmallSizeIsWhole)
+{
+    for (uint32_t height = 1; height <= 9; ++height)
+        for (uint32_t width = 1; width <= 9; ++width)
+        {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+            std::vector<uint8_t> rgb;
+            for (uint32_t i = 0; i < width * height; ++i)
+                rgb.insert(rgb.end(), {uint8_t(i * 29), uint8_t(i * 7 + 3), uint8_t(255 - i)});
+            RgbaPicture plain, interlaced;
+            ASSERT_EQ(DecodeBytes(EncodedPng(width, height, false, rgb), plain),
+                      DecodeResult::Decoded);
+            ASSERT_EQ(DecodeBytes(EncodedPng(width, height, true, rgb), interlaced),
+                      DecodeResult::Decoded);
+            EXPECT_EQ(At(plain, width - 1, height - 1),
+                      (Rgba{rgb[rgb.size() - 3], rgb[rgb.size() - 2], rgb[rgb.size() - 1], 255}));
+            EXPECT_EQ(interlaced.pixels, plain.pixels);
+        }
 }
 
 TEST(PictureHeader, ReadsTheSizeAndChecksTheLimits)
