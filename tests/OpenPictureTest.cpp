@@ -6,6 +6,7 @@
 #include "MainWindowTest.h"
 #include "PictureFileDialogExpectation.h"
 #include "TestPictures.h"
+#include "decoding/client/DecodeProgress.h"
 #include "drawing/BackgroundPicture.h"
 #include "drawing/Drawing.h"
 #include "export/KaleidoscopeExport.h"
@@ -94,15 +95,19 @@ protected:
     // canvas is modified.
     void Open(const std::string& path, test::SeenFileDialog* seen = nullptr)
     {
+        // A large picture on a busy machine can take longer to read than the
+        // progress window waits for; it closes by itself once the picture is in.
         if (Frame()->GetDrawing().IsModified())
         {
             wxTEST_DIALOG(SendCommand(wxID_OPEN), wxExpectModal<wxMessageDialog>(wxYES),
-                          wxExpectModal<PictureFileDialog>(path, wxID_OK, seen));
+                          wxExpectModal<PictureFileDialog>(path, wxID_OK, seen),
+                          wxExpectDismissableModal<DecodeProgress>(wxID_OK).Optional());
         }
         else
         {
             wxTEST_DIALOG(SendCommand(wxID_OPEN),
-                          wxExpectModal<PictureFileDialog>(path, wxID_OK, seen));
+                          wxExpectModal<PictureFileDialog>(path, wxID_OK, seen),
+                          wxExpectDismissableModal<DecodeProgress>(wxID_OK).Optional());
         }
     }
 
