@@ -417,7 +417,7 @@ TEST(DecoderProcess, DecoderSpeaksOnlyToTheDebugLog)
                                             MisbehavingDecoder(), 10000);
     }
     EXPECT_EQ(talks.result, DecodeResult::Decoded) << DecoderProcess::Explain(talks);
-    EXPECT_EQ(talks.image.GetSize(), wxSize(12, 12));
+    EXPECT_TRUE(talks.image.IsOk() && talks.image.GetSize() == wxSize(12, 12));
     // The refusal of a decoder that cannot confine itself reaches the user
     // as such.
     EXPECT_EQ(unconfined.result, DecodeResult::Unconfined) << DecoderProcess::Explain(unconfined);
@@ -462,8 +462,12 @@ TEST(DecoderProcess, LongTalkOnStandardErrorNeitherBlocksNorOutlastsTheLimit)
         SCOPED_TRACE(c.name);
         debug.lines.clear();
         const std::string decoder = Script(dir, "decoder", c.body);
-        const DecoderProcess::Outcome outcome = DecoderProcess::Decode(
-            picture.data(), picture.size(), Canvas, wxString(decoder), c.timeoutMs);
+        // The progress window, if it comes up meanwhile, is left to close by
+        // itself.
+        DecoderProcess::Outcome outcome;
+        wxTEST_DIALOG(outcome = DecoderProcess::Decode(picture.data(), picture.size(), Canvas,
+                                                       wxString(decoder), c.timeoutMs),
+                      wxExpectDismissableModal<DecodeProgress>(wxID_OK).Optional());
         EXPECT_EQ(outcome.result, c.result) << DecoderProcess::Explain(outcome);
         size_t logged = 0;
         for (const auto& line : debug.lines)
