@@ -17,8 +17,8 @@ struct ReleaseFilter
     void operator()(void* filter) const { seccomp_release(static_cast<scmp_filter_ctx>(filter)); }
 };
 
-// Calls allowed whatever their arguments: the heap, the return of large
-// blocks and the growth of one in place, and the end.
+// Calls allowed whatever their arguments: the heap, the growth and return of
+// large blocks, and the end.
 const int AlwaysAllowed[] = {
     SCMP_SYS(brk), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(exit_group),
     // abort(): blocks and resets signals, then signals itself (below).

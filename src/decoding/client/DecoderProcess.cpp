@@ -340,8 +340,7 @@ wxString RefusalOf(const struct stat& status)
     if (S_ISDIR(status.st_mode))
         return _("that name belongs to a folder");
     if (S_ISFIFO(status.st_mode))
-        return _("it is a named pipe, not a file; Mandoro reads pictures only from "
-                 "files");
+        return _("it is a named pipe, not a file; Mandoro reads pictures only from files");
     if (S_ISSOCK(status.st_mode))
         return _("it is a socket, not a file; Mandoro reads pictures only from files");
     if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
@@ -656,8 +655,7 @@ wxString DecoderProcess::Explain(const Outcome& outcome)
         return wxString::Format(_("the picture decoder %s is missing or cannot be started"),
                                 protocol::ProgramName);
     case DecodeResult::Forbidden:
-        return _("the picture made the decoder try something a decoder must not "
-                 "do, and it was "
+        return _("the picture made the decoder try something a decoder must not do, and it was "
                  "stopped");
     case DecodeResult::Unconfined:
         return wxString::Format(_("the picture decoder cannot shut itself off from the system "
