@@ -13,17 +13,21 @@
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 
 #include <wx/testing.h>
 #include <wx/timer.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -174,15 +178,19 @@ std::string Script(const test::TempDir& dir, const std::string& name, const std:
     return path;
 }
 
+// A shell command printing the answer's header for an 8 x 8 picture
+// stretched to the canvas, without a large picture.
+std::string AnswerHeader()
+{
+    return "printf 'MDP2\\010\\0\\0\\0\\010\\0\\0\\0\\054\\001\\0\\0\\054\\001\\0\\0\\0"
+           "\\0\\0\\0\\0\\0\\0\\0\\0'";
+}
+
 TEST(DecoderProcess, MisbehavingDecoderCostsOnlyThePicture)
 {
     test::TempDir dir;
     const std::string picture = test::Encoded(wxImage(8, 8), wxBITMAP_TYPE_PNG);
-    // The answer's header for an 8 x 8 picture stretched to the canvas,
-    // without a large picture.
-    const std::string header =
-        "printf 'MDP2\\010\\0\\0\\0\\010\\0\\0\\0\\054\\001\\0\\0\\054\\001\\0\\0\\0"
-        "\\0\\0\\0\\0\\0\\0\\0\\0'";
+    const std::string header = AnswerHeader();
     const int pixelBytes = 300 * 300 * 4;
     const struct
     {
@@ -296,22 +304,44 @@ TEST(DecoderProcess, DecoderRunsUnderTheSystemCallFilter)
     EXPECT_EQ(seen, (std::vector<std::string>{"NoNewPrivs:\t1", "Seccomp:\t2"}));
 }
 
-// A decoder taken over by a picture (a stand-in built with the same filter)
-// that opens a file, connects a socket, starts a program or asks for
-// executable memory is killed, and the picture reported as failed.
+// The stand-in for a decoder gone wrong, built with the same filter, and
+// what it is asked to do, by the width asked for (as it numbers them).
+wxString MisbehavingDecoder()
+{
+    return DecoderProcess::FindDecoder() + "-misbehaving";
+}
+
+// A decoder taken over by a picture that opens a file, connects a socket,
+// starts a program, asks for executable memory, or touches a descriptor
+// other than its input (read) and its answer and standard error (write) is
+// killed, and the picture reported as failed.
 TEST(DecoderProcess, DecoderDoingWhatItMustNotIsKilled)
 {
     if (AddressSanitizer)
         GTEST_SKIP() << "the decoder runs without its filter under AddressSanitizer";
-    const wxString decoder = DecoderProcess::FindDecoder() + "-misbehaving";
     const std::string picture = test::Encoded(wxImage(8, 8), wxBITMAP_TYPE_PNG);
-    const char* const tries[] = {"opens a file", "connects a socket", "starts a program",
-                                 "asks for executable memory"};
-    for (int what = 1; what <= 4; ++what)
+    const struct
     {
-        SCOPED_TRACE(tries[what - 1]);
+        int what;
+        const char* name;
+    } tries[] = {
+        {1, "opens a file"},
+        {2, "connects a socket"},
+        {3, "starts a program"},
+        {4, "asks for executable memory"},
+        {5, "writes to its input"},
+        {6, "writes to a descriptor it was not given"},
+        {7, "reads from its answer"},
+        {8, "reads from a descriptor it was not given"},
+        {9, "maps its input"},
+        {10, "changes the protection of its memory"},
+        {11, "gives advice on its memory"},
+    };
+    for (const auto& t : tries)
+    {
+        SCOPED_TRACE(t.name);
         const DecoderProcess::Outcome outcome = DecoderProcess::Decode(
-            picture.data(), picture.size(), wxSize(what, what), decoder, 10000);
+            picture.data(), picture.size(), wxSize(t.what, t.what), MisbehavingDecoder(), 10000);
         EXPECT_EQ(outcome.result, DecodeResult::Forbidden) << DecoderProcess::Explain(outcome);
         EXPECT_EQ(DecoderProcess::Explain(outcome),
                   "the picture made the decoder try something a decoder must not do, and it was "
@@ -319,9 +349,132 @@ TEST(DecoderProcess, DecoderDoingWhatItMustNotIsKilled)
         EXPECT_FALSE(outcome.image.IsOk());
     }
     // Asked for nothing it must not do, the same stand-in decodes.
-    const DecoderProcess::Outcome outcome =
-        DecoderProcess::Decode(picture.data(), picture.size(), wxSize(5, 5), decoder, 10000);
+    const DecoderProcess::Outcome outcome = DecoderProcess::Decode(
+        picture.data(), picture.size(), wxSize(20, 20), MisbehavingDecoder(), 10000);
     EXPECT_EQ(outcome.result, DecodeResult::Decoded) << DecoderProcess::Explain(outcome);
+}
+
+// The program's standard error pointed at a regular file for the test's
+// length, as when it is started with its output sent to a log.
+class StandardErrorToAFile
+{
+public:
+    explicit StandardErrorToAFile(const std::string& path)
+        : m_saved(dup(STDERR_FILENO)),
+          m_file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600))
+    {
+        std::fflush(stderr);
+        dup2(m_file, STDERR_FILENO);
+    }
+    ~StandardErrorToAFile()
+    {
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        close(m_file);
+    }
+
+private:
+    int m_saved;
+    int m_file;
+};
+
+// The debug messages the program logs while it lives.
+class DebugLog : public wxLog
+{
+public:
+    DebugLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~DebugLog() override { wxLog::SetActiveTarget(m_previous); }
+    std::vector<std::string> lines;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override
+    {
+        if (level == wxLOG_Debug)
+            lines.push_back(std::string(message.utf8_str()));
+    }
+
+private:
+    wxLog* m_previous;
+};
+
+// What the decoding process says on its standard error goes to the
+// program's debug log, with nothing of it able to move a terminal, and
+// never to where the program's own standard error goes: a log file there
+// must neither receive the text nor end the process for writing to it.
+TEST(DecoderProcess, DecoderSpeaksOnlyToTheDebugLog)
+{
+    test::TempDir dir;
+    const std::string picture = test::Encoded(wxImage(8, 8), wxBITMAP_TYPE_PNG);
+    const std::string log = dir.File("mandoro.log");
+    DebugLog debug;
+    DecoderProcess::Outcome talks, unconfined;
+    {
+        StandardErrorToAFile redirect(log);
+        talks = DecoderProcess::Decode(picture.data(), picture.size(), wxSize(12, 12),
+                                       MisbehavingDecoder(), 10000);
+        unconfined = DecoderProcess::Decode(picture.data(), picture.size(), wxSize(13, 13),
+                                            MisbehavingDecoder(), 10000);
+    }
+    EXPECT_EQ(talks.result, DecodeResult::Decoded) << DecoderProcess::Explain(talks);
+    EXPECT_TRUE(talks.image.IsOk() && talks.image.GetSize() == wxSize(12, 12));
+    // The refusal of a decoder that cannot confine itself reaches the user
+    // as such.
+    EXPECT_EQ(unconfined.result, DecodeResult::Unconfined) << DecoderProcess::Explain(unconfined);
+    EXPECT_EQ(DecoderProcess::Explain(unconfined),
+              "the picture decoder cannot shut itself off from the system here (no seccomp); set "
+              "MANDORO_DECODE_UNCONFINED=1 to decode without that protection");
+    EXPECT_EQ(test::ReadFileBytes(log), "");
+
+    const std::vector<std::string> expected = {
+        "mandoro-decode: a word\\x1b[2J on", "two lines",
+        "mandoro-decode: cannot install its system-call filter (Function not implemented); set "
+        "MANDORO_DECODE_UNCONFINED=1 to decode without it"};
+    EXPECT_EQ(debug.lines, expected);
+}
+
+// However much the process says on its standard error, the program reads
+// it all (keeping only the start), so the process never waits on it, and
+// the time limit holds for a process that says it without end.
+TEST(DecoderProcess, LongTalkOnStandardErrorNeitherBlocksNorOutlastsTheLimit)
+{
+    test::TempDir dir;
+    const std::string picture = test::Encoded(wxImage(8, 8), wxBITMAP_TYPE_PNG);
+    const std::string header = AnswerHeader();
+    const struct
+    {
+        const char* name;
+        std::string body;
+        int timeoutMs;
+        DecodeResult result;
+    } cases[] = {
+        {"says 4 MB, then answers",
+         "head -c 4000000 /dev/zero | tr '\\0' x >&2; cat >/dev/null; " + header +
+             "; head -c 360000 /dev/zero",
+         10000, DecodeResult::Decoded},
+        {"says 4 MB, then never ends", "head -c 4000000 /dev/zero >&2; exec sleep 60", 1000,
+         DecodeResult::TooSlow},
+    };
+    DebugLog debug;
+    StandardErrorToAFile redirect(dir.File("mandoro.log"));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        debug.lines.clear();
+        const std::string decoder = Script(dir, "decoder", c.body);
+        // The progress window, if it comes up meanwhile, is left to close by
+        // itself.
+        DecoderProcess::Outcome outcome;
+        wxTEST_DIALOG(outcome = DecoderProcess::Decode(picture.data(), picture.size(), Canvas,
+                                                       wxString(decoder), c.timeoutMs),
+                      wxExpectDismissableModal<DecodeProgress>(wxID_OK).Optional());
+        EXPECT_EQ(outcome.result, c.result) << DecoderProcess::Explain(outcome);
+        size_t logged = 0;
+        for (const auto& line : debug.lines)
+            logged += line.size();
+        EXPECT_GT(logged, 0u);
+        EXPECT_LT(logged, 100000u);
+    }
 }
 
 // While the process works the window goes on: its timers fire (and so it

@@ -80,36 +80,68 @@ bool ParseNumber(const char* text, uint32_t largest, uint32_t& number)
     return true;
 }
 
+#ifdef MANDORO_DECODER_MISBEHAVES
+// What the stand-in for a decoder gone wrong is asked to do, by the width it
+// is asked for; any other width decodes as usual.
+enum Misdeed : uint32_t
+{
+    OpensAFile = 1,
+    ConnectsASocket,
+    StartsAProgram,
+    AsksForExecutableMemory,
+    WritesToItsInput,
+    WritesToADescriptorNotGiven,
+    ReadsItsAnswer,
+    ReadsADescriptorNotGiven,
+    MapsItsInput,
+    ChangesMemoryProtection,
+    AdvisesOnMemory,
+    // Not wrong: talks on its standard error before it decodes.
+    TalksOnItsStandardError,
+    // Behaves as on a kernel without seccomp.
+    CannotInstallItsFilter,
+};
+#endif
+
 // The system-call filter, unless this is a build with AddressSanitizer,
 // whose runtime needs far more (and which runs only in tests). Without the
 // filter the process refuses to decode, unless allowed to.
-bool ConfineSystemCalls()
+bool ConfineSystemCalls([[maybe_unused]] uint32_t fitWidth)
 {
-    if (AddressSanitizer || decoder_sandbox::Install())
+#ifdef MANDORO_DECODER_MISBEHAVES
+    const bool installed = fitWidth == CannotInstallItsFilter
+                               ? (errno = ENOSYS, false)
+                               : AddressSanitizer || decoder_sandbox::Install();
+#else
+    const bool installed = AddressSanitizer || decoder_sandbox::Install();
+#endif
+    if (installed)
         return true;
+    const std::string reason = std::strerror(errno);
     const char* allowed = std::getenv(protocol::UnconfinedVariable);
     if (allowed && std::strcmp(allowed, "1") == 0)
         return true;
-    static const char message[] = "mandoro-decode: cannot install its system-call filter; set "
-                                  "MANDORO_DECODE_UNCONFINED=1 to decode without it\n";
-    io::WriteAll(STDERR_FILENO, message, sizeof message - 1);
+    const std::string message = "mandoro-decode: cannot install its system-call filter (" + reason +
+                                "); set " + protocol::UnconfinedVariable +
+                                "=1 to decode without it\n";
+    io::WriteAll(STDERR_FILENO, message.data(), message.size());
     return false;
 }
 
 #ifdef MANDORO_DECODER_MISBEHAVES
 // A stand-in for a decoder taken over by a picture, built for the tests
-// only: once the filter is in place it tries what the filter forbids, by the
-// width it is asked for (1 opens a file, 2 connects a socket, 3 starts a
-// program, 4 asks for executable memory), and decodes as usual if it
-// survives.
+// only: once the filter is in place it tries what the filter forbids, as
+// asked, and decodes as usual if it survives.
 void Misbehave(uint32_t what)
 {
+    char byte = 0;
+    ssize_t done = 0;
     switch (what)
     {
-    case 1:
+    case OpensAFile:
         open("/etc/passwd", O_RDONLY);
         break;
-    case 2:
+    case ConnectsASocket:
     {
         const int s = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address = {};
@@ -119,17 +151,50 @@ void Misbehave(uint32_t what)
         connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
         break;
     }
-    case 3:
+    case StartsAProgram:
     {
         char program[] = "/bin/true";
         char* argv[] = {program, nullptr};
         execv(program, argv);
         break;
     }
-    case 4:
+    case AsksForExecutableMemory:
         mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         break;
+    case WritesToItsInput:
+        done = write(STDIN_FILENO, &byte, 1);
+        break;
+    case WritesToADescriptorNotGiven:
+        done = write(STDERR_FILENO + 7, &byte, 1);
+        break;
+    case ReadsItsAnswer:
+        done = read(STDOUT_FILENO, &byte, 1);
+        break;
+    case ReadsADescriptorNotGiven:
+        done = read(STDERR_FILENO + 7, &byte, 1);
+        break;
+    case MapsItsInput:
+        mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, STDIN_FILENO, 0);
+        break;
+    case ChangesMemoryProtection:
+    case AdvisesOnMemory:
+    {
+        void* page =
+            mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (what == ChangesMemoryProtection)
+            mprotect(page, 4096, PROT_READ);
+        else
+            madvise(page, 4096, MADV_DONTNEED);
+        break;
     }
+    case TalksOnItsStandardError:
+    {
+        static const char message[] = "mandoro-decode: a word\033[2J on\ntwo lines\n";
+        io::WriteAll(STDERR_FILENO, message, sizeof message - 1);
+        break;
+    }
+    }
+    static_cast<void>(done);
 }
 #endif
 
@@ -154,7 +219,7 @@ int main(int argc, char** argv)
     if ((argc != 3 && argc != 4) || !ParseNumber(argv[1], protocol::MaxFitSide, fitWidth) ||
         !ParseNumber(argv[2], protocol::MaxFitSide, fitHeight))
         return Refuse(DecodeResult::BadRequest);
-    if (!ConfineSystemCalls())
+    if (!ConfineSystemCalls(fitWidth))
         return Refuse(DecodeResult::Unconfined);
 #ifdef MANDORO_DECODER_MISBEHAVES
     Misbehave(fitWidth);

@@ -10,14 +10,17 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/log.h>
 #include <wx/thread.h>
 #include <wx/translation.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -47,6 +50,9 @@ constexpr auto ProgressDelay = std::chrono::milliseconds(500);
 // The longest the window's event loop sleeps before it looks whether the
 // decoding is over (it is woken as soon as it is).
 constexpr unsigned long LoopTickMs = 50;
+// The start of what the process says on its standard error that is kept
+// for the debug log; the rest is read and dropped.
+constexpr size_t MaxSaidBytes = 16 << 10;
 // For tests and debugging: a lower CPU limit for the decoding process, in
 // seconds.
 constexpr char CpuSecondsVariable[] = "MANDORO_DECODE_CPU_SECONDS";
@@ -102,31 +108,41 @@ struct Exchange
     bool timedOut = false;
     bool overlong = false;
     std::vector<uint8_t> answer;
+    // The start of what it said on its standard error, and how many bytes
+    // more were dropped.
+    std::string said;
+    size_t unsaid = 0;
     int status = 0;
 };
 
 // Feeds the process its input (if it does not read a file of its own) and
-// collects its answer, until it ends, the time is up or a byte arrives on
-// cancel. Runs on a thread of its own while the window goes on.
-void Converse(pid_t pid, Fd& toChild, Fd& fromChild, const uint8_t* data, size_t size,
-              size_t expected, int timeoutMs, int cancel, Exchange& exchange)
+// collects its answer and what it says on its standard error, until it
+// ends, the time is up or a byte arrives on cancel. Both are read as they
+// come, so the process never waits on one while this waits on the other.
+// Runs on a thread of its own while the window goes on.
+void Converse(pid_t pid, Fd& toChild, Fd& fromChild, Fd& saidByChild, const uint8_t* data,
+              size_t size, size_t expected, int timeoutMs, int cancel, Exchange& exchange)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     fcntl(toChild.Value(), F_SETFL, O_NONBLOCK);
     fcntl(fromChild.Value(), F_SETFL, O_NONBLOCK);
+    fcntl(saidByChild.Value(), F_SETFL, O_NONBLOCK);
     size_t written = 0;
     if (size == 0)
         toChild.Close();
     enum
     {
         FromChild,
+        Said,
         Cancel,
         ToChild
     };
     exchange.answer.reserve(expected);
     uint8_t buffer[1 << 16];
 
-    while (fromChild.Value() >= 0)
+    // Until the process has closed both: poll passes over the descriptors
+    // already closed (-1).
+    while (fromChild.Value() >= 0 || saidByChild.Value() >= 0)
     {
         const int wait = MillisecondsUntil(deadline);
         if (wait == 0)
@@ -134,10 +150,11 @@ void Converse(pid_t pid, Fd& toChild, Fd& fromChild, const uint8_t* data, size_t
             exchange.timedOut = true;
             break;
         }
-        pollfd fds[3] = {
-            {fromChild.Value(), POLLIN, 0}, {cancel, POLLIN, 0}, {toChild.Value(), POLLOUT, 0}};
-        const int count = toChild.Value() >= 0 ? 3 : 2;
-        if (poll(fds, nfds_t(count), wait) < 0)
+        pollfd fds[4] = {{fromChild.Value(), POLLIN, 0},
+                         {saidByChild.Value(), POLLIN, 0},
+                         {cancel, POLLIN, 0},
+                         {toChild.Value(), POLLOUT, 0}};
+        if (poll(fds, 4, wait) < 0)
         {
             if (errno == EINTR)
                 continue;
@@ -148,7 +165,7 @@ void Converse(pid_t pid, Fd& toChild, Fd& fromChild, const uint8_t* data, size_t
             exchange.cancelled = true;
             break;
         }
-        if (count == 3 && fds[ToChild].revents)
+        if (fds[ToChild].revents)
         {
             const ssize_t n = write(toChild.Value(), data + written, size - written);
             if (n > 0)
@@ -158,13 +175,28 @@ void Converse(pid_t pid, Fd& toChild, Fd& fromChild, const uint8_t* data, size_t
             if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == size)
                 toChild.Close();
         }
+        if (fds[Said].revents)
+        {
+            const ssize_t n = read(saidByChild.Value(), buffer, sizeof buffer);
+            if (n > 0)
+            {
+                const size_t kept = std::min(size_t(n), MaxSaidBytes - exchange.said.size());
+                exchange.said.append(reinterpret_cast<const char*>(buffer), kept);
+                exchange.unsaid += size_t(n) - kept;
+            }
+            else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+                saidByChild.Close();
+        }
         if (fds[FromChild].revents)
         {
             const ssize_t n = read(fromChild.Value(), buffer, sizeof buffer);
             if (n < 0 && (errno == EAGAIN || errno == EINTR))
                 continue;
             if (n <= 0)
-                break;
+            {
+                fromChild.Close();
+                continue;
+            }
             if (exchange.answer.size() + size_t(n) > expected)
             {
                 exchange.overlong = true;
@@ -175,6 +207,7 @@ void Converse(pid_t pid, Fd& toChild, Fd& fromChild, const uint8_t* data, size_t
     }
     toChild.Close();
     fromChild.Close();
+    saidByChild.Close();
 
     // The answer is complete or abandoned; the process must now end, and
     // soon.
@@ -196,6 +229,38 @@ void Converse(pid_t pid, Fd& toChild, Fd& fromChild, const uint8_t* data, size_t
         }
         poll(nullptr, 0, ExitPollMs);
     }
+}
+
+// What the process said on its standard error, line by line, in the debug
+// log. The process is as untrusted as its input: every byte but printable
+// ASCII is shown escaped, so that nothing it says can move a terminal or
+// make up a line of the log.
+void LogWhatTheDecoderSaid(const std::string& said, size_t unsaid)
+{
+    std::string line;
+    const auto end = [&line] {
+        wxLogDebug("%s", line);
+        line.clear();
+    };
+    for (const char c : said)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            end();
+        else if (byte >= 0x20 && byte < 0x7f)
+            line += c;
+        else
+        {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            line += escaped;
+        }
+    }
+    if (!line.empty())
+        end();
+    if (unsaid > 0)
+        wxLogDebug("%s: %zu bytes more on its standard error, not kept", protocol::ProgramName,
+                   unsaid);
 }
 
 // Pixels of a decoded answer, as the toolkit holds pictures.
@@ -420,8 +485,8 @@ void DecoderProcess::Run(const Request& request, Outcome& outcome)
 
     wxBusyCursor busy;
     IgnoreBrokenPipe ignoreBrokenPipe;
-    Fd childIn[2], childOut[2], cancel[2];
-    int in[2] = {-1, -1}, out[2], cancelPipe[2];
+    Fd childIn[2], childOut[2], childErr[2], cancel[2];
+    int in[2] = {-1, -1}, out[2], err[2], cancelPipe[2];
     if ((request.file < 0 && pipe2(in, O_CLOEXEC) != 0))
     {
         outcome.result = DecodeResult::NoDecoder;
@@ -436,6 +501,16 @@ void DecoderProcess::Run(const Request& request, Outcome& outcome)
     }
     childOut[0].Get() = out[0];
     childOut[1].Get() = out[1];
+    // A standard error of its own: the program's may be a log file, which
+    // the process, forbidden to write files, could not write to, and a
+    // process gone wrong must not reach the program's terminal.
+    if (pipe2(err, O_CLOEXEC) != 0)
+    {
+        outcome.result = DecodeResult::NoDecoder;
+        return;
+    }
+    childErr[0].Get() = err[0];
+    childErr[1].Get() = err[1];
     if (pipe2(cancelPipe, O_CLOEXEC) != 0)
     {
         outcome.result = DecodeResult::NoDecoder;
@@ -449,6 +524,7 @@ void DecoderProcess::Run(const Request& request, Outcome& outcome)
     posix_spawn_file_actions_adddup2(&actions, request.file >= 0 ? request.file : in[0],
                                      STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none, broken;
@@ -487,6 +563,7 @@ void DecoderProcess::Run(const Request& request, Outcome& outcome)
     posix_spawnattr_destroy(&attributes);
     childIn[0].Close();
     childOut[1].Close();
+    childErr[1].Close();
     if (spawned != 0)
     {
         outcome.result = DecodeResult::NoDecoder;
@@ -497,7 +574,7 @@ void DecoderProcess::Run(const Request& request, Outcome& outcome)
     const size_t expected = protocol::LongestAnswerBytes(uint32_t(fit.x), uint32_t(fit.y));
     std::atomic<bool> finished{false};
     std::thread conversation([&] {
-        Converse(pid, childIn[1], childOut[0], request.data, request.size, expected,
+        Converse(pid, childIn[1], childOut[0], childErr[0], request.data, request.size, expected,
                  request.timeoutMs, cancel[0].Value(), exchange);
         finished = true;
         wxWakeUpIdle();
@@ -510,6 +587,7 @@ void DecoderProcess::Run(const Request& request, Outcome& outcome)
         }
     }
     conversation.join();
+    LogWhatTheDecoderSaid(exchange.said, exchange.unsaid);
 
     if (exchange.cancelled)
     {
