@@ -7,10 +7,12 @@
 #include "drawing/BackgroundPicture.h"
 #include "kaleidoscope/Scope.h"
 #include "kaleidoscope/SliceRenderer.h"
+#include "kaleidoscope/WedgeFold.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gdk/gdkx.h>
 
 #include <wx/dcmemory.h>
@@ -21,6 +23,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -245,6 +248,108 @@ TEST_F(CanvasTest, StrokeEndsWhereTheButtonIsReleased)
     const wxImage shown = test::Screenshot(m_canvas);
     EXPECT_TRUE(test::Near(test::PixelAt(shown, b.x, b.y), Red, 2))
         << "the screen shows " << test::Describe(test::PixelAt(shown, b.x, b.y)) << " at the end";
+}
+
+// A quick hand draws faster than the program follows: a flick starts with
+// the hand coming in, the press and the first move all at once; or a move
+// comes right behind another event (here a key, Shift), while the program is
+// still at the move before. Then the hand rests with the button down. The
+// segment shows in both views while the button is still held, with no
+// further move or the release to bring it; drawn on the canvas, and on the
+// kaleidoscope, which folds it into the wedge.
+TEST_F(CanvasTest, QuickMovesShowInBothViewsWhileTheButtonIsHeld)
+{
+    struct Flick
+    {
+        const char* name;
+        wxWindow* view;
+        wxPoint from, to;
+        bool behindAKey;
+    };
+    Scope* scope = Frame()->GetScope();
+    const Flick flicks[] = {
+        {"first move, on the canvas", m_canvas, InWedge(50), InWedge(130, 285), false},
+        {"first move, on the kaleidoscope", scope, InWedge(80, 100), InWedge(120, 130), false},
+        {"move behind a key, on the canvas", m_canvas, InWedge(50), InWedge(130, 285), true},
+        {"move behind a key, on the kaleidoscope", scope, InWedge(80, 100), InWedge(120, 130),
+         true},
+    };
+    m_canvas->SetPenWidth(6);
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    const auto moveTo = [&](wxWindow* view, wxPoint p) {
+        const wxPoint screen = view->ClientToScreen(p);
+        XTestFakeMotionEvent(display, -1, screen.x, screen.y, 0);
+    };
+    for (const Flick& f : flicks)
+    {
+        SCOPED_TRACE(f.name);
+        Frame()->GetDrawing().Clear();
+        const wxPoint middle((f.from.x + f.to.x) / 2, (f.from.y + f.to.y) / 2);
+        // Where the segment's middle and end lie in each view: in the
+        // canvas's wedge folded from the kaleidoscope, and in the
+        // kaleidoscope wherever a point folds onto the canvas's.
+        const WedgeFold fold(m_canvas->GetSlices(), scope->GetSettings().startAngle, Size, Size);
+        const auto folded = [&](wxPoint p) {
+            const auto at = fold.Fold({double(p.x), double(p.y)});
+            return at ? wxPoint(int(std::lround(at->x)), int(std::lround(at->y))) : wxPoint(-1, -1);
+        };
+        const auto unfolded = [&](wxPoint q) {
+            for (int y = 0; y < Size; ++y)
+                for (int x = 0; x < Size; ++x)
+                    if (folded(wxPoint(x, y)) == q)
+                        return wxPoint(x, y);
+            return wxPoint(-1, -1);
+        };
+        std::vector<std::pair<wxWindow*, wxPoint>> inked;
+        for (const wxPoint p : {f.behindAKey ? f.to : middle, f.to})
+        {
+            const bool onCanvas = f.view == m_canvas;
+            inked.emplace_back(m_canvas, onCanvas ? p : folded(p));
+            inked.emplace_back(scope, onCanvas ? unfolded(p) : p);
+            ASSERT_GE(inked.back().second.x, 0);
+        }
+        // The points that do not show ink on screen, as text.
+        const auto missing = [&] {
+            std::string points;
+            for (const auto& [view, p] : inked)
+            {
+                const wxColour c = test::PixelAt(test::ScreenAsShown(view), p.x, p.y);
+                if (c.Red() < 200 || c.Green() > 90 || c.Blue() > 90)
+                    points += std::string(view == scope ? " kaleidoscope " : " canvas ") +
+                              std::to_string(p.x) + "," + std::to_string(p.y) + " " +
+                              test::Describe(c);
+            }
+            return points;
+        };
+        const auto shown = [&] { return missing().empty(); };
+        ASSERT_FALSE(shown());
+
+        if (f.behindAKey)
+        {
+            test::MouseDown(f.view, f.from);
+            const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+            moveTo(f.view, middle);
+            XTestFakeKeyEvent(display, shift, True, 0);
+            XTestFakeKeyEvent(display, shift, False, 0);
+        }
+        else
+        {
+            test::MouseMove(f.view, f.from + wxPoint(-20, 0));
+            moveTo(f.view, f.from);
+            XTestFakeButtonEvent(display, 1, True, 0);
+        }
+        moveTo(f.view, f.to);
+        XFlush(display);
+        // Well within the time a hand rests.
+        EXPECT_TRUE(test::WaitFor(shown, 1000))
+            << "while the button is held, no ink on screen at" << missing();
+        EXPECT_TRUE(wxGetMouseState().LeftIsDown());
+
+        XTestFakeButtonEvent(display, 1, False, 0);
+        XFlush(display);
+        ASSERT_TRUE(test::WaitFor([&] { return !m_canvas->IsDrawing() && !scope->IsDrawing(); }));
+        EXPECT_TRUE(test::WaitFor(shown)) << "released, no ink on screen at" << missing();
+    }
 }
 
 TEST_F(CanvasTest, DragBeyondTheCircleDrawsOnlyInsideTheDisc)

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using test::Asked;
@@ -341,6 +342,9 @@ public:
         EXPECT_TRUE(test::WaitFor([&] { return KnobOf(slider).left == m_lowest; }));
     }
 
+    // From now on, each step also waits for the wedge to turn to the value.
+    void FollowWedge(Canvas* canvas) { m_canvas = canvas; }
+
     // The knob's left edge at the ends of its travel.
     int Lowest() const { return m_lowest; }
     int Highest() const { return m_highest; }
@@ -392,10 +396,18 @@ private:
             return false;
         }
         m_last = value;
+        if (m_canvas &&
+            !test::WaitFor([&] { return m_canvas->GetStartAngle() == StartAngleFor(value); }))
+        {
+            ADD_FAILURE() << "pointer at " << x << ": the wedge stays at "
+                          << m_canvas->GetStartAngle() << " degrees, not at the value " << value;
+            return false;
+        }
         return true;
     }
 
     wxSlider* m_slider;
+    Canvas* m_canvas = nullptr;
     int m_lowest = 0;
     int m_highest = 0;
     int m_offset = 0;
@@ -418,12 +430,7 @@ TEST_F(SlidersTest, DraggedRotationKnobFollowsThePointerToBothEnds)
     const int right = drag.Highest() + grab - knob.left + PastEnd;
     const int left = grab - PastEnd;
 
-    // A press held still on the knob for a second turns GTK's fine adjustment
-    // on: the first move goes past its drag threshold (8 pixels) at once.
-    const int started = grab + 5 * RotationDrag::Step;
-    const bool following = drag.Press(grab, grab - knob.left) &&
-                           drag.DragTo(grab, started, started - grab) &&
-                           drag.DragTo(started, right);
+    const bool following = drag.Press(grab, grab - knob.left) && drag.DragTo(grab, right);
     EXPECT_EQ(slider->GetValue(), 360);
     EXPECT_TRUE(test::WaitFor([&] {
         return frame->GetSliders()->GetRotationLabel()->GetLabel() == "360" &&
@@ -438,6 +445,97 @@ TEST_F(SlidersTest, DraggedRotationKnobFollowsThePointerToBothEnds)
         return frame->GetSliders()->GetRotationLabel()->GetLabel() == "0" &&
                frame->GetCanvas()->GetStartAngle() == StartAngleFor(0);
     }));
+}
+
+namespace
+{
+
+// Counts the long presses GTK makes out on a slider: a press held still
+// there for about a second, which on GTK's own sliders turns fine
+// adjustment on.
+class LongPressWatch
+{
+public:
+    explicit LongPressWatch(wxSlider* slider)
+        : m_scale(slider->m_scale),
+          m_signal(g_signal_lookup("pressed", GTK_TYPE_GESTURE_LONG_PRESS)),
+          m_hook(g_signal_add_emission_hook(m_signal, 0, &LongPressWatch::Seen, this, nullptr))
+    {
+    }
+    ~LongPressWatch() { g_signal_remove_emission_hook(m_signal, m_hook); }
+    LongPressWatch(const LongPressWatch&) = delete;
+    LongPressWatch& operator=(const LongPressWatch&) = delete;
+
+    int Count() const { return m_count; }
+
+private:
+    static gboolean Seen(GSignalInvocationHint*, guint, const GValue* values, gpointer data)
+    {
+        auto* self = static_cast<LongPressWatch*>(data);
+        auto* gesture = GTK_EVENT_CONTROLLER(g_value_get_object(&values[0]));
+        if (gtk_event_controller_get_widget(gesture) == self->m_scale)
+            ++self->m_count;
+        return TRUE;
+    }
+
+    GtkWidget* m_scale;
+    guint m_signal;
+    gulong m_hook;
+    int m_count = 0;
+};
+
+} // namespace
+
+// Many people press on the knob, pause, and only then drag; on a busy
+// machine a drag begun at once can take as long. Either way the knob
+// follows the pointer 4 pixels at a time from the press to past the right
+// end of the trough, the wedge turns with it on the way, and the value
+// reaches 360.
+TEST_F(SlidersTest, RotationKnobFollowsADragAfterAHeldPressAlsoOnABusyMachine)
+{
+    struct PressCase
+    {
+        const char* name;
+        bool held;
+        bool busy;
+    };
+    const PressCase cases[] = {{"press held still", true, false},
+                               {"press held still, busy machine", true, true},
+                               {"drag at once, busy machine", false, true}};
+    MainWindow* frame = Frame();
+    wxSlider* slider = frame->GetSliders()->GetRotationSlider();
+    for (const PressCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(SetRotationByHand(frame, 0));
+        RotationDrag drag(slider);
+        drag.FollowWedge(frame->GetCanvas());
+        const KnobPlace knob = KnobOf(slider);
+        constexpr int PastEnd = 20;
+        const int grab = knob.left + knob.width / 2;
+        const int right = drag.Highest() + grab - knob.left + PastEnd;
+
+        std::optional<test::CpuBurner> busy;
+        if (c.busy)
+            busy.emplace();
+        const LongPressWatch longPresses(slider);
+        if (drag.Press(grab, grab - knob.left))
+        {
+            if (c.held)
+            {
+                EXPECT_TRUE(test::WaitFor([&] { return longPresses.Count() > 0; }, 4000))
+                    << "GTK made out no long press";
+            }
+            drag.DragTo(grab, right, 2 * RotationDrag::Step);
+        }
+        EXPECT_EQ(slider->GetValue(), 360);
+        test::MouseUp(slider, wxPoint(right, drag.Row()));
+        busy.reset();
+        EXPECT_TRUE(test::WaitFor([&] {
+            return frame->GetSliders()->GetRotationLabel()->GetLabel() == "360" &&
+                   frame->GetCanvas()->GetStartAngle() == StartAngleFor(360);
+        }));
+    }
 }
 
 // A press on the trough beside the knob puts the knob's middle under the

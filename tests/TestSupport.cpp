@@ -110,6 +110,11 @@ std::vector<std::string> Listing(const std::string& dir)
 wxImage Screenshot(wxWindow* window)
 {
     window->Update();
+    return ScreenAsShown(window);
+}
+
+wxImage ScreenAsShown(wxWindow* window)
+{
     const wxSize size = window->GetClientSize();
     wxBitmap shot(size.x, size.y, 24);
     wxClientDC from(window);
@@ -177,6 +182,24 @@ void Drag(wxWindow* window, wxPoint from, wxPoint to, int steps)
         MouseMove(window, p);
     }
     MouseUp(window, to);
+}
+
+CpuBurner::CpuBurner()
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < cores; ++i)
+        m_threads.emplace_back([this] {
+            volatile unsigned long spin = 0;
+            while (!m_stop.load(std::memory_order_relaxed))
+                spin = spin + 1;
+        });
+}
+
+CpuBurner::~CpuBurner()
+{
+    m_stop = true;
+    for (std::thread& thread : m_threads)
+        thread.join();
 }
 
 TempDir::TempDir()

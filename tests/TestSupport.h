@@ -16,8 +16,10 @@
 #include <wx/image.h>
 #include <wx/toplevel.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class MainWindow;
@@ -50,6 +52,9 @@ wxBitmap Snapshot(const wxBitmap& bitmap);
 
 // What the window shows on screen right now, read back from the X server.
 wxImage Screenshot(wxWindow* window);
+// The same without having the window paint what it has waiting first: what
+// the screen shows by itself, at the toolkit's own pace.
+wxImage ScreenAsShown(wxWindow* window);
 
 // The real main window, shown and laid out; destroyed by the caller with
 // Close(true) or Destroy. Its start-up splash is answered with
@@ -84,6 +89,21 @@ template <class T> std::vector<T*> OpenWindows()
             open.push_back(t);
     return open;
 }
+
+// Keeps every core of the machine busy while it lives, as other programs do
+// on a loaded desktop: the program under test then gets its turns late.
+class CpuBurner
+{
+public:
+    CpuBurner();
+    ~CpuBurner();
+    CpuBurner(const CpuBurner&) = delete;
+    CpuBurner& operator=(const CpuBurner&) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
 
 // A temporary folder of its own for a test's files, removed at destruction.
 class TempDir

@@ -5,6 +5,7 @@
 #include "graphics/Context.h"
 #include "graphics/Matrix.h"
 #include "graphics/Path.h"
+#include "widgets/GtkWorkarounds.h"
 #include "widgets/PaintBackground.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ Canvas::Canvas(wxWindow* parent, wxWindowID id, Drawing& drawing, const wxPoint&
     SetOwnForegroundColour(GetForegroundColour());
     Bind(wxEVT_PAINT, &Canvas::OnPaint, this);
     Bind(wxEVT_MOTION, &Canvas::OnMotion, this);
+    gtk_workarounds::HearEveryMove(*this);
     Bind(wxEVT_LEFT_DOWN, &Canvas::OnLeftDown, this);
     // A press soon after another one and close to it comes as a double
     // click, and the toolkit then sends no press of its own: it is a press
@@ -104,7 +106,7 @@ void Canvas::OnLeftDown(wxMouseEvent& event)
     // A press can come while we still hold the capture (a release that went
     // astray); capturing again would nest the capture.
     if (!HasCapture())
-        CaptureMouse();
+        gtk_workarounds::CaptureEveryMove(*this);
 }
 
 void Canvas::OnMotion(wxMouseEvent& event)

@@ -5,6 +5,7 @@
 #include "graphics/Context.h"
 #include "graphics/Matrix.h"
 #include "graphics/Path.h"
+#include "widgets/GtkWorkarounds.h"
 #include "widgets/PaintBackground.h"
 
 #include <wx/bitmap.h>
@@ -51,6 +52,7 @@ void Scope::DrawInto(Drawing& drawing, std::function<ScopePen::Pen()> pen)
     // all the same.
     Bind(wxEVT_LEFT_DCLICK, &Scope::OnLeftDown, this);
     Bind(wxEVT_MOTION, &Scope::OnMotion, this);
+    gtk_workarounds::HearEveryMove(*this);
     Bind(wxEVT_LEFT_UP, &Scope::OnLeftUp, this);
     // Another window or a dialog can take the mouse mid-stroke; the toolkit
     // insists that a window holding the capture handles this.
@@ -74,7 +76,7 @@ void Scope::OnLeftDown(wxMouseEvent& event)
     // A press can come while we still hold the capture (a release that went
     // astray); capturing again would nest the capture.
     if (!HasCapture())
-        CaptureMouse();
+        gtk_workarounds::CaptureEveryMove(*this);
 }
 
 void Scope::OnMotion(wxMouseEvent& event)

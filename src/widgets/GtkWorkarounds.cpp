@@ -22,6 +22,45 @@ void gtk_workarounds::SettleOwnSize(wxWindow& window)
     G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
+namespace
+{
+// Asks for every move on the window the toolkit's mouse events come through.
+void DropMotionHints(wxWindow& window)
+{
+    if (GdkWindow* drawn = window.GTKGetDrawingWindow())
+        gdk_window_set_events(
+            drawn, GdkEventMask(gdk_window_get_events(drawn) & ~GDK_POINTER_MOTION_HINT_MASK));
+}
+
+void OnRealized(GtkWidget*, wxWindow* window)
+{
+    DropMotionHints(*window);
+}
+} // namespace
+
+void gtk_workarounds::HearEveryMove(wxWindow& window)
+{
+    // The window's own events decide what a press's grab of the mouse
+    // hears until the capture's grab takes over.
+    GtkWidget* widget = window.GetHandle();
+    if (gtk_widget_get_realized(widget))
+        DropMotionHints(window);
+    g_signal_connect_after(widget, "realize", G_CALLBACK(OnRealized), &window);
+}
+
+void gtk_workarounds::CaptureEveryMove(wxWindow& window)
+{
+    window.CaptureMouse();
+    // The toolkit grabs the mouse asking for hints. Grabbed again, on the
+    // same window, through the seat, which asks for every move; the
+    // toolkit's release of the capture ends this grab as it would have
+    // ended its own.
+    GdkWindow* drawn = window.GTKGetDrawingWindow();
+    if (drawn && gdk_window_is_visible(drawn))
+        gdk_seat_grab(gdk_display_get_default_seat(gdk_window_get_display(drawn)), drawn,
+                      GDK_SEAT_CAPABILITY_POINTER, FALSE, nullptr, nullptr, nullptr, nullptr);
+}
+
 gtk_workarounds::FrameTick::FrameTick(wxWindow& window, std::function<bool()> onFrame)
     : m_window(window), m_onFrame(std::move(onFrame))
 {

@@ -32,6 +32,19 @@ void MarkModal(wxTopLevelWindow& window);
 // (sizers place them).
 void SettleOwnSize(wxWindow& window);
 
+// Has window hear of every move of the mouse: over it, and anywhere while it
+// holds the capture. The toolkit asks GTK for mere hints of motion there, and
+// GTK then drops a move that the X server made before the program last asked
+// where the pointer is, though the toolkit throws that answer away. Whenever
+// the program is a moment behind the hand, a move goes missing until the next
+// one comes: a quick first move after a press, right as the hand came in, or
+// the last one before the hand rests; and while the button is held still, no
+// next one comes. Call once, when the window is made.
+void HearEveryMove(wxWindow& window);
+// Captures the mouse for window (as wxWindow::CaptureMouse, which it calls),
+// and goes on hearing every move while it holds the capture.
+void CaptureEveryMove(wxWindow& window);
+
 // Runs a callback when the screen is about to show its next frame, just
 // before the window is painted in it. The toolkit has timers and idle events
 // only: a timer beats against the screen's refresh (two rebuilds in one

@@ -71,10 +71,39 @@ struct QuietSlider::Signals
         return TRUE;
     }
 
+    // GTK's long press on a range: a press held still on the knob for about
+    // a second. GTK answers it by turning on its fine adjustment, which
+    // moves the knob at a quarter of the pointer's pace and holds it on the
+    // marks; yet many people press, pause and only then drag. So the range
+    // of a quiet slider never hears of it: its handler goes before it runs,
+    // once and for all. Shift still turns fine adjustment on.
+    //
+    // The long press is GTK's own gesture inside the range, out of reach
+    // until it fires; hence a hook on the gesture's signal, which runs
+    // before any handler of it.
+    static gboolean LongPressed(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
+    {
+        if (count < 1 || !G_VALUE_HOLDS_OBJECT(&values[0]))
+            return TRUE;
+        auto* gesture = GTK_EVENT_CONTROLLER(g_value_get_object(&values[0]));
+        GtkWidget* scale = gtk_event_controller_get_widget(gesture);
+        if (scale && g_object_get_qdata(G_OBJECT(scale), Quark()))
+            g_signal_handlers_disconnect_matched(gesture, G_SIGNAL_MATCH_DATA, 0, 0, nullptr,
+                                                 nullptr, scale);
+        return TRUE; // for every long press to come
+    }
+
+    // Marks the scale of a quiet slider.
+    static GQuark Quark()
+    {
+        static const GQuark quark = g_quark_from_static_string("mandoro-quiet-slider");
+        return quark;
+    }
+
     // The value under the pointer when GTK moves the knob with the mouse:
     // as the pointer moves in a drag, or when a press beside the knob moves
     // the knob's middle under the pointer before the drag. Fine adjustment
-    // (Shift or a long press) and touch are left to GTK.
+    // (Shift) and touch are left to GTK.
     static bool ValueUnderPointer(QuietSlider* self, const GdkEvent* event, double* value)
     {
         GtkWidget* scale = self->m_scale;
@@ -126,10 +155,17 @@ QuietSlider::QuietSlider(wxWindow* parent, int value, int minimum, int maximum, 
     g_signal_connect(m_scale, "style-updated", G_CALLBACK(Signals::StyleUpdated), this);
     g_signal_connect(m_scale, "button-press-event", G_CALLBACK(Signals::Pressed), this);
     g_signal_connect(m_scale, "change-value", G_CALLBACK(Signals::ChangeValue), this);
+
+    g_object_set_qdata(G_OBJECT(m_scale), Signals::Quark(), this);
+    // The range made its long press gesture: the signal is known by now.
+    static const gulong longPressHook [[maybe_unused]] =
+        g_signal_add_emission_hook(g_signal_lookup("pressed", GTK_TYPE_GESTURE_LONG_PRESS), 0,
+                                   Signals::LongPressed, nullptr, nullptr);
 }
 
 QuietSlider::~QuietSlider()
 {
+    g_object_set_qdata(G_OBJECT(m_scale), Signals::Quark(), nullptr);
     g_signal_handlers_disconnect_by_data(m_scale, this);
 }
 

@@ -19,8 +19,10 @@
 // apart on the Rotation slider are 5 pixels apart: the knob would stick to
 // them, lag and jump back. So a drag gets the value that puts the knob under
 // the pointer, worked out from the same map; the marks are still drawn, the
-// keyboard still stops on them, and GTK's fine adjustment (Shift or a long
-// press on the knob) is left as GTK makes it.
+// keyboard still stops on them, and GTK's fine adjustment with Shift is left
+// as GTK makes it. A press held still on the knob before the drag does not
+// turn it on, as it does on GTK's own sliders: the knob would creep at a
+// quarter of the pointer's pace and stick to the marks.
 class QuietSlider : public wxSlider
 {
 public:

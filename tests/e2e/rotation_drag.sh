@@ -4,6 +4,8 @@
 # button held, as a user does: its knob stays under the pointer all the way
 # (it does not stick to the marks under the trough), and past either end of
 # the trough the label shows what the End and Home keys give, 360 and 0.
+# The same after a press held still on the knob before the drag, as many
+# people do, and the wedge turns with the knob on the way.
 source "$(dirname "$0")/lib.sh"
 
 # A row of the slider that crosses the knob's round head above the trough
@@ -80,11 +82,7 @@ log "knob travels from column $LOWEST to $HIGHEST"
 
 log "dragged to the right, $STEP pixels at a time, past the end"
 press_at "$MAIN" "$LOWEST" "$TROUGH_ROW"
-# A press held still on the knob for a second turns GTK's fine adjustment
-# on, and these checks take their time: the first move goes past GTK's
-# drag threshold (8 pixels) at once, which rules that out.
-drag_knob_to "$LOWEST" $((LOWEST + 10)) 10
-drag_knob_to $((LOWEST + 10)) $((HIGHEST + PAST_END)) "$STEP"
+drag_knob_to "$LOWEST" $((HIGHEST + PAST_END)) "$STEP"
 wait_until "$E2E_TIMEOUT" region_same_as "$label360" "$MAIN" "${ROTATION_LABEL[@]}" ||
     fail "dragged past the right end: the label does not show what End gives (360)"
 
@@ -94,4 +92,24 @@ wait_until "$E2E_TIMEOUT" region_same_as "$label0" "$MAIN" "${ROTATION_LABEL[@]}
     fail "dragged past the left end: the label does not show 0"
 xdotool mouseup 1
 wait_until "$E2E_TIMEOUT" knob_near "$LOWEST" || fail "released: the knob left the start"
+
+log "pressed on the knob and held still, then dragged to the right past the end"
+wedge0="$E2E_TMP/wedge-0.png"
+grab "$MAIN" "$CANVAS_X" "$CANVAS_Y" "$PICTURE_SIZE" "$PICTURE_SIZE" "$wedge0"
+press_at "$MAIN" "$LOWEST" "$TROUGH_ROW"
+# The hand rests on the knob for a while before it moves: longer than GTK
+# takes to make out a long press, which turns on its fine adjustment on its
+# own sliders.
+sleep 1.5
+MIDDLE=$(((LOWEST + HIGHEST) / 2))
+drag_knob_to "$LOWEST" "$MIDDLE" "$STEP"
+wait_until "$E2E_TIMEOUT" region_changes_from "$wedge0" "$MAIN" "$CANVAS_X" "$CANVAS_Y" \
+    "$PICTURE_SIZE" "$PICTURE_SIZE" || fail "held, then dragged half way: the wedge did not turn"
+drag_knob_to "$MIDDLE" $((HIGHEST + PAST_END)) "$STEP"
+wait_until "$E2E_TIMEOUT" region_same_as "$label360" "$MAIN" "${ROTATION_LABEL[@]}" ||
+    fail "held, then dragged past the right end: the label does not show 360"
+# A whole turn shows the wedge where it started.
+wait_until "$E2E_TIMEOUT" region_same_as "$wedge0" "$MAIN" "$CANVAS_X" "$CANVAS_Y" \
+    "$PICTURE_SIZE" "$PICTURE_SIZE" || fail "held, then dragged to 360: the wedge is not back at its start"
+xdotool mouseup 1
 log "passed"
