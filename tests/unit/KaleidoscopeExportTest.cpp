@@ -18,10 +18,12 @@
 #include <wx/mstream.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -569,5 +571,141 @@ TEST(KaleidoscopeExportVectors, WriteTheWedgeOnce)
              at = text.find(c.imageMark, at + 1))
             ++images;
         EXPECT_EQ(images, c.picture ? 1u : 0u);
+    }
+}
+
+namespace
+{
+constexpr graphics::Argb Ink = 0xFF204080;
+
+// A drawing all of one colour inside the circle: a picture of that colour,
+// or the whole canvas under one dot of ink.
+std::unique_ptr<Drawing> SolidDrawing(bool picture)
+{
+    auto drawing = std::make_unique<Drawing>(DrawingSize);
+    if (picture)
+    {
+        graphics::Image solid(DrawingSize, DrawingSize);
+        graphics::Context(solid).Clear(Ink);
+        drawing->SetPicture(std::move(solid));
+    }
+    else
+    {
+        drawing->BeginStroke(2.0f * DrawingSize, Ink, {150, 150});
+        drawing->EndStroke();
+    }
+    return drawing;
+}
+
+// The pixels inside the view's circle, two pixels clear of its rim, that
+// are not the ink's colour within a few levels: what a seam between two
+// slices lets through.
+struct Seams
+{
+    long count = 0;
+    std::string first;
+};
+
+Seams SeamsIn(const wxImage& image)
+{
+    Seams seams;
+    const int size = image.GetWidth();
+    const double k = double(size) / DrawingSize;
+    const double c = (1 + (DrawingSize - 3) / 2.0) * k, r = (DrawingSize - 3) / 2.0 * k - 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const double dx = x + 0.5 - c, dy = y + 0.5 - c;
+            if (dx * dx + dy * dy > r * r)
+                continue;
+            const std::uint32_t p = PixelOf(image, x, y);
+            if (ChannelDifference(p, Ink) <= 4)
+                continue;
+            if (seams.count++ == 0)
+            {
+                char text[96];
+                std::snprintf(text, sizeof text, "(%d, %d), radius %.1f: %08X", x, y,
+                              std::hypot(dx, dy), unsigned(p));
+                seams.first = text;
+            }
+        }
+    return seams;
+}
+} // namespace
+
+// Where two copies of the wedge meet, nothing shows but what they hold: on a
+// drawing of one colour every pixel inside the circle is that colour, at
+// every slice count, on and off the rotations that put an edge on a mirror
+// line (200 does at every count), in the pixels and as the vectors'
+// renderers draw them.
+class KaleidoscopeExportSeams : public ::testing::Test
+{
+protected:
+    struct Case
+    {
+        KaleidoscopeExport::Format format;
+        int size;
+        bool picture;
+        // The Rotation slider's degrees.
+        std::vector<int> rotations;
+    };
+
+    static void ExpectNoSeams(const std::vector<Case>& cases, int slices)
+    {
+        TemporaryFolder folder;
+        for (const Case& c : cases)
+        {
+            const auto drawing = SolidDrawing(c.picture);
+            for (const int rotation : c.rotations)
+            {
+                const std::string type =
+                    KaleidoscopeExport::Types()[size_t(c.format)].name.utf8_string();
+                SCOPED_TRACE(testing::Message() << type << " at " << c.size << " px, "
+                                                << (c.picture ? "a picture, " : "ink, ") << slices
+                                                << " slices, rotation " << rotation);
+                KaleidoscopeExport::Options options;
+                options.size = c.size;
+                options.format = c.format;
+                Bytes bytes;
+                std::string error;
+                const ScopeSettings settings = Settings(slices, (rotation + 270) % 360);
+                ASSERT_EQ(
+                    KaleidoscopeExport::Encode(*drawing, settings, options, nullptr, bytes, error),
+                    KaleidoscopeExport::Result::Saved)
+                    << error;
+                const wxImage image = ReadBack(bytes, c.format, c.size, false, folder);
+                ASSERT_TRUE(image.IsOk());
+                const Seams seams = SeamsIn(image);
+                EXPECT_EQ(seams.count, 0) << "first: " << seams.first;
+            }
+        }
+    }
+};
+
+// The pixels are cheap: several rotations, at the view's size and larger.
+TEST_F(KaleidoscopeExportSeams, NoneInThePixels)
+{
+    using Format = KaleidoscopeExport::Format;
+    const std::vector<int> rotations = {0, 45, 90, 200, 251, 333};
+    for (const int slices : SliceRenderer::SliceCounts)
+        ExpectNoSeams({{Format::Png, 300, true, rotations},
+                       {Format::Png, 1200, true, rotations},
+                       {Format::Png, 1200, false, {200, 251}}},
+                      slices);
+}
+
+// The renderers of the vectors are not: at each count one rotation on a
+// mirror line and one off it, a picture in one format and ink in the other.
+TEST_F(KaleidoscopeExportSeams, NoneInTheVectors)
+{
+    using Format = KaleidoscopeExport::Format;
+    for (const int slices : SliceRenderer::SliceCounts)
+    {
+        const bool picture = slices % 4 == 0;
+        ExpectNoSeams({{Format::Svg, 600, picture, {200}},
+                       {Format::Svg, 600, !picture, {slices * 7 % 360}},
+                       {Format::Pdf, 600, !picture, {270}},
+                       {Format::Pdf, 600, picture, {slices * 11 % 360}}},
+                      slices);
     }
 }
