@@ -302,7 +302,7 @@ bool Svg(const Drawing& drawing, const ScopeSettings& settings, int size, bool t
     // the group's children one by one through the smoothed edge of the clip,
     // and the background under each stroke would show along every seam.
     svg += "<g id=\"slice\" clip-path=\"url(#wedge)\" style=\"isolation:isolate\">\n";
-    if (const graphics::Image* picture = drawing.Picture())
+    if (const graphics::Image* picture = drawing.SharpestPicture())
     {
         std::vector<unsigned char> png;
         if (!export_encoders::Png(
@@ -354,7 +354,7 @@ bool Pdf(const Drawing& drawing, const ScopeSettings& settings, int size, bool t
     const Scene scene = SceneOf(drawing, settings, size);
     const std::string d = Num(scene.units);
     const double page = size * PointsPerPixel;
-    const graphics::Image* picture = drawing.Picture();
+    const graphics::Image* picture = drawing.SharpestPicture();
 
     // The wedge: clipped, its background, its strokes.
     std::string slice;

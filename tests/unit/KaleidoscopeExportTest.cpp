@@ -14,6 +14,7 @@
 
 #include <webp/decode.h>
 
+#include <wx/base64.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -707,5 +709,131 @@ TEST_F(KaleidoscopeExportSeams, NoneInTheVectors)
                        {Format::Pdf, 600, !picture, {270}},
                        {Format::Pdf, 600, picture, {slices * 11 % 360}}},
                       slices);
+    }
+}
+
+namespace
+{
+// A picture whose detail only its own pixels hold: diagonal stripes three
+// pixels wide, which its copy at the drawing's size cannot show.
+graphics::Image Stripes(int size)
+{
+    graphics::Image image(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.Row(y)[x] = (x + 2 * y) / 3 % 2 ? 0xFFF0D060 : 0xFF303090;
+    image.MarkDirty();
+    return image;
+}
+
+// The picture at the drawing's size, each pixel the nearest of the large
+// one's, as an opened picture is made.
+graphics::Image Nearest(const graphics::Image& large, int size)
+{
+    graphics::Image image(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.Row(y)[x] = large.Row(y * large.Height() / size)[x * large.Width() / size];
+    image.MarkDirty();
+    return image;
+}
+
+// The pictures a PDF holds, as pdfimages lists them: one line for each
+// time one is drawn, "width height object".
+std::vector<std::string> PdfImages(const Bytes& bytes, const TemporaryFolder& folder)
+{
+    const std::string in = folder.File("images.pdf");
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const std::string list = folder.File("images.txt");
+    std::vector<std::string> images;
+    if (std::system(("pdfimages -list '" + in + "' > '" + list + "'").c_str()) != 0)
+        return images;
+    std::istringstream lines(ReadFile(list));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        // page num type width height color comp bpc enc interp object ...
+        std::istringstream fields(line);
+        std::string page, num, type, width, height, color, comp, bpc, enc, interp, object;
+        if (fields >> page >> num >> type >> width >> height >> color >> comp >> bpc >> enc >>
+                interp >> object &&
+            type == "image")
+            images.push_back(width + ' ' + height + ' ' + object);
+    }
+    return images;
+}
+
+// The pictures an SVG holds inline, each decoded.
+std::vector<wxImage> SvgImages(const Bytes& bytes)
+{
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string mark = "data:image/png;base64,";
+    std::vector<wxImage> images;
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+    {
+        const size_t from = at + mark.size();
+        const wxMemoryBuffer png = wxBase64Decode(text.substr(from, text.find('"', from) - from));
+        images.push_back(
+            Decoded(Bytes(static_cast<const unsigned char*>(png.GetData()),
+                          static_cast<const unsigned char*>(png.GetData()) + png.GetDataLen()),
+                    wxBITMAP_TYPE_PNG));
+    }
+    return images;
+}
+} // namespace
+
+// An opened picture is kept at up to 2400 pixels beside its copy at the
+// drawing's size. The vectors hold it once at those pixels, so that drawn
+// at 2400 they are as sharp as the pixels exported at that size.
+TEST(KaleidoscopeExportVectors, HoldThePictureAtItsOwnPixels)
+{
+    using Format = KaleidoscopeExport::Format;
+    constexpr int Large = 2400;
+    Drawing drawing(DrawingSize);
+    const graphics::Image stripes = Stripes(Large);
+    drawing.SetPicture(Nearest(stripes, DrawingSize), Stripes(Large));
+    DrawStrokes(drawing, 6);
+    const ScopeSettings settings = Settings(6, 250);
+    const graphics::Image pixels = KaleidoscopeExport::Render(drawing, settings, Large, false);
+    TemporaryFolder folder;
+    for (const Format format : {Format::Svg, Format::Pdf})
+    {
+        const std::string type = KaleidoscopeExport::Types()[size_t(format)].name.utf8_string();
+        SCOPED_TRACE(type);
+        KaleidoscopeExport::Options options;
+        options.size = Large;
+        options.format = format;
+        Bytes bytes;
+        std::string error;
+        ASSERT_EQ(KaleidoscopeExport::Encode(drawing, settings, options, nullptr, bytes, error),
+                  KaleidoscopeExport::Result::Saved)
+            << error;
+        if (format == Format::Svg)
+        {
+            const std::vector<wxImage> images = SvgImages(bytes);
+            ASSERT_EQ(images.size(), 1u);
+            ASSERT_TRUE(images[0].IsOk());
+            EXPECT_EQ(images[0].GetWidth(), Large);
+            EXPECT_EQ(images[0].GetHeight(), Large);
+        }
+        else
+        {
+            const std::vector<std::string> images = PdfImages(bytes, folder);
+            ASSERT_FALSE(images.empty());
+            // However often it is drawn, one picture.
+            for (const std::string& image : images)
+                EXPECT_EQ(image, images[0]);
+            EXPECT_EQ(images[0].substr(0, images[0].rfind(' ')), "2400 2400");
+        }
+        // Sharp: the stripes where the pixels have them, but for their edges,
+        // which the renderers sample otherwise in the turned slices (poppler
+        // takes the nearest pixel): measured 2 % of the pixels beyond 64
+        // levels for SVG, 9 % for PDF. Drawn from the picture at the
+        // drawing's size, the stripes are lost: 34 % and 44 %.
+        const wxImage drawn = ReadBack(bytes, format, Large, false, folder);
+        ASSERT_TRUE(drawn.IsOk());
+        const Difference d = Compare(Premultiplied(drawn), pixels, 64);
+        EXPECT_LE(d.share, format == Format::Svg ? 0.025 : 0.15) << "first beyond: " << d.first;
     }
 }
