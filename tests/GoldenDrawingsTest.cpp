@@ -14,9 +14,9 @@
 #include "canvas/Canvas.h"
 #include "drawing/BackgroundPicture.h"
 #include "drawing/Drawing.h"
+#include "files/PictureFile.h"
 #include "graphics/Argb.h"
 #include "graphics/Image.h"
-#include "files/PictureFile.h"
 #include "kaleidoscope/Scope.h"
 #include "kaleidoscope/SliceRenderer.h"
 
@@ -165,29 +165,29 @@ const std::uint64_t Expected[][4] = {
      0xe3d8b17c3e581643ull}, // border_colour
     {0x1746b84b2dc4b6a2ull, 0x9e4c4c52ab092da9ull, 0xd263268ecfaac873ull,
      0x964e0e049486070cull}, // black_border_on_black
-    {0x01ed9d94a365d09dull, 0xfa9f786fef6a4475ull, 0x22bd4c47946851cdull,
+    {0x01ed9d94a365d09dull, 0xa2b82fd9e2a37d5dull, 0x22bd4c47946851cdull,
      0xa2e2b82988520759ull}, // picture
     {0x82bd4737c83aa441ull, 0x06f2a99ee6a5c747ull, 0xe4d9e17f93cc3faeull,
      0xd14eefdbad570200ull}, // picture_strokes_undone
-    {0xbb1af268f79b2894ull, 0x3ed87534537aeea9ull, 0x42b6822c9911daa8ull,
+    {0xbb1af268f79b2894ull, 0xa3940c73fceb9c3dull, 0x42b6822c9911daa8ull,
      0x94026b91cc5fe5f1ull}, // picture_on_colour
     {0x771af45d0657e8e7ull, 0x18b59a0fa546ffc1ull, 0x2962418a3406e075ull,
      0xff120517255aa16full}, // 4_slices_at_0
-    {0xdd37db4350e7e1f6ull, 0x6b9e551fde2113e9ull, 0xbc814c904437dc4aull,
+    {0xdd37db4350e7e1f6ull, 0x9d90c2e69b2cba59ull, 0xbc814c904437dc4aull,
      0x0af25377ce6d044bull}, // 4_slices_at_173_picture
-    {0x771af45d0657e8e7ull, 0x0ebdedb449df958aull, 0x3423386103203549ull,
+    {0x771af45d0657e8e7ull, 0x7d6b2a37d4c36521ull, 0xfdb99e3a9c8c6f6eull,
      0x632bd4058405240full}, // 6_slices_at_1
-    {0xdd37db4350e7e1f6ull, 0x8a1aaea21a5d5277ull, 0xa466f8995f26531aull,
+    {0xdd37db4350e7e1f6ull, 0x09bcf01d9c798eaeull, 0xa466f8995f26531aull,
      0xff9b4643e8a3a8eaull}, // 6_slices_at_174_picture
-    {0x771af45d0657e8e7ull, 0xe206a62c52fc7ea9ull, 0x8ed7939c6b743d3eull,
+    {0x771af45d0657e8e7ull, 0x08bb843eb46dcf4dull, 0x156f9d7e6f6ba72aull,
      0xd5184de118e556aeull}, // 8_slices_at_89
-    {0xdd37db4350e7e1f6ull, 0xe2a0674e1c5ea375ull, 0xbe7a6c1460df5b45ull,
+    {0xdd37db4350e7e1f6ull, 0x07f45ed12694946dull, 0xbe7a6c1460df5b45ull,
      0xf0b6ec3bea5cef5dull}, // 8_slices_at_262_picture
     {0x771af45d0657e8e7ull, 0xed1f52457388058full, 0x797fdd509aa3a480ull,
      0x2da461dd9a7b6fefull}, // 10_slices_at_90
     {0xdd37db4350e7e1f6ull, 0xbc421ca05f3bbb19ull, 0x40f6e5cbaa973ea3ull,
      0x14ac837deadb4711ull}, // 10_slices_at_263_picture
-    {0x771af45d0657e8e7ull, 0x63438ede04731339ull, 0x792a2f4d12685ec6ull,
+    {0x771af45d0657e8e7ull, 0xf4da0e474ba800edull, 0x931049ac91c23b9aull,
      0xd7bb574bfdcdff52ull}, // 12_slices_at_135
     {0xdd37db4350e7e1f6ull, 0x07d4d9ec19f73159ull, 0x50997e05a4aee63full,
      0xbe88414536b79ebbull}, // 12_slices_at_308_picture
@@ -205,15 +205,15 @@ const std::uint64_t Expected[][4] = {
      0xdc125f690124aebdull}, // 20_slices_at_84_picture
     {0x771af45d0657e8e7ull, 0x02b1f206bbc52795ull, 0xb3e2224beb3cb752ull,
      0xd50ee4b7ca4485b0ull}, // 24_slices_at_300
-    {0xdd37db4350e7e1f6ull, 0xba3127ce21a89ea9ull, 0xf682352442dc635cull,
+    {0xdd37db4350e7e1f6ull, 0xd53751530945e421ull, 0x7920289db6d84918ull,
      0xb1400d63b7bdb866ull}, // 24_slices_at_113_picture
     {0x771af45d0657e8e7ull, 0x72d8f1ccf8fcff5full, 0xc1a94871f1d28620ull,
      0x15db69b6815a49b0ull}, // 30_slices_at_359
-    {0xdd37db4350e7e1f6ull, 0x74ccdb75fd4933d5ull, 0x15a2a281eacfb3eeull,
+    {0xdd37db4350e7e1f6ull, 0x94c4532b3f2d957dull, 0x4e64b482c6afb94aull,
      0x0089c48dcf851a83ull}, // 30_slices_at_172_picture
     {0x771af45d0657e8e7ull, 0x0077265db200f0b5ull, 0x8c529a1ccec90ddfull,
      0xe3861a9d74a08187ull}, // 36_slices_at_7
-    {0xdd37db4350e7e1f6ull, 0xa4bc20f38eb46f6dull, 0xb535fc33f4c723b9ull,
+    {0xdd37db4350e7e1f6ull, 0x4f2771e97ca575adull, 0xda6defd7a5db91e5ull,
      0x7151422757f1316bull}, // 36_slices_at_180_picture
 };
 

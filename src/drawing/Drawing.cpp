@@ -195,6 +195,15 @@ void Drawing::SetPicture(graphics::Image picture, graphics::Image large)
     Notify(Change::Replaced);
 }
 
+const graphics::Image* Drawing::SharpestPicture() const
+{
+    if (m_picture && m_largePicture &&
+        double(m_largePicture->Width()) * m_largePicture->Height() >
+            double(m_picture->Width()) * m_picture->Height())
+        return m_largePicture.get();
+    return m_picture.get();
+}
+
 void Drawing::BeginStroke(float width, graphics::Argb color, Point at)
 {
     const bool hadStroke = !m_strokes.empty();

@@ -107,6 +107,10 @@ public:
     bool HasPicture() const { return m_picture != nullptr; }
     // The picture under the strokes, opaque; null without one.
     const graphics::Image* Picture() const { return m_picture.get(); }
+    // The same picture at the most pixels the drawing keeps, for outputs that
+    // stretch it themselves: the large copy where it has more pixels than
+    // Picture() (it may have other proportions), else Picture().
+    const graphics::Image* SharpestPicture() const;
 
     // A stroke of the pen's width and colour, starting with a dot at the
     // point. The last stroke before it stays for good; a hidden one is

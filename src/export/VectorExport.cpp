@@ -159,18 +159,37 @@ Scene SceneOf(const Drawing& drawing, const ScopeSettings& settings, int size)
         for (const Matrix& pair : pairs)
             scene.placements.push_back(pair * mirror);
 
-    // Each wedge reaches a pixel of the export past its edges on the rim:
-    // renderers smooth every clip's edge, and two neighbours each half
-    // covering the pixels of their seam would let the white under them
-    // show through as a hairline. Mirrored neighbours hold the same content
-    // at their seam, so the overlap changes nothing else.
-    const double overlap = 2.0 / size;
-    const double start = settings.startAngle * Pi / 180 - overlap;
-    const double end = (settings.startAngle + 360.0 / settings.sliceCount) * Pi / 180 + overlap;
+    // Each wedge reaches a pixel and a half of the export past its edges,
+    // as far from the centre as on the rim. Renderers smooth each clip's
+    // edge on their own and lay the wedge's content through it layer by
+    // layer: two neighbours that each half cover a pixel of their seam let
+    // the white under them, and the background under each stroke, through
+    // as a hairline. Overlapping so, whichever is laid last covers every
+    // pixel of the seam whole; mirrored neighbours hold the same content at
+    // their seam, so the overlap changes nothing else. The edges stay
+    // parallel to the wedge's, so its tip lies a little behind the centre.
+    const double reach = 1.5 * d / size;
+    const double sweep = 2 * Pi / settings.sliceCount;
+    const double start = settings.startAngle * Pi / 180;
+    const double end = start + sweep;
+    const double middle = start + sweep / 2;
+    const double back = reach / std::sin(sweep / 2);
     const double c = d / 2;
-    MoveTo(scene.wedge, c, c);
-    LineTo(scene.wedge, c + c * std::cos(start), c + c * std::sin(start));
-    ArcTo(scene.wedge, c, c, c, start, end);
+    const double tipX = c - back * std::cos(middle), tipY = c - back * std::sin(middle);
+    // Where an edge from the tip meets the circle a little past the rim,
+    // as an angle about the centre.
+    const double rim = c + reach;
+    const auto meets = [&](double angle) {
+        const double along = back * std::cos(angle - middle);
+        const double t = along + std::sqrt(along * along - back * back + rim * rim);
+        return std::atan2(tipY + t * std::sin(angle) - c, tipX + t * std::cos(angle) - c);
+    };
+    double from = meets(start), to = meets(end);
+    while (to < from)
+        to += 2 * Pi;
+    MoveTo(scene.wedge, tipX, tipY);
+    LineTo(scene.wedge, c + rim * std::cos(from), c + rim * std::sin(from));
+    ArcTo(scene.wedge, c, c, rim, from, to);
     Close(scene.wedge);
 
     // The kaleidoscope view's circle: the ellipse in the box (1, 1, d - 3,
@@ -284,8 +303,11 @@ bool Svg(const Drawing& drawing, const ScopeSettings& settings, int size, bool t
     svg += "<clipPath id=\"wedge\"><path d=\"" + SvgPath(scene.wedge) + "\"/></clipPath>\n";
     if (transparentOutside)
         svg += "<clipPath id=\"circle\"><path d=\"" + SvgPath(scene.circle) + "\"/></clipPath>\n";
-    svg += "<g id=\"slice\" clip-path=\"url(#wedge)\">\n";
-    if (const graphics::Image* picture = drawing.Picture())
+    // Laid as one picture through the clip: a renderer may otherwise lay
+    // the group's children one by one through the smoothed edge of the clip,
+    // and the background under each stroke would show along every seam.
+    svg += "<g id=\"slice\" clip-path=\"url(#wedge)\" style=\"isolation:isolate\">\n";
+    if (const graphics::Image* picture = drawing.SharpestPicture())
     {
         std::vector<unsigned char> png;
         if (!export_encoders::Png(
@@ -337,10 +359,10 @@ bool Pdf(const Drawing& drawing, const ScopeSettings& settings, int size, bool t
     const Scene scene = SceneOf(drawing, settings, size);
     const std::string d = Num(scene.units);
     const double page = size * PointsPerPixel;
-    const graphics::Image* picture = drawing.Picture();
+    const graphics::Image* picture = drawing.SharpestPicture();
 
     // The wedge: clipped, its background, its strokes.
-    std::string slice = PdfPath(scene.wedge) + "W n\n";
+    std::string slice;
     if (picture)
         slice += "q " + d + " 0 0 -" + d + " 0 " + d + " cm /P Do Q\n";
     else
@@ -378,7 +400,7 @@ bool Pdf(const Drawing& drawing, const ScopeSettings& settings, int size, bool t
         content += "q\n" + PdfPath(scene.circle) + "W n\n";
     content += "1 1 1 rg 0 0 " + d + ' ' + d + " re f\n";
     for (const graphics::Matrix& place : scene.placements)
-        content += "q " + MatrixValues(place, " ") + " cm /S Do Q\n";
+        content += "q " + MatrixValues(place, " ") + " cm /W gs /S Do Q\n";
     if (transparentOutside)
         content += "Q\n";
     else
@@ -424,14 +446,27 @@ bool Pdf(const Drawing& drawing, const ScopeSettings& settings, int size, bool t
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + pageSize + ' ' + pageSize +
-            "] /Resources << /XObject << /S 5 0 R >> >> /Contents 4 0 R >>",
+            "] /Resources << /XObject << /S 5 0 R >> /ExtGState << /W 7 0 R >> >> /Contents 4 0 R "
+            ">>",
         "<< /Length " + std::to_string(contentDeflated.size()) +
             " /Filter /FlateDecode >>\nstream\n" + contentDeflated + "\nendstream",
-        "<< /Type /XObject /Subtype /Form /BBox [0 0 " + d + ' ' + d + "] /Resources << " +
-            (picture ? "/XObject << /P 6 0 R >> " : "") + "/ExtGState << " + states +
-            ">> >> /Length " + std::to_string(sliceDeflated.size()) +
+        // A group: the wedge's content laid as one picture through the mask.
+        "<< /Type /XObject /Subtype /Form /Group << /S /Transparency >> /BBox [0 0 " + d + ' ' + d +
+            "] /Resources << " + (picture ? "/XObject << /P 8 0 R >> " : "") + "/ExtGState << " +
+            states + ">> >> /Length " + std::to_string(sliceDeflated.size()) +
             " /Filter /FlateDecode >>\nstream\n" + sliceDeflated + "\nendstream",
     };
+    // The wedge as a soft mask rather than a clip: a renderer lays what a
+    // clip holds layer by layer through its smoothed edge, which lets the
+    // background under each stroke through along the seams; a masked group
+    // is laid once.
+    const std::string wedge = "1 g\n" + PdfPath(scene.wedge) + "f\n";
+    objects.push_back("<< /Type /XObject /Subtype /Form /Group << /S /Transparency /CS /DeviceGray "
+                      ">> /BBox [-" +
+                      d + " -" + d + ' ' + Num(2 * scene.units) + ' ' + Num(2 * scene.units) +
+                      "] /Length " + std::to_string(wedge.size()) + " >>\nstream\n" + wedge +
+                      "\nendstream");
+    objects.push_back("<< /Type /ExtGState /SMask << /Type /Mask /S /Luminosity /G 6 0 R >> >>");
     if (picture)
         objects.push_back("<< /Type /XObject /Subtype /Image /Width " +
                           std::to_string(picture->Width()) + " /Height " +

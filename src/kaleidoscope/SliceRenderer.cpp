@@ -17,6 +17,13 @@ constexpr graphics::Argb Transparent = 0x00000000;
 // Pulls the pairs back a tenth of a degree where they would otherwise start
 // exactly on the line the mirrors reflect about.
 constexpr float SeamShift = 0.1f;
+// How far each copy of the wedge reaches past its edges, in degrees. Two
+// neighbours meet on one line, but each is placed by its own turn: a pixel
+// whose centre lies on that line (every one on a diagonal, at some counts),
+// or between the two roundings of it, would otherwise be left to neither.
+// Neighbours mirror each other across their edge, so on it both show the
+// same; the reach is far too short to touch any other pixel's centre.
+constexpr float EdgeReach = 0.001f;
 
 graphics::Matrix RotationAbout(float degrees, float cx, float cy)
 {
@@ -78,6 +85,11 @@ struct SliceRenderer::Layout
     // From source pixels to destination pixels.
     double scale;
     graphics::Path wedge;
+    // One more copy, placed by closing, through its own clip: in the quarter
+    // layout, the strip a pulled-back lattice leaves between its last copy
+    // and the line its mirrors are laid about; none elsewhere.
+    std::vector<graphics::Matrix> closings;
+    graphics::Path closingClip;
 };
 
 std::vector<graphics::Matrix> SliceRenderer::Placements(const ScopeSettings& settings, float width,
@@ -112,8 +124,36 @@ void SliceRenderer::Render(const graphics::Image& source, const ScopeSettings& s
     Layout layout;
     layout.placements = Placements(settings, float(w), float(destination.Height()));
     layout.scale = source.Width() > 0 ? double(w) / source.Width() : 1.0;
-    layout.wedge.AddPie(0, 0, w, destination.Height(), static_cast<float>(settings.startAngle),
-                        static_cast<float>(360.0 / settings.sliceCount));
+    const float sweep = static_cast<float>(360.0 / settings.sliceCount);
+    layout.wedge.AddPie(0, 0, w, destination.Height(),
+                        static_cast<float>(settings.startAngle) - EdgeReach, sweep + 2 * EdgeReach);
+    if (MethodFor(settings.sliceCount) == Method::Quarter)
+    {
+        // The pairs end short of the horizontal mirror line by the seam
+        // shift when they are pulled back, and neither the quarter nor its
+        // mirror covers the strip between: the next copy of the lattice
+        // (mirrored, as every odd one) fills the strip on the quarter's
+        // side, and the mirrors do the rest.
+        const int pairs = static_cast<int>(layout.placements.size() / 2);
+        const double end = 270.0 + RotationOffset(settings.sliceCount, settings.startAngle) -
+                           sweep + 2.0 * sweep * pairs;
+        const double strip = 360.0 * std::ceil(end / 360.0) - end;
+        if (strip > 1e-6 && strip < sweep)
+        {
+            const float baseRotation = static_cast<float>(270 - settings.startAngle);
+            const float x = static_cast<float>(2 * sweep * pairs);
+            const graphics::Matrix mirror =
+                graphics::Matrix::Scaling(-1, 1) * graphics::Matrix::Translation(float(w), 0);
+            layout.closings.push_back(
+                mirror * RotationAbout(RotationOffset(settings.sliceCount, settings.startAngle) -
+                                           baseRotation + x,
+                                       w * 0.5f, destination.Height() * 0.5f));
+            // The mirrored copy shows the wedge's far edge first.
+            const float from = static_cast<float>(settings.startAngle + sweep - strip);
+            layout.closingClip.AddPie(0, 0, w, destination.Height(), from - EdgeReach,
+                                      static_cast<float>(strip) + 2 * EdgeReach);
+        }
+    }
     if (m_scratch.Width() != w || m_scratch.Height() != destination.Height())
         m_scratch = graphics::Image(w, destination.Height());
 
@@ -151,6 +191,14 @@ void SliceRenderer::DrawPairs(graphics::Context& g, const graphics::Image& sourc
     {
         g.SetTransform(place);
         g.SetClip(layout.wedge);
+        if (layout.scale != 1)
+            g.SetTransform(stretch * place);
+        g.DrawImage(source, 0, 0);
+    }
+    for (const graphics::Matrix& place : layout.closings)
+    {
+        g.SetTransform(place);
+        g.SetClip(layout.closingClip);
         if (layout.scale != 1)
             g.SetTransform(stretch * place);
         g.DrawImage(source, 0, 0);

@@ -6,6 +6,8 @@
 # of that size which, scaled down, looks like the kaleidoscope on the
 # screen. Then a size out of range is refused with a message, the dialog
 # stays, and a JPEG name with a good size gives a JPEG of that size.
+# Last, a large picture opened from the command line and exported as SVG and
+# PDF at 2400 pixels: each holds the picture once, at its own 2400 pixels.
 source "$(dirname "$0")/lib.sh"
 
 SAVE_TITLE="Export..."
@@ -84,4 +86,32 @@ wait_active "$CHOICES"
 xdotool type --delay 20 1200
 key Return
 expect_picture "$E2E_TMP/big.jpg" JPEG 1200 "a JPEG after a refused size"
-log "passed: PNG $(stat -c %s "$png") bytes, $differing pixels off the screen; JPEG $(stat -c %s "$E2E_TMP/big.jpg") bytes"
+
+log "a 2400-pixel picture opened, exported as SVG and PDF at 2400"
+app_kill
+big="$E2E_TMP/large.png"
+# Detail of a pixel, which only its own pixels hold.
+convert -size 2400x2400 gradient:'#203080-#f0d060' \( -size 2400x2400 pattern:gray50 \) \
+    -compose multiply -composite -depth 8 "$big" ||
+    fail "cannot make the large picture"
+start_main "$big"
+export_as "$E2E_TMP/sharp.svg" 2400
+svg="$E2E_TMP/sharp.svg"
+wait_until 60 test -s "$svg" || fail "no SVG written"
+wait_window_gone Export DIALOG 60
+images=$(grep -o 'data:image/png;base64,[^"]*' "$svg" | wc -l)
+((images == 1)) || fail "the SVG holds $images pictures, want 1"
+grep -o 'data:image/png;base64,[^"]*' "$svg" | cut -d, -f2 | base64 -d >"$E2E_TMP/held.png"
+held=$(identify -format '%w %h' "$E2E_TMP/held.png" 2>&1)
+[[ "$held" == "2400 2400" ]] || fail "the SVG holds the picture at '$held', want '2400 2400'"
+export_as "$E2E_TMP/sharp.pdf" 2400
+pdf="$E2E_TMP/sharp.pdf"
+wait_until 60 test -s "$pdf" || fail "no PDF written"
+wait_window_gone Export DIALOG 60
+# One line for each time the picture is drawn: all of one object, 2400 x
+# 2400.
+held=$(pdfimages -list "$pdf" | awk 'NR > 2 { print $4, $5, $11 }' | sort -u)
+[[ "$(wc -l <<<"$held")" == 1 && "$held" == "2400 2400 "* ]] ||
+    fail "the PDF holds the pictures '$held', want one of 2400 x 2400"
+
+log "passed: PNG $(stat -c %s "$png") bytes, $differing pixels off the screen; JPEG $(stat -c %s "$E2E_TMP/big.jpg") bytes; SVG $(stat -c %s "$svg") and PDF $(stat -c %s "$pdf") bytes with a 2400-pixel picture"

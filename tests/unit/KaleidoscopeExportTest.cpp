@@ -14,14 +14,18 @@
 
 #include <webp/decode.h>
 
+#include <wx/base64.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -634,5 +638,267 @@ TEST(KaleidoscopeExportVectors, LiftedPartsAreNotJoined)
         EXPECT_GT(Compare(a, written(joined), 32).share, 0.001);
         const Difference d = Compare(a, written(apart), 2);
         EXPECT_EQ(d.share, 0) << "first different: " << d.first;
+    }
+}
+
+namespace
+{
+constexpr graphics::Argb Ink = 0xFF204080;
+
+// A drawing all of one colour inside the circle: a picture of that colour,
+// or the whole canvas under one dot of ink.
+std::unique_ptr<Drawing> SolidDrawing(bool picture)
+{
+    auto drawing = std::make_unique<Drawing>(DrawingSize);
+    if (picture)
+    {
+        graphics::Image solid(DrawingSize, DrawingSize);
+        graphics::Context(solid).Clear(Ink);
+        drawing->SetPicture(std::move(solid));
+    }
+    else
+    {
+        drawing->BeginStroke(2.0f * DrawingSize, Ink, {150, 150});
+        drawing->EndStroke();
+    }
+    return drawing;
+}
+
+// The pixels inside the view's circle, two pixels clear of its rim, that
+// are not the ink's colour within a few levels: what a seam between two
+// slices lets through.
+struct Seams
+{
+    long count = 0;
+    std::string first;
+};
+
+Seams SeamsIn(const wxImage& image)
+{
+    Seams seams;
+    const int size = image.GetWidth();
+    const double k = double(size) / DrawingSize;
+    const double c = (1 + (DrawingSize - 3) / 2.0) * k, r = (DrawingSize - 3) / 2.0 * k - 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const double dx = x + 0.5 - c, dy = y + 0.5 - c;
+            if (dx * dx + dy * dy > r * r)
+                continue;
+            const std::uint32_t p = PixelOf(image, x, y);
+            if (ChannelDifference(p, Ink) <= 4)
+                continue;
+            if (seams.count++ == 0)
+            {
+                char text[96];
+                std::snprintf(text, sizeof text, "(%d, %d), radius %.1f: %08X", x, y,
+                              std::hypot(dx, dy), unsigned(p));
+                seams.first = text;
+            }
+        }
+    return seams;
+}
+} // namespace
+
+// Where two copies of the wedge meet, nothing shows but what they hold: on a
+// drawing of one colour every pixel inside the circle is that colour, at
+// every slice count, on and off the rotations that put an edge on a mirror
+// line (200 does at every count), in the pixels and as the vectors'
+// renderers draw them.
+class KaleidoscopeExportSeams : public ::testing::Test
+{
+protected:
+    struct Case
+    {
+        KaleidoscopeExport::Format format;
+        int size;
+        bool picture;
+        // The Rotation slider's degrees.
+        std::vector<int> rotations;
+    };
+
+    static void ExpectNoSeams(const std::vector<Case>& cases, int slices)
+    {
+        TemporaryFolder folder;
+        for (const Case& c : cases)
+        {
+            const auto drawing = SolidDrawing(c.picture);
+            for (const int rotation : c.rotations)
+            {
+                const std::string type =
+                    KaleidoscopeExport::Types()[size_t(c.format)].name.utf8_string();
+                SCOPED_TRACE(testing::Message() << type << " at " << c.size << " px, "
+                                                << (c.picture ? "a picture, " : "ink, ") << slices
+                                                << " slices, rotation " << rotation);
+                KaleidoscopeExport::Options options;
+                options.size = c.size;
+                options.format = c.format;
+                Bytes bytes;
+                std::string error;
+                const ScopeSettings settings = Settings(slices, (rotation + 270) % 360);
+                ASSERT_EQ(
+                    KaleidoscopeExport::Encode(*drawing, settings, options, nullptr, bytes, error),
+                    KaleidoscopeExport::Result::Saved)
+                    << error;
+                const wxImage image = ReadBack(bytes, c.format, c.size, false, folder);
+                ASSERT_TRUE(image.IsOk());
+                const Seams seams = SeamsIn(image);
+                EXPECT_EQ(seams.count, 0) << "first: " << seams.first;
+            }
+        }
+    }
+};
+
+// The pixels are cheap: several rotations, at the view's size and larger.
+TEST_F(KaleidoscopeExportSeams, NoneInThePixels)
+{
+    using Format = KaleidoscopeExport::Format;
+    const std::vector<int> rotations = {0, 45, 90, 200, 251, 333};
+    for (const int slices : SliceRenderer::SliceCounts)
+        ExpectNoSeams({{Format::Png, 300, true, rotations},
+                       {Format::Png, 1200, true, rotations},
+                       {Format::Png, 1200, false, {200, 251}}},
+                      slices);
+}
+
+// The renderers of the vectors are not: at each count one rotation on a
+// mirror line and one off it, a picture in one format and ink in the other.
+TEST_F(KaleidoscopeExportSeams, NoneInTheVectors)
+{
+    using Format = KaleidoscopeExport::Format;
+    for (const int slices : SliceRenderer::SliceCounts)
+    {
+        const bool picture = slices % 4 == 0;
+        ExpectNoSeams({{Format::Svg, 600, picture, {200}},
+                       {Format::Svg, 600, !picture, {slices * 7 % 360}},
+                       {Format::Pdf, 600, !picture, {270}},
+                       {Format::Pdf, 600, picture, {slices * 11 % 360}}},
+                      slices);
+    }
+}
+
+namespace
+{
+// A picture whose detail only its own pixels hold: diagonal stripes three
+// pixels wide, which its copy at the drawing's size cannot show.
+graphics::Image Stripes(int size)
+{
+    graphics::Image image(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.Row(y)[x] = (x + 2 * y) / 3 % 2 ? 0xFFF0D060 : 0xFF303090;
+    image.MarkDirty();
+    return image;
+}
+
+// The picture at the drawing's size, each pixel the nearest of the large
+// one's, as an opened picture is made.
+graphics::Image Nearest(const graphics::Image& large, int size)
+{
+    graphics::Image image(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.Row(y)[x] = large.Row(y * large.Height() / size)[x * large.Width() / size];
+    image.MarkDirty();
+    return image;
+}
+
+// The pictures a PDF holds, as pdfimages lists them: one line for each
+// time one is drawn, "width height object".
+std::vector<std::string> PdfImages(const Bytes& bytes, const TemporaryFolder& folder)
+{
+    const std::string in = folder.File("images.pdf");
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const std::string list = folder.File("images.txt");
+    std::vector<std::string> images;
+    if (std::system(("pdfimages -list '" + in + "' > '" + list + "'").c_str()) != 0)
+        return images;
+    std::istringstream lines(ReadFile(list));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        // page num type width height color comp bpc enc interp object ...
+        std::istringstream fields(line);
+        std::string page, num, type, width, height, color, comp, bpc, enc, interp, object;
+        if (fields >> page >> num >> type >> width >> height >> color >> comp >> bpc >> enc >>
+                interp >> object &&
+            type == "image")
+            images.push_back(width + ' ' + height + ' ' + object);
+    }
+    return images;
+}
+
+// The pictures an SVG holds inline, each decoded.
+std::vector<wxImage> SvgImages(const Bytes& bytes)
+{
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string mark = "data:image/png;base64,";
+    std::vector<wxImage> images;
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+    {
+        const size_t from = at + mark.size();
+        const wxMemoryBuffer png = wxBase64Decode(text.substr(from, text.find('"', from) - from));
+        images.push_back(
+            Decoded(Bytes(static_cast<const unsigned char*>(png.GetData()),
+                          static_cast<const unsigned char*>(png.GetData()) + png.GetDataLen()),
+                    wxBITMAP_TYPE_PNG));
+    }
+    return images;
+}
+} // namespace
+
+// An opened picture is kept at up to 2400 pixels beside its copy at the
+// drawing's size. The vectors hold it once at those pixels, so that drawn
+// at 2400 they are as sharp as the pixels exported at that size.
+TEST(KaleidoscopeExportVectors, HoldThePictureAtItsOwnPixels)
+{
+    using Format = KaleidoscopeExport::Format;
+    constexpr int Large = 2400;
+    Drawing drawing(DrawingSize);
+    const graphics::Image stripes = Stripes(Large);
+    drawing.SetPicture(Nearest(stripes, DrawingSize), Stripes(Large));
+    DrawStrokes(drawing, 6);
+    const ScopeSettings settings = Settings(6, 250);
+    const graphics::Image pixels = KaleidoscopeExport::Render(drawing, settings, Large, false);
+    TemporaryFolder folder;
+    for (const Format format : {Format::Svg, Format::Pdf})
+    {
+        const std::string type = KaleidoscopeExport::Types()[size_t(format)].name.utf8_string();
+        SCOPED_TRACE(type);
+        KaleidoscopeExport::Options options;
+        options.size = Large;
+        options.format = format;
+        Bytes bytes;
+        std::string error;
+        ASSERT_EQ(KaleidoscopeExport::Encode(drawing, settings, options, nullptr, bytes, error),
+                  KaleidoscopeExport::Result::Saved)
+            << error;
+        if (format == Format::Svg)
+        {
+            const std::vector<wxImage> images = SvgImages(bytes);
+            ASSERT_EQ(images.size(), 1u);
+            ASSERT_TRUE(images[0].IsOk());
+            EXPECT_EQ(images[0].GetWidth(), Large);
+            EXPECT_EQ(images[0].GetHeight(), Large);
+        }
+        else
+        {
+            const std::vector<std::string> images = PdfImages(bytes, folder);
+            ASSERT_FALSE(images.empty());
+            // However often it is drawn, one picture.
+            for (const std::string& image : images)
+                EXPECT_EQ(image, images[0]);
+            EXPECT_EQ(images[0].substr(0, images[0].rfind(' ')), "2400 2400");
+        }
+        // Sharp: the stripes where the pixels have them, but for their edges,
+        // which the renderers sample otherwise in the turned slices (poppler
+        // takes the nearest pixel): measured 2 % of the pixels beyond 64
+        // levels for SVG, 9 % for PDF. Drawn from the picture at the
+        // drawing's size, the stripes are lost: 34 % and 44 %.
+        const wxImage drawn = ReadBack(bytes, format, Large, false, folder);
+        ASSERT_TRUE(drawn.IsOk());
+        const Difference d = Compare(Premultiplied(drawn), pixels, 64);
+        EXPECT_LE(d.share, format == Format::Svg ? 0.025 : 0.15) << "first beyond: " << d.first;
     }
 }

@@ -235,27 +235,23 @@ TEST_P(SliceRendererGeometry, NeighboursMirrorEachOtherAcrossTheirEdge)
     });
 }
 
-TEST_P(SliceRendererGeometry, NothingLeftWhiteBeyondTheSeams)
+// The source is nowhere near white: a white pixel is one no copy of the wedge
+// covered, on an edge both neighbours left to the other or in the strip the
+// tenth-of-a-degree shift leaves at a mirror line.
+TEST_P(SliceRendererGeometry, NothingLeftWhiteOnTheSeams)
 {
-    AtEveryStartAngle([&](const Geometry& geometry, const wxImage& out) {
+    AtEveryStartAngle([&](const Geometry&, const wxImage& out) {
         for (int y = 0; y < Size; ++y)
             for (int x = 0; x < Size; ++x)
             {
                 const double dx = x + 0.5 - Centre, dy = y + 0.5 - Centre;
                 const double radius = std::hypot(dx, dy);
-                if (radius > 148 || radius < 1)
+                if (radius > 148)
                     continue;
                 const wxColour c = test::PixelAt(out, x, y);
-                if (c.Red() < 250 || c.Green() < 250 || c.Blue() < 250)
-                    continue;
-                // White is allowed only on the seams the tenth-of-a-degree shift
-                // leaves, which lie on slice edges.
-                const double angle = Normalised(std::atan2(dy, dx) * 180.0 / M_PI);
-                const double slack = 0.25 + (1.0 / radius) * 180.0 / M_PI;
-                ASSERT_LE(std::min(DistanceToEdge(angle, geometry.offset, geometry.sweep),
-                                   DistanceToEdge(angle, geometry.idealOffset, geometry.sweep)),
-                          slack)
-                    << "white " << Where(x, y, angle, radius);
+                ASSERT_FALSE(c.Red() >= 250 && c.Green() >= 250 && c.Blue() >= 250)
+                    << "white "
+                    << Where(x, y, Normalised(std::atan2(dy, dx) * 180.0 / M_PI), radius);
             }
     });
 }
