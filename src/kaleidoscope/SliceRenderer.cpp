@@ -187,22 +187,18 @@ void SliceRenderer::DrawPairs(graphics::Context& g, const graphics::Image& sourc
     // The clip lies in the destination's pixels; only the picture is
     // stretched.
     const graphics::Matrix stretch = graphics::Matrix::Scaling(layout.scale, layout.scale);
-    for (const graphics::Matrix& place : layout.placements)
-    {
-        g.SetTransform(place);
-        g.SetClip(layout.wedge);
-        if (layout.scale != 1)
-            g.SetTransform(stretch * place);
-        g.DrawImage(source, 0, 0);
-    }
-    for (const graphics::Matrix& place : layout.closings)
-    {
-        g.SetTransform(place);
-        g.SetClip(layout.closingClip);
-        if (layout.scale != 1)
-            g.SetTransform(stretch * place);
-        g.DrawImage(source, 0, 0);
-    }
+    const auto lay = [&](const std::vector<graphics::Matrix>& places, const graphics::Path& clip) {
+        for (const graphics::Matrix& place : places)
+        {
+            g.SetTransform(place);
+            g.SetClip(clip);
+            if (layout.scale != 1)
+                g.SetTransform(stretch * place);
+            g.DrawImage(source, 0, 0);
+        }
+    };
+    lay(layout.placements, layout.wedge);
+    lay(layout.closings, layout.closingClip);
 }
 
 void SliceRenderer::DrawPairsOnScratch(const graphics::Image& source, const Layout& layout)
