@@ -5,6 +5,7 @@
 #include "graphics/Context.h"
 #include "graphics/Matrix.h"
 #include "graphics/Path.h"
+#include "kaleidoscope/KaleidoscopeLayout.h"
 #include "widgets/GtkWorkarounds.h"
 #include "widgets/PaintBackground.h"
 
@@ -184,6 +185,7 @@ void Canvas::BuildViewPictures()
     const int w = image.Width(), h = image.Height();
     // The shapes' size in the canvas's pixels.
     const int sw = w / scale, sh = h / scale;
+    const ViewCircle circle = ViewCircle::Of(sw);
     if (m_clearView.Width() != w || m_clearView.Height() != h)
         m_clearView = graphics::Image(w, h);
     {
@@ -193,7 +195,7 @@ void Canvas::BuildViewPictures()
         g.SetSmoothing(graphics::Smoothing::HighQuality);
         ScaleShapes(g, scale);
         graphics::Path border;
-        border.AddEllipse(1, 1, sw - 3, sh - 3);
+        border.AddEllipse(circle.left, circle.top, circle.diameter, circle.diameter);
         border.AddRectangle(-1, -1, sw + 2, sh + 2);
         g.FillPath(border, graphics::BorderGrey);
     }
@@ -204,13 +206,13 @@ void Canvas::BuildViewPictures()
     g.DrawImage(m_clearView, 0, 0);
     g.SetSmoothing(graphics::Smoothing::HighQuality);
     ScaleShapes(g, scale);
-    g.FillEllipse(1, 1, sw - 3, sh - 3, VeilColor);
+    g.FillEllipse(circle.left, circle.top, circle.diameter, circle.diameter, VeilColor);
 }
 
 void Canvas::DrawView(const wxRect& area)
 {
     const int scale = m_viewScale;
-    const int w = m_clearView.Width() / scale, h = m_clearView.Height() / scale;
+    const ViewCircle circle = ViewCircle::Of(m_clearView.Width() / scale);
     graphics::Context g(m_view);
     // The area from the veiled picture, then the wedge cut out of the clear
     // one: its smoothed edges come out the same whether the view is drawn
@@ -221,7 +223,8 @@ void Canvas::DrawView(const wxRect& area)
     g.DrawImage(m_veiledView, 0, 0);
     g.SetSmoothing(graphics::Smoothing::HighQuality);
     graphics::Path wedge;
-    wedge.AddPie(1, 1, w - 3, h - 3, m_startAngle, m_sweepAngle);
+    wedge.AddPie(circle.left, circle.top, circle.diameter, circle.diameter, m_startAngle,
+                 m_sweepAngle);
     ScaleShapes(g, scale);
     g.SetClip(wedge);
     g.ResetTransform();
@@ -230,11 +233,11 @@ void Canvas::DrawView(const wxRect& area)
 
 wxRect Canvas::WedgeBox(float start, float sweep) const
 {
-    // The pie of DrawView: centre and radii of the circle in the box
-    // (1, 1, w - 3, h - 3).
+    // The pie of DrawView, on the view's circle.
     const int w = m_model.Size(), h = m_model.Size();
-    const double rx = (w - 3) / 2.0, ry = (h - 3) / 2.0;
-    const double cx = 1 + rx, cy = 1 + ry;
+    const ViewCircle circle = ViewCircle::Of(w);
+    const double rx = circle.r, ry = circle.r;
+    const double cx = circle.cx, cy = circle.cy;
     double left = cx, right = cx, top = cy, bottom = cy;
     auto include = [&](double degrees) {
         const double x = cx + rx * std::cos(degrees * M_PI / 180);

@@ -7,6 +7,7 @@
 #include "export/VectorExport.h"
 #include "files/AtomicWrite.h"
 #include "files/PlainWords.h"
+#include "kaleidoscope/KaleidoscopeLayout.h"
 #include "kaleidoscope/SliceRenderer.h"
 
 #include <wx/log.h>
@@ -23,21 +24,6 @@ namespace
 constexpr double StrokesDone = 0.15;
 constexpr double SlicesDone = 0.3;
 
-// The view's circle, as the kaleidoscope view paints its border round a
-// picture of the drawing's size: an ellipse in the integer box (1, 1,
-// size - 3, size - 3), scaled to the export.
-struct Circle
-{
-    double cx, cy, r;
-};
-
-Circle ViewCircle(int drawingSize, int size)
-{
-    const double k = double(size) / drawingSize;
-    const double box = drawingSize - 3;
-    return {(1 + box / 2) * k, (1 + box / 2) * k, box / 2 * k};
-}
-
 // p * (255 - a) / 255 + q * a / 255 on each channel of premultiplied pixels.
 std::uint32_t Blend(std::uint32_t p, std::uint32_t q, unsigned a)
 {
@@ -53,7 +39,7 @@ std::uint32_t Blend(std::uint32_t p, std::uint32_t q, unsigned a)
 // Covers what lies outside the circle with the colour (transparent or the
 // border's), each edge pixel by the share of it that lies outside, as an
 // anti-aliased fill would.
-void CoverOutside(graphics::Image& image, const Circle& circle, graphics::Argb outside)
+void CoverOutside(graphics::Image& image, const ViewCircle& circle, graphics::Argb outside)
 {
     const int w = image.Width();
     const double inner = std::max(0.0, circle.r - 0.5);
@@ -139,7 +125,7 @@ graphics::Image KaleidoscopeExport::Render(const Drawing& drawing, const ScopeSe
 graphics::Image KaleidoscopeExport::RenderCanvas(const Drawing& drawing, int size)
 {
     graphics::Image canvas(size, size);
-    drawing.Render(canvas, double(size) / drawing.Size());
+    drawing.Render(canvas, KaleidoscopeLayout::ScaleFor(size, drawing.Size()));
     return canvas;
 }
 
@@ -147,8 +133,13 @@ void KaleidoscopeExport::Cut(const graphics::Image& canvas, int drawingSize,
                              const ScopeSettings& settings, bool transparentOutside,
                              SliceRenderer& renderer, graphics::Image& destination)
 {
+    // The canvas image is already at the destination's size; the circle is
+    // the drawing's.
     renderer.Render(canvas, settings, destination);
-    CoverOutside(destination, ViewCircle(drawingSize, destination.Width()),
+    CoverOutside(destination,
+                 KaleidoscopeLayout(settings.sliceCount, settings.startAngle, destination.Width(),
+                                    drawingSize)
+                     .Circle(),
                  transparentOutside ? 0 : settings.borderColor | 0xFF000000u);
 }
 

@@ -5,7 +5,7 @@
 #include "drawing/Drawing.h"
 #include "export/RasterEncoders.h"
 #include "graphics/Matrix.h"
-#include "kaleidoscope/SliceRenderer.h"
+#include "kaleidoscope/KaleidoscopeLayout.h"
 
 #include <zlib.h>
 
@@ -138,26 +138,10 @@ Scene SceneOf(const Drawing& drawing, const ScopeSettings& settings, int size)
     Scene scene;
     const double d = drawing.Size();
     scene.units = d;
-    const std::vector<graphics::Matrix> pairs =
-        SliceRenderer::Placements(settings, float(d), float(d));
-    using graphics::Matrix;
-    const Matrix flipX = Matrix::Scaling(-1, 1) * Matrix::Translation(d, 0);
-    const Matrix flipY = Matrix::Scaling(1, -1) * Matrix::Translation(0, d);
-    std::vector<Matrix> mirrors = {Matrix()};
-    switch (SliceRenderer::MethodFor(settings.sliceCount))
-    {
-    case SliceRenderer::Method::Full:
-        break;
-    case SliceRenderer::Method::Half:
-        mirrors.push_back(flipX);
-        break;
-    case SliceRenderer::Method::Quarter:
-        mirrors = {Matrix(), flipY, flipX, flipY * flipX};
-        break;
-    }
-    for (const Matrix& mirror : mirrors)
-        for (const Matrix& pair : pairs)
-            scene.placements.push_back(pair * mirror);
+    // In the canvas's own units: the export's size is only the page's.
+    const KaleidoscopeLayout layout(settings.sliceCount, settings.startAngle, drawing.Size(),
+                                    drawing.Size());
+    scene.placements = layout.Placements();
 
     // Each wedge reaches a pixel and a half of the export past its edges,
     // as far from the centre as on the rim. Renderers smooth each clip's
@@ -192,10 +176,8 @@ Scene SceneOf(const Drawing& drawing, const ScopeSettings& settings, int size)
     ArcTo(scene.wedge, c, c, rim, from, to);
     Close(scene.wedge);
 
-    // The kaleidoscope view's circle: the ellipse in the box (1, 1, d - 3,
-    // d - 3).
-    const double r = (d - 3) / 2;
-    AddCircle(scene.circle, 1 + r, 1 + r, r);
+    const ViewCircle circle = layout.Circle();
+    AddCircle(scene.circle, circle.cx, circle.cy, circle.r);
     MoveTo(scene.border, -1, -1);
     LineTo(scene.border, d + 1, -1);
     LineTo(scene.border, d + 1, d + 1);

@@ -5,6 +5,7 @@
 #include "graphics/Context.h"
 #include "graphics/Matrix.h"
 #include "graphics/Path.h"
+#include "kaleidoscope/KaleidoscopeLayout.h"
 #include "widgets/GtkWorkarounds.h"
 #include "widgets/PaintBackground.h"
 
@@ -180,9 +181,10 @@ const graphics::Overlay& Scope::BorderPicture(int width, int height, int scale) 
         // image on each side; laid out in the view's pixels, drawn at the
         // image's.
         const int w = width / scale, h = height / scale;
+        const ViewCircle circle = ViewCircle::Of(w);
         graphics::Path border;
         border.AddRectangle(-1, -1, w + 2, h + 2);
-        border.AddEllipse(1, 1, w - 3, w - 3);
+        border.AddEllipse(circle.left, circle.top, circle.diameter, circle.diameter);
         graphics::Context g(picture);
         g.SetSmoothing(graphics::Smoothing::HighQuality);
         if (scale != 1)

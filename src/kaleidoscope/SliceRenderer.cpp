@@ -14,9 +14,6 @@ namespace
 {
 constexpr graphics::Argb White = 0xFFFFFFFF;
 constexpr graphics::Argb Transparent = 0x00000000;
-// Pulls the pairs back a tenth of a degree where they would otherwise start
-// exactly on the line the mirrors reflect about.
-constexpr float SeamShift = 0.1f;
 // How far each copy of the wedge reaches past its edges, in degrees. Two
 // neighbours meet on one line, but each is placed by its own turn: a pixel
 // whose centre lies on that line (every one on a diagonal, at some counts),
@@ -24,12 +21,6 @@ constexpr float SeamShift = 0.1f;
 // Neighbours mirror each other across their edge, so on it both show the
 // same; the reach is far too short to touch any other pixel's centre.
 constexpr float EdgeReach = 0.001f;
-
-graphics::Matrix RotationAbout(float degrees, float cx, float cy)
-{
-    using graphics::Matrix;
-    return Matrix::Translation(-cx, -cy) * Matrix::Rotation(degrees) * Matrix::Translation(cx, cy);
-}
 } // namespace
 
 SliceRenderer::SliceRenderer() = default;
@@ -37,48 +28,15 @@ SliceRenderer::~SliceRenderer() = default;
 
 SliceRenderer::Method SliceRenderer::MethodFor(int sliceCount)
 {
-    switch (sliceCount)
-    {
-    case 6:
-    case 10:
-        return Method::Full;
-    case 18:
-    case 30:
-        return Method::Half;
-    default:
-        return Method::Quarter;
-    }
+    return KaleidoscopeLayout::MethodFor(sliceCount);
 }
 
 float SliceRenderer::RotationOffset(int sliceCount, int startAngle)
 {
-    const float sweep = static_cast<float>(360.0 / sliceCount);
-    const float base = static_cast<float>(270 - startAngle);
-    const float r = std::fmod(base, sweep);
-
-    float offset = r == 0.0f ? -SeamShift : 0.0f;
-    switch (sliceCount)
-    {
-    case 8:
-    case 16:
-    case 24:
-        offset = offset + sweep;
-        break;
-    case 6:
-    case 10:
-    case 18:
-    case 30:
-        offset = sweep;
-        if (r == 0.0f || std::fabs(r / sweep) == 0.5f)
-            offset = sweep - SeamShift;
-        break;
-    default:
-        break;
-    }
-    return offset;
+    return KaleidoscopeLayout::RotationOffset(sliceCount, startAngle);
 }
 
-// Where the pairs go for one rebuild.
+// Where the pairs go for one rebuild, under one of the layout's mirrors.
 struct SliceRenderer::Layout
 {
     std::vector<graphics::Matrix> placements;
@@ -90,76 +48,48 @@ struct SliceRenderer::Layout
     // and the line its mirrors are laid about; none elsewhere.
     std::vector<graphics::Matrix> closings;
     graphics::Path closingClip;
+
+    Layout(const KaleidoscopeLayout& layout, const graphics::Matrix& mirror);
 };
 
-std::vector<graphics::Matrix> SliceRenderer::Placements(const ScopeSettings& settings, float width,
-                                                        float height)
+SliceRenderer::Layout::Layout(const KaleidoscopeLayout& layout, const graphics::Matrix& mirror)
+    : scale(layout.Scale())
 {
-    const float sweep = static_cast<float>(360.0 / settings.sliceCount);
-    const float baseRotation = static_cast<float>(270 - settings.startAngle);
-    const float rotationOffset = RotationOffset(settings.sliceCount, settings.startAngle);
-    const float cx = width * 0.5f;
-    const float cy = height * 0.5f;
-    const float limit = MethodFor(settings.sliceCount) == Method::Full   ? 360
-                        : MethodFor(settings.sliceCount) == Method::Half ? 180
-                                                                         : 90;
-    const graphics::Matrix mirror =
-        graphics::Matrix::Scaling(-1, 1) * graphics::Matrix::Translation(width, 0);
-    std::vector<graphics::Matrix> placements;
-    float x = 0;
-    do
+    for (const KaleidoscopeLayout::Placement& pair : layout.Pairs())
+        placements.push_back(pair.matrix * mirror);
+    const int size = layout.OutputSize();
+    wedge.AddPie(0, 0, size, size, static_cast<float>(layout.StartAngle()) - EdgeReach,
+                 layout.Sweep() + 2 * EdgeReach);
+    if (const auto& closing = layout.GetClosing())
     {
-        placements.push_back(RotationAbout(rotationOffset + baseRotation + x, cx, cy));
-        // Mirrored about the vertical centre line first, then turned.
-        placements.push_back(mirror * RotationAbout(rotationOffset - baseRotation + x, cx, cy));
-        x = x + 2 * sweep;
-    } while (x < limit);
-    return placements;
+        closings.push_back(closing->placement.matrix * mirror);
+        closingClip.AddPie(0, 0, size, size, closing->from - EdgeReach,
+                           closing->sweep + 2 * EdgeReach);
+    }
 }
 
 void SliceRenderer::Render(const graphics::Image& source, const ScopeSettings& settings,
                            graphics::Image& destination)
 {
+    Render(source,
+           KaleidoscopeLayout(settings.sliceCount, settings.startAngle, destination.Width(),
+                              source.Width()),
+           destination);
+}
+
+void SliceRenderer::Render(const graphics::Image& source, const KaleidoscopeLayout& kaleidoscope,
+                           graphics::Image& destination)
+{
     const int w = destination.Width();
-    Layout layout;
-    layout.placements = Placements(settings, float(w), float(destination.Height()));
-    layout.scale = source.Width() > 0 ? double(w) / source.Width() : 1.0;
-    const float sweep = static_cast<float>(360.0 / settings.sliceCount);
-    layout.wedge.AddPie(0, 0, w, destination.Height(),
-                        static_cast<float>(settings.startAngle) - EdgeReach, sweep + 2 * EdgeReach);
-    if (MethodFor(settings.sliceCount) == Method::Quarter)
-    {
-        // The pairs end short of the horizontal mirror line by the seam
-        // shift when they are pulled back, and neither the quarter nor its
-        // mirror covers the strip between: the next copy of the lattice
-        // (mirrored, as every odd one) fills the strip on the quarter's
-        // side, and the mirrors do the rest.
-        const int pairs = static_cast<int>(layout.placements.size() / 2);
-        const double end = 270.0 + RotationOffset(settings.sliceCount, settings.startAngle) -
-                           sweep + 2.0 * sweep * pairs;
-        const double strip = 360.0 * std::ceil(end / 360.0) - end;
-        if (strip > 1e-6 && strip < sweep)
-        {
-            const float baseRotation = static_cast<float>(270 - settings.startAngle);
-            const float x = static_cast<float>(2 * sweep * pairs);
-            const graphics::Matrix mirror =
-                graphics::Matrix::Scaling(-1, 1) * graphics::Matrix::Translation(float(w), 0);
-            layout.closings.push_back(
-                mirror * RotationAbout(RotationOffset(settings.sliceCount, settings.startAngle) -
-                                           baseRotation + x,
-                                       w * 0.5f, destination.Height() * 0.5f));
-            // The mirrored copy shows the wedge's far edge first.
-            const float from = static_cast<float>(settings.startAngle + sweep - strip);
-            layout.closingClip.AddPie(0, 0, w, destination.Height(), from - EdgeReach,
-                                      static_cast<float>(strip) + 2 * EdgeReach);
-        }
-    }
+    const Layout layout(kaleidoscope, graphics::Matrix());
     if (m_scratch.Width() != w || m_scratch.Height() != destination.Height())
         m_scratch = graphics::Image(w, destination.Height());
 
-    // Each method paints the whole destination, white under the slices.
+    // Each method paints the whole destination, white under the slices. The
+    // mirrors are laid as whole-image flips, exact and far cheaper than
+    // laying every copy through its clip again.
     graphics::Context g(destination);
-    switch (MethodFor(settings.sliceCount))
+    switch (kaleidoscope.GetMethod())
     {
     case Method::Full:
         // Straight onto the white destination: source-over is associative,
@@ -179,6 +109,17 @@ void SliceRenderer::Render(const graphics::Image& source, const ScopeSettings& s
         g.ClearAndDrawImageAndMirror(White, m_scratch);
         break;
     }
+}
+
+void SliceRenderer::RenderEveryCopy(const graphics::Image& source,
+                                    const KaleidoscopeLayout& kaleidoscope,
+                                    graphics::Image& destination) const
+{
+    graphics::Context g(destination);
+    g.Clear(White);
+    g.SetImagePath(m_imagePath);
+    for (const KaleidoscopeLayout::Placement& mirror : kaleidoscope.Mirrors())
+        DrawPairs(g, source, Layout(kaleidoscope, mirror.matrix));
 }
 
 void SliceRenderer::DrawPairs(graphics::Context& g, const graphics::Image& source,

@@ -5,6 +5,7 @@
 #include "graphics/Context.h"
 #include "graphics/Image.h"
 #include "graphics/Matrix.h"
+#include "kaleidoscope/KaleidoscopeLayout.h"
 #include "kaleidoscope/ScopeSettings.h"
 
 #include <vector>
@@ -36,26 +37,23 @@ public:
     // to compare the two.
     void SetImagePath(graphics::ImagePath path) { m_imagePath = path; }
 
+    // Lays the copies where the layout puts them; its output size must be
+    // the destination's.
+    void Render(const graphics::Image& source, const KaleidoscopeLayout& layout,
+                graphics::Image& destination);
+
+    // The same kaleidoscope laid the plain way: every copy under every
+    // mirror drawn through its clip, none flipped as a whole image. Slower;
+    // the measure the flips are held to.
+    void RenderEveryCopy(const graphics::Image& source, const KaleidoscopeLayout& layout,
+                         graphics::Image& destination) const;
+
     // Turns the pairs so that the slices fill the part of the circle the
     // chosen method completes by mirroring; exposed for the tests.
     static float RotationOffset(int sliceCount, int startAngle);
 
-    enum class Method
-    {
-        Full,
-        Half,
-        Quarter
-    };
+    using Method = KaleidoscopeLayout::Method;
     static Method MethodFor(int sliceCount);
-
-    // Where the wedge goes for a destination of width x height, in the order
-    // the copies are drawn: each matrix takes the wedge cut at the start
-    // angle (and the source under it) to its place. The method's mirrors
-    // then complete the circle: Half lays the left-right mirror of them all
-    // over them, Quarter first the top-bottom mirror and then the left-right
-    // one of that.
-    static std::vector<graphics::Matrix> Placements(const ScopeSettings& settings, float width,
-                                                    float height);
 
 private:
     struct Layout;

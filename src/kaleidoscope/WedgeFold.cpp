@@ -2,8 +2,6 @@
 
 #include "kaleidoscope/WedgeFold.h"
 
-#include "kaleidoscope/SliceRenderer.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -46,56 +44,48 @@ bool Near(WedgeFold::Point a, WedgeFold::Point b)
 } // namespace
 
 WedgeFold::WedgeFold(int sliceCount, int startAngle, int viewSize, int canvasSize)
-    : m_startAngle(startAngle)
+    : WedgeFold(KaleidoscopeLayout(sliceCount, startAngle, viewSize, canvasSize))
 {
-    // The same single-precision steps as the renderer, so that the slices
-    // fall where it puts them.
-    const float sweep = static_cast<float>(360.0 / sliceCount);
-    m_sweep = sweep;
-    m_firstEdge = 270.0 + double(SliceRenderer::RotationOffset(sliceCount, startAngle));
-    float limit = 360;
-    switch (SliceRenderer::MethodFor(sliceCount))
+}
+
+WedgeFold::WedgeFold(const KaleidoscopeLayout& layout)
+    : m_startAngle(layout.StartAngle()), m_sweep(layout.Sweep()), m_firstEdge(layout.FirstEdge()),
+      m_coverEnd(layout.CoverEnd()), m_centre(layout.Centre()),
+      m_radius(ViewCircle::Of(layout.OutputSize()).r), m_canvasCentre(layout.CanvasSize() / 2.0),
+      m_scale(layout.Scale())
+{
+    // Each pair's copy undone: the slice it lands on, counted from the
+    // first pair's mirrored copy, takes the inverse of its turn.
+    const int slots = layout.SliceCount();
+    m_slices.resize(size_t(slots));
+    for (const KaleidoscopeLayout::Placement& pair : layout.Pairs())
     {
-    case SliceRenderer::Method::Full:
-        m_method = Method::Full;
-        break;
-    case SliceRenderer::Method::Half:
-        m_method = Method::Half;
-        limit = 180;
-        break;
-    case SliceRenderer::Method::Quarter:
-        m_method = Method::Quarter;
-        limit = 90;
-        break;
+        const KaleidoscopeLayout::Turn& t = pair.turn;
+        // Where the copy starts in the view: the wedge's first edge, or its
+        // last one for a mirrored copy.
+        const double start = t.sign > 0 ? m_startAngle + t.turn : t.turn - m_startAngle - m_sweep;
+        const long slot = std::lround(Wrapped(start - m_firstEdge + m_sweep) / m_sweep) % slots;
+        m_slices[size_t(slot)] = Piece{t.sign, -t.sign * t.turn};
     }
-    int pairs = 0;
-    float x = 0;
-    do
-    {
-        ++pairs;
-        x = x + 2 * sweep;
-    } while (x < limit);
-    m_coverEnd = m_firstEdge + (2 * pairs - 1) * m_sweep;
+    for (const KaleidoscopeLayout::Placement& mirror : layout.Mirrors())
+        if (mirror.turn.sign != 1 || mirror.turn.turn != 0)
+            m_mirrors.push_back(mirror.turn);
+    // The mirror laid last lies on top.
+    std::reverse(m_mirrors.begin(), m_mirrors.end());
 
-    m_centre = viewSize / 2.0;
-    m_radius = m_centre - BorderWidth;
-    m_canvasCentre = canvasSize / 2.0;
-    m_scale = canvasSize > 0 ? double(viewSize) / canvasSize : 1.0;
-
-    // The left-right mirror reflects angle a to 180 - a, the top-bottom one
-    // to -a.
+    // A mirror reflects the grid's origin as it reflects every angle.
     m_gridOrigins.push_back(Wrapped(m_firstEdge));
-    if (m_method != Method::Full)
+    for (const KaleidoscopeLayout::Turn& mirror : m_mirrors)
     {
-        m_gridOrigins.push_back(Wrapped(180.0 - m_firstEdge));
-        m_mirrorLines = {90.0, 270.0};
+        m_gridOrigins.push_back(Wrapped(mirror.sign * m_firstEdge + mirror.turn));
+        // A reflection's lines are where it takes a to itself.
+        if (mirror.sign < 0)
+            for (double line : {mirror.turn / 2, mirror.turn / 2 + 180})
+                m_mirrorLines.push_back(Wrapped(line));
     }
-    if (m_method == Method::Quarter)
-    {
-        m_gridOrigins.push_back(Wrapped(-m_firstEdge));
-        m_gridOrigins.push_back(Wrapped(180.0 + m_firstEdge));
-        m_mirrorLines = {0.0, 90.0, 180.0, 270.0};
-    }
+    std::sort(m_mirrorLines.begin(), m_mirrorLines.end());
+    m_mirrorLines.erase(std::unique(m_mirrorLines.begin(), m_mirrorLines.end()),
+                        m_mirrorLines.end());
 }
 
 bool WedgeFold::Inside(Point view) const
@@ -118,46 +108,24 @@ std::optional<WedgeFold::Piece> WedgeFold::PairPieceAt(double angle) const
     if (u >= m_coverEnd - m_firstEdge)
         return std::nullopt;
     const int slice = std::max(-1, static_cast<int>(std::floor(u / m_sweep)));
-    const double sliceStart = m_firstEdge + slice * m_sweep;
-    // Even slices show the wedge as it is, from its first edge on; odd ones
-    // mirrored, from its last edge on.
-    if (slice % 2 == 0)
-        return Piece{1, m_startAngle - sliceStart};
-    return Piece{-1, m_startAngle + m_sweep + sliceStart};
+    return m_slices[size_t(slice + 1)];
 }
 
 std::optional<WedgeFold::Piece> WedgeFold::PieceAt(double angle) const
 {
-    // Each mirror lays the reflected picture over the unreflected one
-    // wherever the reflection holds a slice, so the reflection wins there.
-    auto mirroredTopBottom = [this](double a) -> std::optional<Piece> {
-        if (PairsCover(-a))
-        {
-            const Piece p = *PairPieceAt(-a);
-            return Piece{-p.sign, p.offset};
-        }
-        return PairPieceAt(a);
-    };
-    switch (m_method)
+    // Each mirror lays the reflected picture over what lies beneath
+    // wherever the reflection holds a slice, so the last one that does wins.
+    for (const KaleidoscopeLayout::Turn& mirror : m_mirrors)
     {
-    case Method::Full:
-        return PairPieceAt(angle);
-    case Method::Half:
-        if (PairsCover(180.0 - angle))
+        // Every mirror is its own inverse.
+        const double reflected = mirror.sign * (angle - mirror.turn);
+        if (PairsCover(reflected))
         {
-            const Piece p = *PairPieceAt(180.0 - angle);
-            return Piece{-p.sign, p.offset + 180.0 * p.sign};
+            const Piece p = *PairPieceAt(reflected);
+            return Piece{p.sign * mirror.sign, p.offset - p.sign * mirror.sign * mirror.turn};
         }
-        return PairPieceAt(angle);
-    case Method::Quarter:
-        if (PairsCover(180.0 - angle) || PairsCover(angle - 180.0))
-        {
-            const Piece p = *mirroredTopBottom(180.0 - angle);
-            return Piece{-p.sign, p.offset + 180.0 * p.sign};
-        }
-        return mirroredTopBottom(angle);
     }
-    return std::nullopt;
+    return PairPieceAt(angle);
 }
 
 WedgeFold::Piece WedgeFold::PieceNear(double angle) const

@@ -2,11 +2,13 @@
 
 #pragma once
 
+#include "kaleidoscope/KaleidoscopeLayout.h"
+
 #include <optional>
 #include <vector>
 
 // Finds, for a point of the kaleidoscope view, the point of the canvas that
-// the kaleidoscope shows there: the inverse of SliceRenderer's layout for one
+// the kaleidoscope shows there: the inverse of the kaleidoscope's layout for one
 // slice count and start angle, including the pairs it turns off the wedge's
 // own angle and the halves and quarters it completes by mirroring. A stroke
 // drawn on the view and folded so lands in the master wedge, and every slice
@@ -22,6 +24,8 @@ public:
     // The view is viewSize pixels square and shows the kaleidoscope of a
     // canvas canvasSize pixels square stretched to it.
     WedgeFold(int sliceCount, int startAngle, int viewSize, int canvasSize);
+    // The inverse of the layout, whose output is the view.
+    explicit WedgeFold(const KaleidoscopeLayout& layout);
 
     // Whether the point lies inside the circle the view shows; nothing
     // outside it is drawn.
@@ -60,13 +64,6 @@ private:
     // ends.
     void FoldStraight(Point from, Point to, std::vector<Point>& out) const;
 
-    enum class Method
-    {
-        Full,
-        Half,
-        Quarter
-    };
-    Method m_method;
     int m_startAngle;
     double m_sweep;
     // The angle where the first pair's straight slice starts in the view.
@@ -77,6 +74,11 @@ private:
     double m_radius;
     double m_canvasCentre;
     double m_scale;
+    // The piece of each slice the pairs cover, from m_firstEdge - m_sweep
+    // on.
+    std::vector<Piece> m_slices;
+    // The layout's mirrors but the identity, the one laid last first.
+    std::vector<KaleidoscopeLayout::Turn> m_mirrors;
     // Angles where the fold may change from one piece to another: the
     // slice edges of every grid the mirrors make (all of spacing m_sweep)
     // and the mirror lines themselves.
