@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,24 @@ int main(int argc, char** argv)
     if ((argc != 3 && argc != 4) || !ParseNumber(argv[1], protocol::MaxFitSide, fitWidth) ||
         !ParseNumber(argv[2], protocol::MaxFitSide, fitHeight))
         return Refuse(DecodeResult::BadRequest);
+    // The zip library turns the entries' times into the local time, for
+    // which the C library would look at the time zone's file again and
+    // again; a zone given by its rule alone is settled once, here, and no
+    // file is looked at under the filter.
+    if (drawing)
+    {
+        setenv("TZ", "UTC0", 1);
+        tzset();
+        // The reader refuses a file by throwing; the first exception thrown
+        // sets up the unwinder, which takes a lock the filter forbids.
+        try
+        {
+            throw 0;
+        }
+        catch (int)
+        {
+        }
+    }
     if (!ConfineSystemCalls(fitWidth))
         return Refuse(DecodeResult::Unconfined);
 #ifdef MANDORO_DECODER_MISBEHAVES

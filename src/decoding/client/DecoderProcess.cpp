@@ -827,6 +827,7 @@ void DecoderProcess::Run(const Request& request, Outcome& outcome, DrawingOutcom
     if (drawing)
     {
         TakeDrawingAnswer(exchange, uint32_t(fit.x), uint32_t(fit.y), *drawing);
+        outcome.result = drawing->result;
         return;
     }
     // An answer cut short where it ran past its length is no answer.
