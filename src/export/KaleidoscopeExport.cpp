@@ -8,6 +8,7 @@
 #include "files/AtomicWrite.h"
 #include "files/PlainWords.h"
 #include "kaleidoscope/SliceRenderer.h"
+#include "render/StrokeRenderer.h"
 
 #include <wx/log.h>
 #include <wx/translation.h>
@@ -139,7 +140,7 @@ graphics::Image KaleidoscopeExport::Render(const Drawing& drawing, const ScopeSe
 graphics::Image KaleidoscopeExport::RenderCanvas(const Drawing& drawing, int size)
 {
     graphics::Image canvas(size, size);
-    drawing.Render(canvas, double(size) / drawing.Size());
+    StrokeRenderer::Render(drawing, canvas, double(size) / drawing.Size());
     return canvas;
 }
 
