@@ -26,6 +26,7 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -247,4 +248,44 @@ TEST_F(ScaledScreenTest, KaleidoscopeIsCutAtTheScreensResolution)
     while (right > 0 && shot.At(right, middle) != 0xFFFFFFFFu)
         --right;
     EXPECT_GE(right - left + 1, Size * Scale - 4 * Scale - 4);
+}
+
+// The view keeps only the kaleidoscope it shows, at the screen's resolution;
+// the one of the drawing's size that Copy, Save Scope and Print take is cut
+// when they ask, from the drawing as it stands: after each change it is the
+// slices of the canvas image, never an older cut.
+TEST_F(ScaledScreenTest, OutputsTakeTheKaleidoscopeOfTheDrawingsSizeAsItStands)
+{
+    m_canvas->SetPenColor(Red);
+    m_canvas->SetPenWidth(5);
+    ASSERT_NO_FATAL_FAILURE(DrawThrough({{170, 40}, {200, 70}, {230, 100}}));
+    const auto expectCut = [this](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(test::WaitFor([this] { return !m_updater->IsUpdatePending(); }));
+        graphics::Image expected(Size, Size);
+        SliceRenderer().Render(m_rasters.Image(), m_scope->GetSettings(), expected);
+        const graphics::Image& output = m_scope->GetImage();
+        ASSERT_EQ(output.Width(), Size);
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+                ASSERT_EQ(Hex(output.Row(y)[x]), Hex(expected.Row(y)[x])) << "at " << x << "," << y;
+        // And what the outputs draw, the border over it.
+        wxBitmap view(Size, Size, -1);
+        m_scope->RenderTo(view);
+        const wxImage drawn = view.ConvertToImage();
+        const int c = Size / 2;
+        const graphics::Argb middle = expected.Row(c)[c];
+        EXPECT_EQ(Hex(0xFF000000u | (drawn.GetRed(c, c) << 16) | (drawn.GetGreen(c, c) << 8) |
+                      drawn.GetBlue(c, c)),
+                  Hex(middle));
+    };
+    expectCut("drawn");
+    const graphics::Image& drawnCanvas = m_rasters.Image();
+    ASSERT_GT(std::count(drawnCanvas.Row(70), drawnCanvas.Row(70) + Size, Red), 0);
+    m_drawing.Undo();
+    expectCut("undone");
+    m_updater->SetWedge(8, static_cast<int>(m_canvas->GetStartAngle()));
+    expectCut("another wedge");
+    m_drawing.Undo();
+    expectCut("redone");
 }
