@@ -22,6 +22,7 @@
 #include "graphics/Pen.h"
 #include "kaleidoscope/Scope.h"
 #include "kaleidoscope/SliceRenderer.h"
+#include "render/CanvasRasters.h"
 #include "widgets/QuietSlider.h"
 
 #ifdef MANDORO_BENCH_GEGL
@@ -230,6 +231,7 @@ void BM_GeglMirrors(benchmark::State& state)
 struct Views
 {
     Drawing drawing{Size};
+    CanvasRasters rasters{drawing};
     wxFrame* frame;
     Canvas* canvas;
     Scope* scope;
@@ -242,7 +244,8 @@ struct Views
         frame->SetOwnFont(frame->GetFont());
         frame->SetOwnForegroundColour(frame->GetForegroundColour());
         frame->SetOwnBackgroundColour(frame->GetBackgroundColour());
-        canvas = new Canvas(frame, wxID_ANY, drawing, wxDefaultPosition, wxSize(Size, Size), 0);
+        canvas =
+            new Canvas(frame, wxID_ANY, drawing, rasters, wxDefaultPosition, wxSize(Size, Size), 0);
         canvas->SetBackgroundColour(*wxWHITE);
         scope = new Scope(frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), 0);
         scope->SetBackgroundColour(*wxWHITE);
@@ -250,7 +253,7 @@ struct Views
         row->Add(canvas);
         row->Add(scope);
         frame->SetSizerAndFit(row);
-        updater = std::make_unique<KaleidoscopeUpdater>(drawing, *scope);
+        updater = std::make_unique<KaleidoscopeUpdater>(rasters, *scope);
         canvas->SetSlices(16);
         canvas->SetRotation(0);
         updater->SetWedge(16, static_cast<int>(canvas->GetStartAngle()));
@@ -368,7 +371,7 @@ private:
 
 // The kaleidoscope rebuild on a desktop scaled to 200 %, as the updater asks
 // for it: the view's 600 x 600 pixels cut from the drawing at twice its
-// size, and the image of the drawing's size the outputs take.
+// size (the outputs' image of the drawing's size is cut only when asked for).
 void BM_ScopeRebuild200(benchmark::State& state)
 {
     const int slices = static_cast<int>(state.range(0));
@@ -376,8 +379,8 @@ void BM_ScopeRebuild200(benchmark::State& state)
     Drawing drawing(Size);
     drawing.SetPicture(
         BackgroundPicture(bench::StrokeDrawing().ConvertToImage(), 0xFFFFFFFF, Size));
-    const graphics::Image& source = drawing.Image();
-    const graphics::Image& screenSource = drawing.ImageAt(2);
+    const CanvasRasters rasters(drawing);
+    rasters.ImageAt(2);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     auto* scope = new Scope(frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), 0);
     if (scope->ScreenScale() != 2)
@@ -386,7 +389,7 @@ void BM_ScopeRebuild200(benchmark::State& state)
     for (auto _ : state)
     {
         const double start = CpuSeconds();
-        scope->Rebuild(source, slices, 271, &screenSource);
+        scope->Rebuild(rasters, slices, 271);
         total += CpuSeconds() - start;
     }
     if (g_floorSeconds[2 * Size] > 0)
@@ -403,7 +406,8 @@ void BM_SliceRender600(benchmark::State& state)
     Drawing drawing(Size);
     drawing.SetPicture(
         BackgroundPicture(bench::StrokeDrawing().ConvertToImage(), 0xFFFFFFFF, Size));
-    const graphics::Image& source = drawing.ImageAt(2);
+    const CanvasRasters rasters(drawing);
+    const graphics::Image& source = rasters.ImageAt(2);
     graphics::Image image(2 * Size, 2 * Size);
     const ScopeSettings settings(slices, 271);
     SliceRenderer renderer;

@@ -12,6 +12,7 @@
 #include "kaleidoscope/Scope.h"
 #include "kaleidoscope/ScopePen.h"
 #include "kaleidoscope/WedgeFold.h"
+#include "render/CanvasRasters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,10 +53,11 @@ void BM_ScopeMove(benchmark::State& state)
 {
     const int slices = static_cast<int>(state.range(0));
     Drawing drawing(Size);
+    const CanvasRasters rasters(drawing);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     auto* scope = new Scope(frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), 0);
     scope->DrawInto(drawing, [] { return ScopePen::Pen{4, 0xFFFF0000}; });
-    scope->Rebuild(drawing.Image(), slices, 270);
+    scope->Rebuild(rasters.Image(), slices, 270);
     frame->SetClientSize(Size, Size);
     scope->SetSize(Size, Size);
     // The press captures the mouse, which only a window on screen can.

@@ -8,6 +8,7 @@
 #include "kaleidoscope/Scope.h"
 #include "kaleidoscope/SliceRenderer.h"
 #include "kaleidoscope/WedgeFold.h"
+#include "render/CanvasRasters.h"
 
 #include <gtest/gtest.h>
 
@@ -242,7 +243,7 @@ TEST_F(CanvasTest, StrokeEndsWhereTheButtonIsReleased)
     graphics::Image expected(Size, Size);
     const ScopeSettings settings(m_canvas->GetSlices(),
                                  static_cast<int>(m_canvas->GetStartAngle()));
-    SliceRenderer().Render(Frame()->GetDrawing().Image(), settings, expected);
+    SliceRenderer().Render(Frame()->GetRasters().Image(), settings, expected);
     EXPECT_TRUE(test::ImagesMatch(graphics::ToWxImage(expected), test::ScopeImageOf(Frame())))
         << "the kaleidoscope lacks the stroke's end";
     const wxImage shown = test::Screenshot(m_canvas);
@@ -456,7 +457,7 @@ TEST_F(CanvasTest, TurnRightAfterAChangeShowsTheChangedPicture)
         {"undo again", [&] { Frame()->GetDrawing().Undo(); }},
         {"read, then undo",
          [&] {
-             Frame()->GetDrawing().Image();
+             Frame()->GetRasters().Image();
              Frame()->GetDrawing().Undo();
          }},
         {"picture",
@@ -477,7 +478,7 @@ TEST_F(CanvasTest, TurnRightAfterAChangeShowsTheChangedPicture)
 
         graphics::Image expected(Size, Size);
         const ScopeSettings settings(Slices, static_cast<int>(m_canvas->GetStartAngle()));
-        SliceRenderer().Render(Frame()->GetDrawing().Image(), settings, expected);
+        SliceRenderer().Render(Frame()->GetRasters().Image(), settings, expected);
         EXPECT_TRUE(test::ImagesMatch(graphics::ToWxImage(expected), test::ScopeImageOf(Frame())));
     }
 }

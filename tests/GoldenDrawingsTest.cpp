@@ -19,6 +19,7 @@
 #include "graphics/Image.h"
 #include "kaleidoscope/Scope.h"
 #include "kaleidoscope/SliceRenderer.h"
+#include "render/CanvasRasters.h"
 
 #include <gtest/gtest.h>
 
@@ -300,10 +301,10 @@ protected:
     void SetUp() override
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "Golden drawings");
-        m_canvas = new Canvas(m_frame, wxID_ANY, m_drawing, wxDefaultPosition, wxSize(Size, Size),
-                              wxNO_BORDER);
+        m_canvas = new Canvas(m_frame, wxID_ANY, m_drawing, m_rasters, wxDefaultPosition,
+                              wxSize(Size, Size), wxNO_BORDER);
         m_scope = new Scope(m_frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), wxNO_BORDER);
-        m_updater = std::make_unique<KaleidoscopeUpdater>(m_drawing, *m_scope);
+        m_updater = std::make_unique<KaleidoscopeUpdater>(m_rasters, *m_scope);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(m_canvas, 0, wxALL, 2);
         row->Add(m_scope, 0, wxALL, 2);
@@ -348,6 +349,7 @@ protected:
     }
 
     Drawing m_drawing{Size};
+    CanvasRasters m_rasters{m_drawing};
     wxFrame* m_frame = nullptr;
     Canvas* m_canvas = nullptr;
     Scope* m_scope = nullptr;
@@ -374,7 +376,7 @@ TEST_F(GoldenDrawingsTest, EveryDrawingLooksAsRecorded)
         wxBitmap view(Size, Size, -1);
         m_scope->RenderTo(view);
         m_canvas->Refresh();
-        const wxImage pictures[] = {graphics::ToWxImage(m_drawing.Image()),
+        const wxImage pictures[] = {graphics::ToWxImage(m_rasters.Image()),
                                     graphics::ToWxImage(m_scope->GetImage()), test::ImageOf(view),
                                     test::Screenshot(m_canvas)};
         const char* what[] = {"canvas image", "kaleidoscope image", "kaleidoscope view",

@@ -15,6 +15,7 @@
 #include "drawing/Drawing.h"
 #include "graphics/Image.h"
 #include "kaleidoscope/Scope.h"
+#include "render/CanvasRasters.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ inline wxImage ScopeImageOf(MainWindow* frame)
 // The canvas image of the main window's drawing, as a bitmap.
 inline wxBitmap CanvasBitmapOf(MainWindow* frame)
 {
-    return wxBitmap(graphics::ToWxImage(frame->GetDrawing().Image()));
+    return wxBitmap(graphics::ToWxImage(frame->GetRasters().Image()));
 }
 
 // A stroke with the real mouse; waits until the canvas counts as modified.

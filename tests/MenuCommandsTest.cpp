@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "MainWindowTest.h"
+#include "render/CanvasRasters.h"
 
 #include <wx/accel.h>
 #include <wx/menu.h>
@@ -73,7 +74,7 @@ std::string MnemonicFaults(const std::vector<wxString>& labels)
 // Whether the canvas image is the empty drawing: every pixel the background.
 bool IsBlank(const Drawing& drawing)
 {
-    const wxImage image = graphics::ToWxImage(drawing.Image());
+    const wxImage image = graphics::ToWxImage(CanvasRasters(drawing).Image());
     const unsigned char* p = image.GetData();
     for (long i = 0; i < long(image.GetWidth()) * image.GetHeight() * 3; ++i)
         if (p[i] != 255)

@@ -14,6 +14,7 @@
 #include "kaleidoscope/Scope.h"
 #include "kaleidoscope/ScopeSettings.h"
 #include "kaleidoscope/SliceRenderer.h"
+#include "render/CanvasRasters.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -101,14 +103,14 @@ protected:
     void SetUp() override
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "scaled", wxPoint(0, 0));
-        m_canvas = new Canvas(m_frame, wxID_ANY, m_drawing, wxDefaultPosition,
+        m_canvas = new Canvas(m_frame, wxID_ANY, m_drawing, m_rasters, wxDefaultPosition,
                               wxSize(Size, Size), wxNO_BORDER);
         m_scope = new Scope(m_frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), wxNO_BORDER);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(m_canvas);
         row->Add(m_scope);
         m_frame->SetSizerAndFit(row);
-        m_updater = std::make_unique<KaleidoscopeUpdater>(m_drawing, *m_scope);
+        m_updater = std::make_unique<KaleidoscopeUpdater>(m_rasters, *m_scope);
         // A quarter wedge, from straight up to the right.
         m_canvas->SetSlices(4);
         m_canvas->SetRotation(0);
@@ -132,9 +134,8 @@ protected:
     void DrawThrough(const std::vector<wxPoint>& points)
     {
         PointerTo(m_canvas, points.front());
-        ASSERT_TRUE(test::WaitFor([&] {
-            return m_canvas->ScreenToClient(wxGetMousePosition()) == points.front();
-        }));
+        ASSERT_TRUE(test::WaitFor(
+            [&] { return m_canvas->ScreenToClient(wxGetMousePosition()) == points.front(); }));
         Button(true);
         ASSERT_TRUE(test::WaitFor([&] { return m_canvas->IsDrawing(); }));
         for (size_t i = 1; i < points.size(); ++i)
@@ -150,6 +151,7 @@ protected:
     }
 
     Drawing m_drawing{Size};
+    CanvasRasters m_rasters{m_drawing};
     wxFrame* m_frame = nullptr;
     Canvas* m_canvas = nullptr;
     Scope* m_scope = nullptr;
@@ -176,7 +178,8 @@ TEST_F(ScaledScreenTest, StrokeIsDrawnAtTheScreensResolutionUnderThePointer)
     ASSERT_TRUE(test::WaitFor([&] {
         shot = CaptureOf(m_canvas);
         return shot.width == Size * Scale && shot.At(column, y * Scale) == Red;
-    })) << "no ink under the pointer at (210, " << y << ")";
+    })) << "no ink under the pointer at (210, "
+        << y << ")";
 
     // Down the column across the stroke: white, then red, then white, with at
     // most one row between each that is neither.
@@ -198,7 +201,7 @@ TEST_F(ScaledScreenTest, StrokeIsDrawnAtTheScreensResolutionUnderThePointer)
     EXPECT_LE(between, 2) << "the stroke's edges are blurred over " << between << " rows";
 
     // Inside the wedge, away from its edges, the screen shows the drawing.
-    const graphics::Image& drawn = m_drawing.ImageAt(Scale);
+    const graphics::Image& drawn = m_rasters.ImageAt(Scale);
     for (int row = (y - 10) * Scale; row < (y + 10) * Scale; ++row)
         for (int x = 170 * Scale; x < 250 * Scale; ++x)
             ASSERT_EQ(Hex(shot.At(x, row)), Hex(drawn.Row(row)[x]))
@@ -217,9 +220,8 @@ TEST_F(ScaledScreenTest, KaleidoscopeIsCutAtTheScreensResolution)
     EXPECT_EQ(m_scope->GetImage().Width(), Size);
 
     graphics::Image expected(Size * Scale, Size * Scale);
-    SliceRenderer().Render(m_drawing.ImageAt(Scale),
-                           ScopeSettings(4, static_cast<int>(m_canvas->GetStartAngle())),
-                           expected);
+    SliceRenderer().Render(m_rasters.ImageAt(Scale),
+                           ScopeSettings(4, static_cast<int>(m_canvas->GetStartAngle())), expected);
     const Capture shot = CaptureOf(m_scope);
     ASSERT_EQ(shot.width, Size * Scale);
     // Inside the circle, short of its smoothed rim.
@@ -246,4 +248,44 @@ TEST_F(ScaledScreenTest, KaleidoscopeIsCutAtTheScreensResolution)
     while (right > 0 && shot.At(right, middle) != 0xFFFFFFFFu)
         --right;
     EXPECT_GE(right - left + 1, Size * Scale - 4 * Scale - 4);
+}
+
+// The view keeps only the kaleidoscope it shows, at the screen's resolution;
+// the one of the drawing's size that Copy, Save Scope and Print take is cut
+// when they ask, from the drawing as it stands: after each change it is the
+// slices of the canvas image, never an older cut.
+TEST_F(ScaledScreenTest, OutputsTakeTheKaleidoscopeOfTheDrawingsSizeAsItStands)
+{
+    m_canvas->SetPenColor(Red);
+    m_canvas->SetPenWidth(5);
+    ASSERT_NO_FATAL_FAILURE(DrawThrough({{170, 40}, {200, 70}, {230, 100}}));
+    const auto expectCut = [this](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(test::WaitFor([this] { return !m_updater->IsUpdatePending(); }));
+        graphics::Image expected(Size, Size);
+        SliceRenderer().Render(m_rasters.Image(), m_scope->GetSettings(), expected);
+        const graphics::Image& output = m_scope->GetImage();
+        ASSERT_EQ(output.Width(), Size);
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+                ASSERT_EQ(Hex(output.Row(y)[x]), Hex(expected.Row(y)[x])) << "at " << x << "," << y;
+        // And what the outputs draw, the border over it.
+        wxBitmap view(Size, Size, -1);
+        m_scope->RenderTo(view);
+        const wxImage drawn = view.ConvertToImage();
+        const int c = Size / 2;
+        const graphics::Argb middle = expected.Row(c)[c];
+        EXPECT_EQ(Hex(0xFF000000u | (drawn.GetRed(c, c) << 16) | (drawn.GetGreen(c, c) << 8) |
+                      drawn.GetBlue(c, c)),
+                  Hex(middle));
+    };
+    expectCut("drawn");
+    const graphics::Image& drawnCanvas = m_rasters.Image();
+    ASSERT_GT(std::count(drawnCanvas.Row(70), drawnCanvas.Row(70) + Size, Red), 0);
+    m_drawing.Undo();
+    expectCut("undone");
+    m_updater->SetWedge(8, static_cast<int>(m_canvas->GetStartAngle()));
+    expectCut("another wedge");
+    m_drawing.Undo();
+    expectCut("redone");
 }

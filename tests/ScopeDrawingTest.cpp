@@ -5,6 +5,7 @@
 #include "kaleidoscope/Scope.h"
 #include "kaleidoscope/SliceRenderer.h"
 #include "kaleidoscope/WedgeFold.h"
+#include "render/CanvasRasters.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ protected:
         if (m_scope->IsDrawing() || Frame()->GetKaleidoscopeUpdater().IsUpdatePending())
             return false;
         graphics::Image expected(Size, Size);
-        SliceRenderer().Render(Frame()->GetDrawing().Image(), m_scope->GetSettings(), expected);
+        SliceRenderer().Render(Frame()->GetRasters().Image(), m_scope->GetSettings(), expected);
         return bool(test::ImagesMatch(graphics::ToWxImage(expected), ScopeImage()));
     }
 

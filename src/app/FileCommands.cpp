@@ -18,6 +18,8 @@
 #include "kaleidoscope/ShownArea.h"
 #include "kaleidoscope/SliceRenderer.h"
 #include "printing/PagePreview.h"
+#include "render/CanvasRasters.h"
+#include "render/StrokeRenderer.h"
 
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -135,7 +137,7 @@ void FileCommands::SaveCanvas()
     PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForSave);
     const wxString path = dialog.ChooseSavePath();
     if (!path.empty())
-        PictureFile::Save(wxBitmap(graphics::ToWxImage(m_parts.drawing->Image())), path);
+        PictureFile::Save(wxBitmap(graphics::ToWxImage(m_parts.rasters->Image())), path);
 }
 
 void FileCommands::SaveScope()
@@ -160,7 +162,7 @@ void FileCommands::SaveAnimation()
     // The turn starts where the view stands now. The frames are drawn off
     // screen from a copy of the drawing: the canvas, the view and the sliders
     // are left as they are.
-    const graphics::Image& source = m_parts.drawing->Image();
+    const graphics::Image& source = m_parts.rasters->Image();
     const int sliceCount = m_parts.canvas->GetSlices();
     const int startAngle = static_cast<int>(m_parts.canvas->GetStartAngle());
     wxBitmap view(ImageSize, ImageSize, -1);
@@ -215,7 +217,7 @@ void FileCommands::SaveReplay()
     wxBitmap view(ImageSize, ImageSize, -1);
     const auto makeFrame = [&](int frame) {
         const ReplayPlan::Frame& stage = plan.Frames()[frame];
-        drawing.Render(canvas, 1, stage.strokes, stage.points);
+        StrokeRenderer::Render(drawing, canvas, 1, stage.strokes, stage.points);
         m_parts.scope->RenderViewAt(canvas, sliceCount, startAngle, view);
         return view.ConvertToImage();
     };

@@ -6,6 +6,7 @@
 
 class AutoRotation;
 class Canvas;
+class CanvasRasters;
 class ColorGrid;
 class Drawing;
 class KaleidoscopeUpdater;
@@ -19,6 +20,8 @@ struct FrameParts
 {
     wxFrame* frame = nullptr;
     Drawing* drawing = nullptr;
+    // The drawing's canvas images, kept for the views and the outputs.
+    CanvasRasters* rasters = nullptr;
     Canvas* canvas = nullptr;
     Scope* scope = nullptr;
     SliderColumn* sliders = nullptr;

@@ -3,11 +3,14 @@
 #include "app/KaleidoscopeUpdater.h"
 
 #include "kaleidoscope/Scope.h"
+#include "render/CanvasRasters.h"
 
-KaleidoscopeUpdater::KaleidoscopeUpdater(Drawing& drawing, Scope& scope)
-    : m_drawing(drawing), m_scope(scope), m_frameTick(scope, [this] { return OnFrame(); })
+KaleidoscopeUpdater::KaleidoscopeUpdater(const CanvasRasters& rasters, Scope& scope)
+    : m_rasters(rasters), m_scope(scope), m_shownRevision(rasters.GetDrawing().Revision()),
+      m_frameTick(scope, [this] { return OnFrame(); })
 {
-    m_connection = drawing.Listen([this](Drawing::Change change) { OnDrawingChanged(change); });
+    m_connection =
+        rasters.GetDrawing().Listen([this](Drawing::Change change) { OnDrawingChanged(change); });
 }
 
 void KaleidoscopeUpdater::SetWedge(int sliceCount, int startAngle)
@@ -25,7 +28,6 @@ void KaleidoscopeUpdater::OnDrawingChanged(Drawing::Change change)
         ShowPendingChanges();
         return;
     }
-    m_drawingChanged = true;
     // The kaleidoscope follows in the same frame as the ink, once for all
     // the changes that came since the last one.
     m_frameTick.Request();
@@ -33,24 +35,23 @@ void KaleidoscopeUpdater::OnDrawingChanged(Drawing::Change change)
 
 void KaleidoscopeUpdater::Rebuild()
 {
-    // A screen of more pixels shows the kaleidoscope cut from the drawing at
-    // its own scale; the outputs still take the one of the drawing's size.
-    const int scale = m_scope.ScreenScale();
-    m_scope.Rebuild(m_drawing.Image(), m_sliceCount, m_startAngle,
-                    scale > 1 ? &m_drawing.ImageAt(scale) : nullptr);
+    // The view is cut from the drawing at the screen's scale; the outputs
+    // ask the view for the kaleidoscope of the drawing's size when they
+    // need it.
+    m_scope.Rebuild(m_rasters, m_sliceCount, m_startAngle);
     // The rebuild took every change so far.
-    m_drawingChanged = false;
+    m_shownRevision = m_rasters.GetDrawing().Revision();
 }
 
 void KaleidoscopeUpdater::ShowPendingChanges()
 {
-    if (m_drawingChanged)
+    if (m_shownRevision != m_rasters.GetDrawing().Revision())
         Rebuild();
 }
 
 bool KaleidoscopeUpdater::OnFrame()
 {
-    if (!m_drawingChanged)
+    if (m_shownRevision == m_rasters.GetDrawing().Revision())
         return false; // a frame without a change: rest until the next one
     Rebuild();
     return true;

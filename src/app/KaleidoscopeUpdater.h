@@ -5,6 +5,7 @@
 #include "drawing/Drawing.h"
 #include "widgets/GtkWorkarounds.h"
 
+class CanvasRasters;
 class Scope;
 
 // Keeps the kaleidoscope view in step with the drawing and the wedge. Ink
@@ -14,8 +15,9 @@ class Scope;
 class KaleidoscopeUpdater
 {
 public:
-    // Both must outlive the updater.
-    KaleidoscopeUpdater(Drawing& drawing, Scope& scope);
+    // Both must outlive the updater; the kaleidoscope is cut from the
+    // drawing of the rasters.
+    KaleidoscopeUpdater(const CanvasRasters& rasters, Scope& scope);
     KaleidoscopeUpdater(const KaleidoscopeUpdater&) = delete;
     KaleidoscopeUpdater& operator=(const KaleidoscopeUpdater&) = delete;
 
@@ -37,11 +39,12 @@ private:
     // frame; returns whether to run again at the next one.
     bool OnFrame();
 
-    Drawing& m_drawing;
+    const CanvasRasters& m_rasters;
     Scope& m_scope;
     Drawing::Connection m_connection;
     int m_sliceCount = 16;
     int m_startAngle = 270;
-    bool m_drawingChanged = false;
+    // The drawing's revision the kaleidoscope was last rebuilt at.
+    unsigned long m_shownRevision = 0;
     gtk_workarounds::FrameTick m_frameTick;
 };

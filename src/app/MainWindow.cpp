@@ -10,6 +10,7 @@
 #include "drawing/Drawing.h"
 #include "info/Splash.h"
 #include "kaleidoscope/Scope.h"
+#include "render/CanvasRasters.h"
 #include "resources/Pictures.h"
 #include "widgets/GtkWorkarounds.h"
 
@@ -71,12 +72,14 @@ MainWindow::MainWindow(const wxString& title)
     const wxSize pictureSize(ImageSize, ImageSize);
     m_drawing = std::make_unique<Drawing>(ImageSize);
     m_parts.drawing = m_drawing.get();
-    m_parts.canvas =
-        new Canvas(panel, wxID_ANY, *m_drawing, wxDefaultPosition, pictureSize, wxNO_BORDER);
+    m_rasters = std::make_unique<CanvasRasters>(*m_drawing);
+    m_parts.rasters = m_rasters.get();
+    m_parts.canvas = new Canvas(panel, wxID_ANY, *m_drawing, *m_rasters, wxDefaultPosition,
+                                pictureSize, wxNO_BORDER);
     m_parts.canvas->SetBackgroundColour(wxColour(255, 255, 255));
     m_parts.scope = new Scope(panel, wxID_ANY, wxDefaultPosition, pictureSize, wxNO_BORDER);
     m_parts.scope->SetBackgroundColour(wxColour(255, 255, 255));
-    m_updater = std::make_unique<KaleidoscopeUpdater>(*m_drawing, *m_parts.scope);
+    m_updater = std::make_unique<KaleidoscopeUpdater>(*m_rasters, *m_parts.scope);
     m_parts.updater = m_updater.get();
 
     BuildLayout(panel);

@@ -46,6 +46,7 @@ public:
     // The parts the window is made of, for the tests, which drive them.
     Canvas* GetCanvas() const { return m_parts.canvas; }
     Drawing& GetDrawing() const { return *m_drawing; }
+    const CanvasRasters& GetRasters() const { return *m_rasters; }
     const KaleidoscopeUpdater& GetKaleidoscopeUpdater() const { return *m_updater; }
     Scope* GetScope() const { return m_parts.scope; }
     SliderColumn* GetSliders() const { return m_parts.sliders; }
@@ -68,6 +69,7 @@ private:
 
     AutoRotation m_autoRotation;
     std::unique_ptr<Drawing> m_drawing;
+    std::unique_ptr<CanvasRasters> m_rasters;
     std::unique_ptr<KaleidoscopeUpdater> m_updater;
     FrameParts m_parts;
     FileCommands m_fileCommands{m_parts};

@@ -6,6 +6,7 @@
 #include "graphics/Matrix.h"
 #include "graphics/Path.h"
 #include "kaleidoscope/KaleidoscopeLayout.h"
+#include "render/CanvasRasters.h"
 #include "widgets/GtkWorkarounds.h"
 #include "widgets/PaintBackground.h"
 
@@ -19,9 +20,9 @@ constexpr graphics::Argb StartPenColor = 0xFFFF0000;
 constexpr graphics::Argb VeilColor = 0xE6C8C8C8;
 } // namespace
 
-Canvas::Canvas(wxWindow* parent, wxWindowID id, Drawing& drawing, const wxPoint& pos,
-               const wxSize& size, long style)
-    : m_model(drawing), m_penWidth(StartPenWidth), m_penColor(StartPenColor)
+Canvas::Canvas(wxWindow* parent, wxWindowID id, Drawing& drawing, const CanvasRasters& rasters,
+               const wxPoint& pos, const wxSize& size, long style)
+    : m_model(drawing), m_rasters(rasters), m_penWidth(StartPenWidth), m_penColor(StartPenColor)
 {
     Create(parent, id, pos, size, style, wxDefaultValidator, "control");
     m_connection = drawing.Listen([this](Drawing::Change change) { OnDrawingChanged(change); });
@@ -81,7 +82,6 @@ void Canvas::OnDrawingChanged(Drawing::Change change)
 {
     if (change == Drawing::Change::StrokeEnded)
         return;
-    m_drawingChanged = true;
     // The view is redrawn whole at the next paint, and so must the screen
     // be: a paint limited to a part would leave the rest showing the old
     // drawing. The ink shows at the toolkit's next frame.
@@ -145,14 +145,15 @@ void Canvas::UpdateView()
     // A screen of more pixels gets a view of its own resolution, drawn from
     // the drawing at that scale, not a picture of the canvas's size blown up.
     const int scale = widgets::DeviceScale(*this);
+    bool newView = false;
     if (!m_view.IsOk() || scale != m_viewScale)
     {
         m_viewScale = scale;
         m_view = wxBitmap(size * scale, size * scale, -1);
-        m_drawingChanged = true;
+        newView = true;
     }
     wxRect area(0, 0, size, size);
-    if (m_drawingChanged)
+    if (newView || m_viewRevision != m_model.Revision())
         BuildViewPictures();
     else if (m_viewSweepAngle == m_sweepAngle)
     {
@@ -162,7 +163,7 @@ void Canvas::UpdateView()
         area = WedgeBox(m_viewStartAngle, m_sweepAngle).Union(WedgeBox(m_startAngle, m_sweepAngle));
     }
     DrawView(area);
-    m_drawingChanged = false;
+    m_viewRevision = m_model.Revision();
     m_viewStartAngle = m_startAngle;
     m_viewSweepAngle = m_sweepAngle;
 }
@@ -181,7 +182,7 @@ void ScaleShapes(graphics::Context& g, int scale)
 void Canvas::BuildViewPictures()
 {
     const int scale = m_viewScale;
-    const graphics::Image& image = m_model.ImageAt(scale);
+    const graphics::Image& image = m_rasters.ImageAt(scale);
     const int w = image.Width(), h = image.Height();
     // The shapes' size in the canvas's pixels.
     const int sw = w / scale, sh = h / scale;

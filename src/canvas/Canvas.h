@@ -9,6 +9,7 @@
 #include <wx/bitmap.h>
 #include <wx/control.h>
 
+class CanvasRasters;
 class wxMouseCaptureLostEvent;
 class wxMouseEvent;
 class wxPaintEvent;
@@ -21,9 +22,10 @@ class wxRect;
 class Canvas : public wxControl
 {
 public:
-    // The drawing must outlive the canvas; the canvas is its size.
-    Canvas(wxWindow* parent, wxWindowID id, Drawing& drawing, const wxPoint& pos,
-           const wxSize& size, long style);
+    // The drawing and the images kept of it must outlive the canvas; the
+    // canvas is the drawing's size.
+    Canvas(wxWindow* parent, wxWindowID id, Drawing& drawing, const CanvasRasters& rasters,
+           const wxPoint& pos, const wxSize& size, long style);
     ~Canvas() override;
 
     // Nothing here answers the keyboard, so the focus never rests here: a
@@ -74,6 +76,7 @@ private:
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
     Drawing& m_model;
+    const CanvasRasters& m_rasters;
     Drawing::Connection m_connection;
     bool m_drawing = false;
     int m_sliceCount = 4;
@@ -90,7 +93,8 @@ private:
     int m_viewScale = 1;
     graphics::Image m_clearView{0, 0};
     graphics::Image m_veiledView{0, 0};
-    bool m_drawingChanged = true;
+    // The drawing's revision the pictures were made at.
+    unsigned long m_viewRevision = 0;
     float m_viewStartAngle = 0.0f;
     float m_viewSweepAngle = 0.0f;
 };

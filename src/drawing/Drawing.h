@@ -9,17 +9,10 @@
 #include <memory>
 #include <vector>
 
-namespace graphics
-{
-class Context;
-}
-
 // What the user made on the round canvas: a background (a colour, or a
 // picture flattened onto it), every stroke as data and the one-step undo of
-// the last stroke. It keeps its canvas image ready at its own size, and at any
-// whole scale asked for once (a screen of more pixels), so that a mouse move
-// costs one segment at each; at any other scale it draws the strokes again
-// from their points.
+// the last stroke. It makes no pixels itself: StrokeRenderer draws it at any
+// scale, and CanvasRasters keeps those images ready for the views.
 class Drawing
 {
 public:
@@ -86,8 +79,18 @@ public:
     int Size() const { return m_size; }
 
     // The listener hears of every change, in the order they come, after the
-    // drawing has changed.
-    [[nodiscard]] Connection Listen(Listener listener);
+    // drawing has changed. Listening changes nothing in the drawing.
+    [[nodiscard]] Connection Listen(Listener listener) const;
+
+    // Rises with every change of what the drawing shows (not with the end of
+    // a stroke): whatever is made from the drawing is up to date while the
+    // revision is the one it was made at.
+    unsigned long Revision() const { return m_revision; }
+    // How often the drawing was cleared (a colour, a picture or Clear) and
+    // how many strokes were begun in all: with them, whatever keeps
+    // pictures of the strokes tells new strokes from those it holds.
+    unsigned long Clears() const { return m_clears; }
+    unsigned long StrokesBegun() const { return m_strokesBegun; }
 
     // Clears the drawing onto the colour.
     void SetBackgroundColor(graphics::Argb color);
@@ -111,6 +114,8 @@ public:
     // stretch it themselves: the large copy where it has more pixels than
     // Picture() (it may have other proportions), else Picture().
     const graphics::Image* SharpestPicture() const;
+    // The large copy as SetPicture was given it; null without one.
+    const graphics::Image* LargePicture() const { return m_largePicture.get(); }
 
     // A stroke of the pen's width and colour, starting with a dot at the
     // point. The last stroke before it stays for good; a hidden one is
@@ -139,56 +144,11 @@ public:
     // The strokes that show: all of them but a hidden last one.
     size_t VisibleStrokeCount() const;
 
-    // The canvas image at the drawing's own size: the background with every
-    // visible stroke over it. Kept up to date as the strokes come.
-    const graphics::Image& Image() const;
-    // The canvas image at a whole scale (1 or more) times the drawing's size,
-    // what Render gives at that scale, pixel for pixel. The first call at a
-    // scale draws every stroke; from then on the image is kept up to date as
-    // the strokes come, as Image() is.
-    const graphics::Image& ImageAt(int scale) const;
-
-    // Draws the canvas image scale times the drawing's size into the top left
-    // of the target, over whatever it holds: the background, then each
-    // visible stroke on a transparent layer of its own laid over it. At
-    // scale 1 this is Image(), pixel for pixel.
-    void Render(graphics::Image& target, double scale) const;
-    // The same as the drawing stood while it was being made: that many of
-    // the visible strokes whole, then that many points of the next one, as
-    // the mouse laid them. Counts beyond what is visible draw it all.
-    void Render(graphics::Image& target, double scale, size_t strokes, size_t points = 0) const;
-
 private:
     void Notify(Change change);
-    // The segment of the stroke that ends at its point i, onto its layer,
-    // whose top left corner lies at (left, top) of the scaled drawing.
-    static void DrawSegment(graphics::Image& layer, double scale, int size, const Stroke& stroke,
-                            size_t i, int left = 0, int top = 0);
     // Drops every stroke but a hidden last one, which a redo may still
     // bring back.
     void ClearStrokes();
-    // At one scale: the background with every stroke but the last, the
-    // last stroke alone on a transparent layer, and the two laid together
-    // when asked for.
-    struct Kept
-    {
-        Kept(int scale, int side);
-        int scale;
-        graphics::Image base;
-        graphics::Image layer;
-        graphics::Image image;
-        bool imageStale = true;
-    };
-    // The background alone into the base.
-    void ClearBase(Kept& kept) const;
-    void ClearBases();
-    // The background at the scale, over a target that holds nothing yet.
-    void DrawBackground(graphics::Context& g, double scale) const;
-    // The stroke's first segments, up to its point count, onto a
-    // transparent layer of their own, laid over g, whose target is width x
-    // height.
-    void DrawStroke(graphics::Context& g, int width, int height, double scale, const Stroke& stroke,
-                    size_t points) const;
 
     int m_size;
     graphics::Argb m_background = 0xFFFFFFFF;
@@ -197,10 +157,9 @@ private:
     std::vector<Stroke> m_strokes;
     bool m_undone = false;
     bool m_modified = false;
-
-    // The first at the drawing's own size, then one for each other scale
-    // asked for.
-    mutable std::vector<std::unique_ptr<Kept>> m_kept;
+    unsigned long m_revision = 0;
+    unsigned long m_clears = 0;
+    unsigned long m_strokesBegun = 0;
 
     std::shared_ptr<Connection::Listeners> m_listeners;
 };

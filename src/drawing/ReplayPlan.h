@@ -25,7 +25,7 @@ public:
     static constexpr int HoldMs = 2000;
 
     // What one frame shows: so many visible strokes whole and so many points
-    // of the next (as Drawing::Render takes them), and for how long.
+    // of the next (as StrokeRenderer::Render takes them), and for how long.
     struct Frame
     {
         size_t strokes;

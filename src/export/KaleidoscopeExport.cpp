@@ -9,6 +9,7 @@
 #include "files/PlainWords.h"
 #include "kaleidoscope/KaleidoscopeLayout.h"
 #include "kaleidoscope/SliceRenderer.h"
+#include "render/StrokeRenderer.h"
 
 #include <wx/log.h>
 #include <wx/translation.h>
@@ -125,7 +126,7 @@ graphics::Image KaleidoscopeExport::Render(const Drawing& drawing, const ScopeSe
 graphics::Image KaleidoscopeExport::RenderCanvas(const Drawing& drawing, int size)
 {
     graphics::Image canvas(size, size);
-    drawing.Render(canvas, KaleidoscopeLayout::ScaleFor(size, drawing.Size()));
+    StrokeRenderer::Render(drawing, canvas, KaleidoscopeLayout::ScaleFor(size, drawing.Size()));
     return canvas;
 }
 

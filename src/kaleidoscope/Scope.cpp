@@ -6,6 +6,7 @@
 #include "graphics/Matrix.h"
 #include "graphics/Path.h"
 #include "kaleidoscope/KaleidoscopeLayout.h"
+#include "render/CanvasRasters.h"
 #include "widgets/GtkWorkarounds.h"
 #include "widgets/PaintBackground.h"
 
@@ -21,7 +22,7 @@ constexpr graphics::Argb White = 0xFFFFFFFF;
 } // namespace
 
 Scope::Scope(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-    : m_image(size.x, size.y)
+    : m_size(size), m_image(size.x, size.y)
 {
     Create(parent, id, pos, size, style, wxDefaultValidator, "control");
     graphics::Context(m_image).Clear(White);
@@ -112,12 +113,13 @@ void Scope::SetBorderColor(graphics::Argb color)
 {
     // The border is painted over the kaleidoscope image: a repaint shows it.
     m_settings.borderColor = color;
+    ++m_version;
     Refresh();
 }
 
 wxSize Scope::DoGetBestSize() const
 {
-    return wxSize(m_image.Width(), m_image.Height());
+    return m_size;
 }
 
 void Scope::Rebuild(const graphics::Image& source, int sliceCount, int startAngle,
@@ -125,20 +127,52 @@ void Scope::Rebuild(const graphics::Image& source, int sliceCount, int startAngl
 {
     m_settings.sliceCount = sliceCount;
     m_settings.startAngle = startAngle;
-    m_renderer.Render(source, m_settings, m_image);
+    m_rasters = nullptr;
     const int scale = ScreenScale();
     if (scale > 1)
     {
-        const int w = m_image.Width() * scale, h = m_image.Height() * scale;
-        if (m_screenImage.Width() != w || m_screenImage.Height() != h)
-            m_screenImage = graphics::Image(w, h);
-        m_renderer.Render(screenSource ? *screenSource : source, m_settings, m_screenImage);
+        // Nothing to cut the outputs' kaleidoscope from later: cut it now.
+        if (m_output.Width() != m_size.x || m_output.Height() != m_size.y)
+            m_output = graphics::Image(m_size.x, m_size.y);
+        SliceRenderer().Render(source, m_settings, m_output);
     }
     else
-        m_screenImage = graphics::Image(0, 0);
-    m_screenScale = scale;
-    ++m_rebuilds;
+        m_output = graphics::Image(0, 0);
+    Show(screenSource && scale > 1 ? *screenSource : source, scale);
+}
+
+void Scope::Rebuild(const CanvasRasters& rasters, int sliceCount, int startAngle)
+{
+    m_settings.sliceCount = sliceCount;
+    m_settings.startAngle = startAngle;
+    m_rasters = &rasters;
+    m_output = graphics::Image(0, 0);
+    const int scale = ScreenScale();
+    Show(rasters.ImageAt(scale), scale);
+}
+
+void Scope::Show(const graphics::Image& source, int scale)
+{
+    const int w = m_size.x * scale, h = m_size.y * scale;
+    if (m_image.Width() != w || m_image.Height() != h)
+        m_image = graphics::Image(w, h);
+    m_renderer.Render(source, m_settings, m_image);
+    m_imageScale = scale;
+    ++m_version;
     Refresh();
+}
+
+const graphics::Image& Scope::GetImage() const
+{
+    if (m_imageScale == 1)
+        return m_image;
+    if (m_rasters)
+    {
+        if (m_output.Width() != m_size.x || m_output.Height() != m_size.y)
+            m_output = graphics::Image(m_size.x, m_size.y);
+        SliceRenderer().Render(m_rasters->Image(), m_settings, m_output);
+    }
+    return m_output;
 }
 
 int Scope::ScreenScale() const
@@ -148,8 +182,9 @@ int Scope::ScreenScale() const
 
 void Scope::RenderTo(wxBitmap& bitmap)
 {
+    const graphics::Image& image = GetImage();
     graphics::Context g(bitmap);
-    DrawViewOf(g, m_image);
+    DrawViewOf(g, image);
 }
 
 void Scope::RenderViewAt(const graphics::Image& source, int sliceCount, int startAngle,
@@ -158,7 +193,7 @@ void Scope::RenderViewAt(const graphics::Image& source, int sliceCount, int star
     ScopeSettings settings = m_settings;
     settings.sliceCount = sliceCount;
     settings.startAngle = startAngle;
-    graphics::Image image(m_image.Width(), m_image.Height());
+    graphics::Image image(m_size.x, m_size.y);
     SliceRenderer().Render(source, settings, image);
     graphics::Context g(view);
     DrawViewOf(g, image);
@@ -199,26 +234,18 @@ const graphics::Overlay& Scope::BorderPicture(int width, int height, int scale) 
 
 void Scope::UpdateView()
 {
-    // The screen's own resolution where the last rebuild made it, else the
-    // image as the outputs take it, which the toolkit blows up.
-    const bool screenSized = m_screenScale > 1 && m_screenImage.Width() > 0;
-    const graphics::Image& image = screenSized ? m_screenImage : m_image;
-    const int scale = screenSized ? m_screenScale : 1;
-    if (m_view.IsOk() && m_viewRebuilds == m_rebuilds &&
-        m_viewBorderColor == m_settings.borderColor && m_viewScale == scale)
+    if (m_view.IsOk() && m_viewVersion == m_version)
         return;
-    if (!m_view.IsOk() || m_view.GetWidth() != image.Width() ||
-        m_view.GetHeight() != image.Height())
-        m_view = wxBitmap(image.Width(), image.Height(), -1);
+    if (!m_view.IsOk() || m_view.GetWidth() != m_image.Width() ||
+        m_view.GetHeight() != m_image.Height())
+        m_view = wxBitmap(m_image.Width(), m_image.Height(), -1);
     graphics::Context g(m_view);
-    DrawViewOf(g, image, scale);
-    m_viewRebuilds = m_rebuilds;
-    m_viewBorderColor = m_settings.borderColor;
-    m_viewScale = scale;
+    DrawViewOf(g, m_image, m_imageScale);
+    m_viewVersion = m_version;
 }
 
 void Scope::OnPaint(wxPaintEvent&)
 {
     UpdateView();
-    widgets::PaintPicture(*this, m_view, m_viewScale);
+    widgets::PaintPicture(*this, m_view, m_imageScale);
 }

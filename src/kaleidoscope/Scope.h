@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class CanvasRasters;
 class Drawing;
 class wxDC;
 class wxMouseCaptureLostEvent;
@@ -27,9 +28,9 @@ class Context;
 }
 
 // Shows the kaleidoscope image beside the canvas, with the border colour over
-// everything outside its circle. It owns the image, which is as large as the
-// view. Once given a drawing, presses and moves of the mouse inside the circle
-// draw on it, folded into the wedge.
+// everything outside its circle. It owns the image it shows, at the screen's
+// resolution. Once given a drawing, presses and moves of the mouse inside the
+// circle draw on it, folded into the wedge.
 class Scope : public wxControl
 {
 public:
@@ -46,14 +47,19 @@ public:
     // scale; without one, from source stretched.
     void Rebuild(const graphics::Image& source, int sliceCount, int startAngle,
                  const graphics::Image* screenSource = nullptr);
+    // The same, cut from the drawing's image at the screen's scale. The
+    // kaleidoscope of the view's size, which the outputs take, is made only
+    // when they ask for it (GetImage, RenderTo), from the drawing as it
+    // stands then. The rasters must outlive the view.
+    void Rebuild(const CanvasRasters& rasters, int sliceCount, int startAngle);
 
     // How many of the screen's pixels one of the view's takes across: 1, or
     // 2 on a desktop scaled to 200 %.
     int ScreenScale() const;
 
-    // The kaleidoscope as rebuilt last, without the border; white before the
-    // first rebuild.
-    const graphics::Image& GetImage() const { return m_image; }
+    // The kaleidoscope at the view's size, as the outputs take it, without
+    // the border; white before the first rebuild.
+    const graphics::Image& GetImage() const;
     const ScopeSettings& GetSettings() const { return m_settings; }
 
     // Draws the view (image and border) into bitmap, which must be at least as
@@ -61,7 +67,7 @@ public:
     void RenderTo(wxBitmap& bitmap);
 
     // Draws into view what the Scope would show for the canvas image source
-    // with the wedge at startAngle (view the size of the Scope's own image).
+    // with the wedge at startAngle (view the size of the Scope's).
     // Neither the Scope's image nor what it shows changes: the frames of an
     // animation are made this way, off screen, with the same drawing as the
     // screen.
@@ -97,23 +103,29 @@ private:
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     // Tells the pen the kaleidoscope shown now, before each point it gets.
     void UpdatePenLayout();
+    // Cuts the kaleidoscope shown from the source, scale times the view's
+    // size, and repaints.
+    void Show(const graphics::Image& source, int scale);
     // Brings m_view up to date with the image and the border colour.
     void UpdateView();
 
     ScopeSettings m_settings;
+    wxSize m_size;
+    // The kaleidoscope shown, m_imageScale pixels across for each of the
+    // view's: the screen's scale.
     graphics::Image m_image;
-    // On a screen of more pixels, the kaleidoscope at its resolution,
-    // m_screenScale pixels across for each of m_image's; empty on others.
-    graphics::Image m_screenImage{0, 0};
-    int m_screenScale = 1;
-    // The view as painted, kept between paints and redrawn only after a
-    // rebuild or a change of the border colour; m_viewScale pixels across
-    // for each of the view's.
+    int m_imageScale = 1;
+    // Where the kaleidoscope of the view's size comes from on a screen of
+    // more pixels: cut when asked for from the rasters' image, or, from a
+    // rebuild given plain images, cut with it. Empty until then.
+    const CanvasRasters* m_rasters = nullptr;
+    mutable graphics::Image m_output{0, 0};
+    // Rises with every rebuild and change of the border colour.
+    unsigned m_version = 0;
+    // The view as painted, kept between paints and redrawn only when it is
+    // older than m_version; at the image's scale.
     wxBitmap m_view;
-    int m_viewScale = 1;
-    unsigned m_rebuilds = 0;
-    unsigned m_viewRebuilds = ~0u;
-    graphics::Argb m_viewBorderColor = 0;
+    unsigned m_viewVersion = ~0u;
     mutable graphics::Overlay m_borderPicture{graphics::Image(0, 0)};
     mutable graphics::Argb m_borderPictureColor = 0;
     mutable int m_borderPictureScale = 1;

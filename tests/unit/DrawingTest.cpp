@@ -5,6 +5,8 @@
 
 #include "drawing/Drawing.h"
 #include "drawing/BackgroundPicture.h"
+#include "render/CanvasRasters.h"
+#include "render/StrokeRenderer.h"
 #include "support/ArgbPixels.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +63,7 @@ graphics::Image Replay(const Drawing& drawing, double scale)
 {
     const int side = static_cast<int>(drawing.Size() * scale);
     graphics::Image image(side, side);
-    drawing.Render(image, scale);
+    StrokeRenderer::Render(drawing, image, scale);
     return image;
 }
 
@@ -90,9 +92,11 @@ struct Case
 } // namespace
 
 // The image kept as the points come must be exactly the image drawn again
-// from the strokes: the canvas, the kaleidoscope and every output take the
-// first, while larger outputs will take the second.
-TEST(DrawingTest, KeptImageIsTheStrokesDrawnAgain)
+// from the strokes: the views and the outputs of the drawing's size take the
+// first, larger outputs the second. Kept images are made three ways: drawn
+// whole when first asked for, followed as the rasters hear of each change,
+// and caught up when someone told of a change before them asks first.
+TEST(CanvasRastersTest, KeptImageIsTheStrokesDrawnAgain)
 {
     const Points across{{10, 30}, {40, 25}, {70, 30}, {90, 35}};
     const Points zigzag{{50, 50}, {70, 30}, {80, 70}, {30, 80}, {20, 20}};
@@ -146,6 +150,24 @@ TEST(DrawingTest, KeptImageIsTheStrokesDrawnAgain)
              Draw(d, 5, test::Red, across);
              Draw(d, 2, Black, zigzag);
          }},
+        {"picture while hidden, then shown, then another stroke",
+         [&](Drawing& d) {
+             Draw(d, 2, test::Red, across);
+             Draw(d, 12, test::Blue, zigzag);
+             d.Undo();
+             d.SetPicture(BackgroundPicture(TestPicture(40, 25), test::White, Size));
+             d.Undo();
+             Draw(d, 5, Green, outward);
+         }},
+        {"lifted and put down again",
+         [&](Drawing& d) {
+             Draw(d, 2, test::Red, across);
+             d.BeginStroke(6, test::Blue, {20, 60});
+             d.AddPoint({40, 60});
+             d.BeginPart({60, 60});
+             d.AddPoint({80, 70});
+             d.EndStroke();
+         }},
         {"cleared while hidden, then shown",
          [&](Drawing& d) {
              Draw(d, 2, test::Red, across);
@@ -158,22 +180,33 @@ TEST(DrawingTest, KeptImageIsTheStrokesDrawnAgain)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Drawing drawing(Size);
-        c.make(drawing);
-        EXPECT_TRUE(SamePixels(drawing.Image(), Replay(drawing, 1)));
-        // A screen of more pixels keeps an image of its own: asked for once
-        // the drawing is made, it is drawn from the strokes; asked for at
-        // every change, it follows them segment by segment.
-        for (const int scale : {2, 3})
+        for (const int scale : {1, 2, 3})
         {
             SCOPED_TRACE(::testing::Message() << "scale " << scale);
-            EXPECT_TRUE(SamePixels(drawing.ImageAt(scale), Replay(drawing, scale)));
+            Drawing drawing(Size);
+            c.make(drawing);
+            const graphics::Image replayed = Replay(drawing, scale);
+            EXPECT_TRUE(SamePixels(CanvasRasters(drawing).ImageAt(scale), replayed))
+                << "asked for once made";
+
             Drawing followed(Size);
-            const Drawing::Connection connection =
-                followed.Listen([&](Drawing::Change) { followed.ImageAt(scale); });
+            const CanvasRasters followedRasters(followed);
+            followedRasters.ImageAt(scale);
             c.make(followed);
-            EXPECT_TRUE(SamePixels(followed.ImageAt(scale), Replay(followed, scale)));
-            EXPECT_TRUE(SamePixels(followed.Image(), drawing.Image()));
+            EXPECT_TRUE(SamePixels(followedRasters.ImageAt(scale), replayed)) << "followed";
+
+            // This listener is told of each change before the rasters are.
+            Drawing early(Size);
+            const CanvasRasters* earlyRasters = nullptr;
+            const Drawing::Connection first = early.Listen([&](Drawing::Change) {
+                if (earlyRasters)
+                    earlyRasters->ImageAt(scale);
+            });
+            const CanvasRasters rasters(early);
+            earlyRasters = &rasters;
+            rasters.ImageAt(scale);
+            c.make(early);
+            EXPECT_TRUE(SamePixels(rasters.ImageAt(scale), replayed)) << "caught up";
         }
     }
 }
@@ -181,6 +214,7 @@ TEST(DrawingTest, KeptImageIsTheStrokesDrawnAgain)
 TEST(DrawingTest, UndoHidesTheLastStrokeAndRedoBringsItBack)
 {
     Drawing drawing(Size);
+    const CanvasRasters rasters(drawing);
     Draw(drawing, 4, test::Red, {{10, 50}, {90, 50}});
     const graphics::Image before = Replay(drawing, 1);
     Draw(drawing, 6, test::Blue, {{50, 10}, {50, 90}});
@@ -189,10 +223,10 @@ TEST(DrawingTest, UndoHidesTheLastStrokeAndRedoBringsItBack)
 
     drawing.Undo();
     EXPECT_TRUE(drawing.IsUndone());
-    EXPECT_TRUE(SamePixels(drawing.Image(), before));
+    EXPECT_TRUE(SamePixels(rasters.Image(), before));
     drawing.Undo();
     EXPECT_FALSE(drawing.IsUndone());
-    EXPECT_TRUE(SamePixels(drawing.Image(), after));
+    EXPECT_TRUE(SamePixels(rasters.Image(), after));
 
     // A stroke after an undo drops the hidden one for good.
     drawing.Undo();
@@ -201,7 +235,7 @@ TEST(DrawingTest, UndoHidesTheLastStrokeAndRedoBringsItBack)
     EXPECT_EQ(drawing.Strokes()[0].color, test::Red);
     EXPECT_EQ(drawing.Strokes()[1].color, Green);
     drawing.Undo();
-    EXPECT_TRUE(SamePixels(drawing.Image(), before));
+    EXPECT_TRUE(SamePixels(rasters.Image(), before));
 }
 
 TEST(DrawingTest, PointsSetTheModifiedFlagAndEveryChangeIsHeard)
@@ -298,21 +332,22 @@ TEST(DrawingTest, PicturesAreStretchedAndFlattenedOntoTheBackground)
     EXPECT_EQ(BackgroundPicture(wxImage(), test::White, Size).Width(), 0);
 
     Drawing drawing(Size);
+    const CanvasRasters rasters(drawing);
     drawing.SetPicture(BackgroundPicture(TestPicture(40, 25), test::White, Size));
     EXPECT_TRUE(drawing.HasPicture());
-    EXPECT_TRUE(SamePixels(drawing.Image(), stretched));
+    EXPECT_TRUE(SamePixels(rasters.Image(), stretched));
     Draw(drawing, 4, test::Red, {{10, 50}, {90, 50}});
     // A new picture starts a new drawing; a clear goes back to the colour.
     drawing.SetPicture(BackgroundPicture(TestPicture(40, 25), test::White, Size));
     EXPECT_TRUE(drawing.Strokes().empty());
-    EXPECT_TRUE(SamePixels(drawing.Image(), stretched));
+    EXPECT_TRUE(SamePixels(rasters.Image(), stretched));
     drawing.Clear();
     EXPECT_FALSE(drawing.HasPicture());
-    EXPECT_EQ(CountNot(drawing.Image(), test::White), 0);
+    EXPECT_EQ(CountNot(rasters.Image(), test::White), 0);
     // A picture of another size is no picture.
     drawing.SetPicture(graphics::Image(Size / 2, Size / 2));
     EXPECT_FALSE(drawing.HasPicture());
-    EXPECT_EQ(CountNot(drawing.Image(), test::White), 0);
+    EXPECT_EQ(CountNot(rasters.Image(), test::White), 0);
 }
 
 // Given the picture at more pixels as well, the drawing drawn larger takes its
@@ -333,12 +368,13 @@ TEST(DrawingTest, LargePictureKeepsItsDetailWhenDrawnLarger)
     EXPECT_EQ(FlattenedPicture(wxImage(), test::White).Width(), 0);
 
     Drawing plain(Side), sharp(Side);
+    const CanvasRasters plainRasters(plain), sharpRasters(sharp);
     plain.SetPicture(BackgroundPicture(checks, test::White, Side));
     sharp.SetPicture(BackgroundPicture(checks, test::White, Side),
                      FlattenedPicture(checks, test::White));
     for (Drawing* d : {&plain, &sharp})
         Draw(*d, 6, test::Red, {{20, 250}, {280, 250}});
-    EXPECT_TRUE(SamePixels(sharp.Image(), plain.Image()));
+    EXPECT_TRUE(SamePixels(sharpRasters.Image(), plainRasters.Image()));
     EXPECT_TRUE(SamePixels(Replay(sharp, 1), Replay(plain, 1)));
 
     // Above the stroke, the background at 8 times is the original itself.
@@ -357,7 +393,7 @@ TEST(DrawingTest, LargePictureKeepsItsDetailWhenDrawnLarger)
     EXPECT_EQ(test::PixelOf(sharpLarge, 1200, 2000), test::Red);
 
     // The kept image of a screen of more pixels is drawn the same way.
-    EXPECT_TRUE(SamePixels(sharp.ImageAt(2), Replay(sharp, 2)));
+    EXPECT_TRUE(SamePixels(sharpRasters.ImageAt(2), Replay(sharp, 2)));
     // A new picture without a large one drops the old large one.
     sharp.SetPicture(BackgroundPicture(checks, test::White, Side));
     Drawing fresh(Side);
@@ -421,16 +457,16 @@ TEST(DrawingTest, PartOfTheStrokesIsTheCanvasAsItWasThen)
         Drawing then(Size);
         makeUpTo(then, c.strokes, c.points, false);
         graphics::Image part(Size, Size);
-        full.Render(part, 1, c.strokes, c.points);
-        EXPECT_TRUE(SamePixels(part, then.Image()));
+        StrokeRenderer::Render(full, part, 1, c.strokes, c.points);
+        EXPECT_TRUE(SamePixels(part, CanvasRasters(then).Image()));
         graphics::Image twice(2 * Size, 2 * Size);
-        full.Render(twice, 2, c.strokes, c.points);
+        StrokeRenderer::Render(full, twice, 2, c.strokes, c.points);
         EXPECT_TRUE(SamePixels(twice, Replay(then, 2)));
     }
     // The parts are not all one picture: the comparison tells them apart.
     graphics::Image none(Size, Size), some(Size, Size);
-    full.Render(none, 1, 0, 0);
-    full.Render(some, 1, 0, 2);
+    StrokeRenderer::Render(full, none, 1, 0, 0);
+    StrokeRenderer::Render(full, some, 1, 0, 2);
     EXPECT_FALSE(SamePixels(none, some));
 }
 
@@ -491,21 +527,24 @@ TEST(DrawingTest, LiftedPartsAreDrawnApartAndUndoneTogether)
         {"kept at its own size", 1,
          [](const Make& make) {
              Drawing d(Size);
+             const CanvasRasters rasters(d);
+             rasters.Image();
              make(d);
-             return Copy(d.Image());
+             return Copy(rasters.Image());
          }},
         {"kept at twice the size, asked for when made", 2,
          [](const Make& make) {
              Drawing d(Size);
              make(d);
-             return Copy(d.ImageAt(2));
+             return Copy(CanvasRasters(d).ImageAt(2));
          }},
         {"kept at three times the size, following every point", 3,
          [](const Make& make) {
              Drawing d(Size);
-             const Drawing::Connection c = d.Listen([&](Drawing::Change) { d.ImageAt(3); });
+             const CanvasRasters rasters(d);
+             const Drawing::Connection c = d.Listen([&](Drawing::Change) { rasters.ImageAt(3); });
              make(d);
-             return Copy(d.ImageAt(3));
+             return Copy(rasters.ImageAt(3));
          }},
         {"drawn again at its own size", 1,
          [](const Make& make) {
@@ -534,6 +573,7 @@ TEST(DrawingTest, LiftedPartsAreDrawnApartAndUndoneTogether)
     // In part, as a replay shows it: up to the second part's first point, and
     // a segment into it.
     Drawing one(Size), two(Size);
+    const CanvasRasters oneRasters(one), twoRasters(two);
     lifted(one);
     apart(two);
     for (const size_t points : {3u, 4u})
@@ -541,23 +581,24 @@ TEST(DrawingTest, LiftedPartsAreDrawnApartAndUndoneTogether)
         {
             SCOPED_TRACE(::testing::Message() << points << " points at scale " << scale);
             graphics::Image a(Size * scale, Size * scale), b(Size * scale, Size * scale);
-            one.Render(a, scale, 1, points);
-            two.Render(b, scale, 2, points - first.size());
+            StrokeRenderer::Render(one, a, scale, 1, points);
+            StrokeRenderer::Render(two, b, scale, 2, points - first.size());
             EXPECT_EQ(test::PixelOf(a, gapX * scale, gapY * scale), test::White);
             EXPECT_TRUE(SamePixels(a, b));
         }
 
     // One Undo takes both parts, and redo brings both back.
     Drawing before(Size);
+    const CanvasRasters beforeRasters(before);
     Draw(before, 2, Black, earlier);
     ASSERT_EQ(one.Strokes().size(), 2u);
-    one.ImageAt(2);
+    oneRasters.ImageAt(2);
     one.Undo();
     EXPECT_EQ(one.VisibleStrokeCount(), 1u);
-    EXPECT_TRUE(SamePixels(one.Image(), before.Image()));
-    EXPECT_TRUE(SamePixels(one.ImageAt(2), before.ImageAt(2)));
+    EXPECT_TRUE(SamePixels(oneRasters.Image(), beforeRasters.Image()));
+    EXPECT_TRUE(SamePixels(oneRasters.ImageAt(2), beforeRasters.ImageAt(2)));
     EXPECT_TRUE(SamePixels(Replay(one, 2), Replay(before, 2)));
     one.Undo();
-    EXPECT_TRUE(SamePixels(one.Image(), two.Image()));
-    EXPECT_TRUE(SamePixels(one.ImageAt(2), two.ImageAt(2)));
+    EXPECT_TRUE(SamePixels(oneRasters.Image(), twoRasters.Image()));
+    EXPECT_TRUE(SamePixels(oneRasters.ImageAt(2), twoRasters.ImageAt(2)));
 }

@@ -8,6 +8,7 @@
 #include "graphics/Context.h"
 #include "graphics/Path.h"
 #include "kaleidoscope/SliceRenderer.h"
+#include "render/CanvasRasters.h"
 #include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ graphics::Image ViewPicture(const Drawing& drawing, const ScopeSettings& setting
 {
     const int w = drawing.Size();
     graphics::Image image(w, w);
-    SliceRenderer().Render(drawing.Image(), settings, image);
+    SliceRenderer().Render(CanvasRasters(drawing).Image(), settings, image);
     graphics::Path border;
     border.AddRectangle(-1, -1, w + 2, w + 2);
     border.AddEllipse(1, 1, w - 3, w - 3);

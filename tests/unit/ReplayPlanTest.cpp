@@ -7,6 +7,7 @@
 #include "graphics/Image.h"
 #include "kaleidoscope/ShownArea.h"
 #include "kaleidoscope/SliceRenderer.h"
+#include "render/StrokeRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ std::vector<std::uint32_t> ViewOf(const Drawing& drawing, const ReplayPlan::Fram
                                   const ScopeSettings& settings)
 {
     graphics::Image canvas(drawing.Size(), drawing.Size());
-    drawing.Render(canvas, 1, frame.strokes, frame.points);
+    StrokeRenderer::Render(drawing, canvas, 1, frame.strokes, frame.points);
     graphics::Image view(ViewSize, ViewSize);
     SliceRenderer().Render(canvas, settings, view);
     std::vector<std::uint32_t> pixels;

@@ -5,6 +5,7 @@
 #include "graphics/Image.h"
 #include "kaleidoscope/ScopePen.h"
 #include "kaleidoscope/SliceRenderer.h"
+#include "render/CanvasRasters.h"
 
 #include <gtest/gtest.h>
 
@@ -463,12 +464,13 @@ TEST(ScopePen, DrawsWhatTheSameStrokeOnTheCanvasDraws)
 
     ASSERT_EQ(onScope.Strokes().size(), 2u);
     EXPECT_EQ(onScope.Strokes()[1].points.size(), 3u);
-    const graphics::Image a = Kaleidoscope(onCanvas.Image(), Slices, Start, Size);
-    const graphics::Image b = Kaleidoscope(onScope.Image(), Slices, Start, Size);
+    const graphics::Image a = Kaleidoscope(CanvasRasters(onCanvas).Image(), Slices, Start, Size);
+    const graphics::Image b = Kaleidoscope(CanvasRasters(onScope).Image(), Slices, Start, Size);
     const Difference d = Compare(a, b);
     EXPECT_LE(d.largest, 2);
     EXPECT_EQ(d.pixelsBeyondTwo, 0);
     // And the strokes are there at all.
-    EXPECT_GT(Compare(a, Kaleidoscope(Drawing(Size).Image(), Slices, Start, Size)).pixelsBeyondTwo,
+    EXPECT_GT(Compare(a, Kaleidoscope(CanvasRasters(Drawing(Size)).Image(), Slices, Start, Size))
+                  .pixelsBeyondTwo,
               500);
 }
