@@ -52,6 +52,7 @@ public:
     ColorGrid* GetColorGrid() const { return m_parts.colors; }
     AutoRotation& GetAutoRotation() { return m_autoRotation; }
     const ColorCommands& GetColorCommands() const { return m_colorCommands; }
+    FrameParts& GetParts() { return m_parts; }
 
     // Replaces the drawing with the picture in the file, as File > Open does
     // once a file is chosen (no question asked here). A file that cannot be
