@@ -4,15 +4,19 @@
 // were, and Undo acts on the same last stroke.
 
 #include "MainWindowTest.h"
+#include "PictureFileDialogExpectation.h"
 #include "TestPictures.h"
 #include "app/DocumentSnapshot.h"
+#include "decoding/client/DecodeProgress.h"
 #include "export/KaleidoscopeExport.h"
 #include "graphics/Argb.h"
 #include "widgets/ValueLabel.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/msgdlg.h>
 #include <wx/stattext.h>
+#include <wx/testing.h>
 
 #include <functional>
 #include <string>
@@ -244,6 +248,25 @@ TEST_F(DrawingRoundTrip, CapturedStateRestoresTheWindow)
     DocumentState state;
     RoundTripEach([&] { state = CaptureDocument(Frame()->GetParts()); },
                   [&] { RestoreDocument(Frame()->GetParts(), state); });
+}
+
+TEST_F(DrawingRoundTrip, SaveDrawingThenOpenRestoresTheWindow)
+{
+    test::TempDir dir;
+    const std::string path = dir.File("drawing.ora");
+    RoundTripEach(
+        [&] {
+            wxTEST_DIALOG(SendCommand(MainWindow::ID_SAVE_DRAWING_AS),
+                          wxExpectModal<PictureFileDialog>(path));
+            ASSERT_FALSE(Frame()->GetDrawing().IsModified()) << "not saved";
+        },
+        [&] {
+            wxTEST_DIALOG(SendCommand(wxID_OPEN), wxExpectModal<wxMessageDialog>(wxYES),
+                          wxExpectModal<PictureFileDialog>(path),
+                          wxExpectDismissableModal<DecodeProgress>(wxID_OK).Optional());
+            EXPECT_FALSE(Frame()->GetDrawing().IsModified());
+            EXPECT_EQ(Frame()->GetFileName(), path);
+        });
 }
 
 } // namespace
