@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dnd.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -210,6 +211,27 @@ TEST_F(SaveDrawing, DamagedDrawingFileKeepsTheDrawingAndSaysWhy)
         EXPECT_TRUE(Frame()->GetDrawing().IsModified());
         EXPECT_EQ(Frame()->GetFileName(), m_dir.File("good.ora"));
     }
+}
+
+// Dropped on the window, a drawing file opens as Open opens it.
+TEST_F(SaveDrawing, DroppedDrawingFileOpensWithItsStrokes)
+{
+    ASSERT_NO_FATAL_FAILURE(Stroke());
+    ASSERT_NO_FATAL_FAILURE(Stroke(150));
+    const std::string path = m_dir.File("dropped.ora");
+    SaveAs(MainWindow::ID_SAVE_DRAWING, path);
+    const wxImage canvas = CanvasImage();
+    ASSERT_TRUE(SendCommand(wxID_NEW));
+    ASSERT_TRUE(Frame()->GetDrawing().Strokes().empty());
+
+    auto* drop = dynamic_cast<wxFileDropTarget*>(Frame()->GetCanvas()->GetDropTarget());
+    ASSERT_TRUE(drop);
+    wxArrayString files;
+    files.Add(path);
+    EXPECT_TRUE(drop->OnDropFiles(10, 10, files));
+    EXPECT_TRUE(test::WaitFor([&] { return Frame()->GetDrawing().Strokes().size() == 2; }));
+    EXPECT_EQ(Frame()->GetFileName(), path);
+    EXPECT_TRUE(test::ImagesMatch(CanvasImage(), canvas));
 }
 
 // What was opened or saved comes back in File > Open Recent, newest first,
