@@ -399,12 +399,11 @@ TEST(DrawingFileRead, DamagedAndHostileFilesAreRefusedWithTheirReason)
          DecodeResult::Damaged, "outside itself"},
         {"too many strokes",
          [] {
-             std::string strokes;
+             std::string strokes = R"({"version":1,"strokes":[)";
              for (int i = 0; i <= 200000; ++i)
                  strokes += std::string(i ? "," : "") +
                             R"({"width":1,"color":4278190080,"points":[0,0],"partStarts":[]})";
-             return EditedJson(
-                 [&strokes](Json& json) { json["strokes"] = Json::parse("[" + strokes + "]"); });
+             return WithJsonText(strokes + "]}");
          },
          DecodeResult::TooLarge, "more strokes or points"},
         {"too many points",

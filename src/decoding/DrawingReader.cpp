@@ -165,17 +165,56 @@ private:
     std::map<std::string, Entry> m_entries;
 };
 
+// Walks the text once before the parser builds anything from it: nesting
+// deeper than a drawing's is refused, and so is text of more values than a
+// drawing has (every value but the last of an array or object is followed
+// by a comma). The JSON library's own callback could say the same, but
+// makes the parse many times slower.
+void CheckJsonShape(const std::vector<uint8_t>& bytes)
+{
+    size_t depth = 0, commas = 0;
+    bool inString = false, escaped = false;
+    for (const uint8_t b : bytes)
+    {
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (b == '\\')
+                escaped = true;
+            else if (b == '"')
+                inString = false;
+            continue;
+        }
+        switch (b)
+        {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > format::MaxJsonDepth)
+                Refuse(DrawingFault::BadJson);
+            break;
+        case ']':
+        case '}':
+            if (depth > 0)
+                --depth;
+            break;
+        case ',':
+            if (++commas > MaxJsonValues)
+                Refuse(DrawingFault::TooManyStrokes);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 Json ParseJson(const std::vector<uint8_t>& bytes)
 {
-    size_t values = 0;
-    const Json::parser_callback_t limit = [&values](int depth, Json::parse_event_t event, Json&) {
-        if (size_t(depth) >= format::MaxJsonDepth)
-            Refuse(DrawingFault::BadJson);
-        if (event == Json::parse_event_t::value && ++values > MaxJsonValues)
-            Refuse(DrawingFault::TooManyStrokes);
-        return true;
-    };
-    Json json = Json::parse(bytes.begin(), bytes.end(), limit, false);
+    CheckJsonShape(bytes);
+    Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (json.is_discarded())
         Refuse(DrawingFault::BadJson);
     return json;

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -329,3 +330,153 @@ TEST(DecoderAnswer, RefusalSizeIsBelievedOnlyFromAWellFormedHeader)
     }
 }
 } // namespace
+
+namespace
+{
+Exchange DrawingAnswered(const DrawingRead& read)
+{
+    return RunChild([&](int fd) { return protocol::WriteDrawingAnswer(fd, read); });
+}
+
+protocol::DrawingAnswer ReadDrawing(const Exchange& exchange)
+{
+    return protocol::ReadDrawingAnswer(exchange.bytes.data(), exchange.bytes.size(),
+                                       exchange.status, 300, 300);
+}
+
+RgbaPicture Opaque(uint32_t width, uint32_t height)
+{
+    RgbaPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(size_t(width) * height * 4);
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] = i % 4 == 3 ? 0xFF : uint8_t(i * 7);
+    return picture;
+}
+
+// A drawing as the reader gives one: a dot, a stroke in two parts, a
+// picture with a large copy.
+DrawingRead Drawn()
+{
+    DrawingRead read;
+    read.result = DecodeResult::Decoded;
+    DrawingContent& c = read.content;
+    c.strokes.push_back({1.5f, 0xFF102030, {150.25f, 10.0f}, {}});
+    c.strokes.push_back({10.0f, 0xFFFF0000, {1, 2, 3, 4, 5, 6, 7, 8}, {2}});
+    c.lastStrokeUndone = true;
+    c.backgroundColor = 0xFFFFFFFF;
+    c.picture = Opaque(300, 300);
+    c.largePicture = Opaque(640, 480);
+    c.sliceCount = 36;
+    c.rotation = 359;
+    c.penColor = 0xFF00FF00;
+    c.penWidth = 9;
+    c.borderColor = 0xFFA9A9A9;
+    return read;
+}
+} // namespace
+
+TEST(DecoderAnswer, DrawingComesBackAsWritten)
+{
+    const DrawingRead written = Drawn();
+    const protocol::DrawingAnswer answer = ReadDrawing(DrawingAnswered(written));
+    ASSERT_EQ(answer.result, DecodeResult::Decoded);
+    EXPECT_FALSE(answer.pictureOnly);
+    const DrawingContent &a = written.content, &b = answer.content;
+    ASSERT_EQ(b.strokes.size(), a.strokes.size());
+    for (size_t i = 0; i < a.strokes.size(); ++i)
+    {
+        EXPECT_EQ(b.strokes[i].width, a.strokes[i].width);
+        EXPECT_EQ(b.strokes[i].color, a.strokes[i].color);
+        EXPECT_EQ(b.strokes[i].points, a.strokes[i].points);
+        EXPECT_EQ(b.strokes[i].partStarts, a.strokes[i].partStarts);
+    }
+    EXPECT_EQ(b.lastStrokeUndone, a.lastStrokeUndone);
+    EXPECT_EQ(b.sliceCount, a.sliceCount);
+    EXPECT_EQ(b.rotation, a.rotation);
+    EXPECT_EQ(b.penColor, a.penColor);
+    EXPECT_EQ(b.penWidth, a.penWidth);
+    EXPECT_EQ(b.borderColor, a.borderColor);
+    EXPECT_EQ(b.backgroundColor, a.backgroundColor);
+    EXPECT_EQ(b.picture.pixels, a.picture.pixels);
+    EXPECT_EQ(b.largePicture.width, 640u);
+    EXPECT_EQ(b.largePicture.pixels, a.largePicture.pixels);
+}
+
+TEST(DecoderAnswer, DrawingRefusalsKeepTheirFaultOnlyWithTheirResult)
+{
+    struct Case
+    {
+        DecodeResult result;
+        DrawingFault fault;
+        DrawingFault believed;
+    };
+    const Case cases[] = {
+        {DecodeResult::NewerVersion, DrawingFault::NewerVersion, DrawingFault::NewerVersion},
+        {DecodeResult::TooLarge, DrawingFault::TooManyStrokes, DrawingFault::TooManyStrokes},
+        {DecodeResult::Damaged, DrawingFault::UnsafeName, DrawingFault::UnsafeName},
+        // A fault that does not go with the result tells nothing.
+        {DecodeResult::Damaged, DrawingFault::NewerVersion, DrawingFault::None},
+        {DecodeResult::TooLarge, DrawingFault::BadJson, DrawingFault::None},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.fault));
+        DrawingRead read;
+        read.result = c.result;
+        read.fault = c.fault;
+        const protocol::DrawingAnswer answer = ReadDrawing(DrawingAnswered(read));
+        EXPECT_EQ(answer.result, c.result);
+        EXPECT_EQ(answer.fault, c.believed);
+    }
+    // A picture's process never claims a newer version.
+    const Exchange newer = RunChild([](int) { return int(DecodeResult::NewerVersion); });
+    EXPECT_EQ(Read(newer, 300, 300).result, DecodeResult::Damaged);
+}
+
+// Spoilt answers to the drawing that DrawingComesBackAsWritten reads, and
+// drawings no reader gives: never a drawing.
+TEST(DecoderAnswer, MalformedDrawingAnswersAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(DrawingRead&)> change;
+        std::function<void(Exchange&)> spoil;
+    };
+    const auto none = [](DrawingRead&) {};
+    const auto intact = [](Exchange&) {};
+    const Case cases[] = {
+        {"cut short", none, [](Exchange& e) { e.bytes.resize(e.bytes.size() - 1); }},
+        {"running long", none, [](Exchange& e) { e.bytes.push_back(0); }},
+        {"cut in the header", none, [](Exchange& e) { e.bytes.resize(6); }},
+        {"wrong magic", none, [](Exchange& e) { e.bytes[3] = '9'; }},
+        {"a fault beside a drawing", none, [](Exchange& e) { e.bytes[4] = 8; }},
+        {"a stroke count past the bytes", none,
+         [](Exchange& e) { io::PutLittle32(e.bytes.data() + 9 + 28, 200000); }},
+        {"a point count past the bytes", none,
+         [](Exchange& e) { io::PutLittle32(e.bytes.data() + 9 + 32 + 8, 0x7FFFFFFF); }},
+        {"a slice count no wedge has", [](DrawingRead& r) { r.content.sliceCount = 5; }, intact},
+        {"parts not rising",
+         [](DrawingRead& r) {
+             r.content.strokes[1].partStarts = {3, 2};
+         },
+         intact},
+        {"a see-through picture", [](DrawingRead& r) { r.content.picture.pixels[3] = 0; }, intact},
+        {"a large picture without its picture",
+         [](DrawingRead& r) { r.content.picture = RgbaPicture(); }, intact},
+        {"a width of nought", [](DrawingRead& r) { r.content.strokes[0].width = 0; }, intact},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DrawingRead read = Drawn();
+        c.change(read);
+        Exchange exchange = DrawingAnswered(read);
+        c.spoil(exchange);
+        const protocol::DrawingAnswer answer = ReadDrawing(exchange);
+        EXPECT_EQ(answer.result, DecodeResult::Damaged);
+        EXPECT_TRUE(answer.content.strokes.empty());
+    }
+}
