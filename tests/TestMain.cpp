@@ -10,11 +10,14 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -78,6 +81,18 @@ int main(int argc, char** argv)
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
+    // Settings, recent files and anything else the program keeps go into
+    // folders of the test's own, never the user's.
+    std::string folders = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                          "/mandoro-tests.XXXXXX";
+    if (!mkdtemp(folders.data()))
+    {
+        std::perror("cannot make the test's own settings folder");
+        return 1;
+    }
+    setenv("XDG_CONFIG_HOME", (folders + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (folders + "/state").c_str(), 1);
+
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv))
     {
@@ -96,5 +111,6 @@ int main(int argc, char** argv)
 
     hook.Unregister();
     wxEntryCleanup();
+    wxFileName::Rmdir(folders, wxPATH_RMDIR_RECURSIVE);
     return result;
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 // The parts themselves are declared with FrameParts.
+class RecentFiles;
 class wxCloseEvent;
 class wxPanel;
 
@@ -33,7 +34,9 @@ public:
         ID_BACKGROUND_COLOR = 1008,
         ID_SAVE_ANIMATION = 1009,
         ID_EXPORT = 1010,
-        ID_SAVE_REPLAY = 1011
+        ID_SAVE_REPLAY = 1011,
+        ID_SAVE_DRAWING = 1012,
+        ID_SAVE_DRAWING_AS = 1013
     };
 
     // Builds the whole window; it is not shown.
@@ -53,11 +56,18 @@ public:
     ColorGrid* GetColorGrid() const { return m_parts.colors; }
     AutoRotation& GetAutoRotation() { return m_autoRotation; }
     const ColorCommands& GetColorCommands() const { return m_colorCommands; }
+    FrameParts& GetParts() { return m_parts; }
 
     // Replaces the drawing with the picture in the file, as File > Open does
     // once a file is chosen (no question asked here). A file that cannot be
     // read is reported through the log and changes nothing; false then.
     bool OpenPicture(const wxString& path);
+    // The same for a drawing file or a picture, whichever the file holds.
+    bool OpenFile(const wxString& path);
+
+    // The drawing file the drawing is kept in; empty for none yet.
+    const wxString& GetFileName() const { return m_parts.FileName(); }
+    RecentFiles* GetRecentFiles() const { return m_fileCommands.GetRecentFiles(); }
 
 private:
     void BuildMenus();

@@ -156,6 +156,33 @@ void Drawing::BeginPart(Point at)
     AddPoint(at);
 }
 
+void Drawing::DrawKept(Kept& kept) const
+{
+    ClearBase(kept);
+    graphics::Context(kept.layer).Clear(0);
+    if (m_strokes.empty())
+        return;
+    // The same steps as the strokes took when they came, so that the kept
+    // image goes on exactly as a replay would draw it.
+    graphics::Context g(kept.base);
+    for (size_t s = 0; s + 1 < m_strokes.size(); ++s)
+        DrawStroke(g, kept.base.Width(), kept.base.Height(), kept.scale, m_strokes[s],
+                   m_strokes[s].points.size());
+    const Stroke& last = m_strokes.back();
+    for (size_t i = 0; i < last.points.size(); ++i)
+        DrawSegment(kept.layer, kept.scale, m_size, last, i);
+}
+
+void Drawing::RestoreStrokes(std::vector<Stroke> strokes, bool lastUndone)
+{
+    m_strokes = std::move(strokes);
+    m_undone = lastUndone && !m_strokes.empty();
+    // Whatever was kept of the strokes before is no part of these: every
+    // image of them is drawn again, as after a clear.
+    ++m_clears;
+    Notify(Change::Replaced);
+}
+
 void Drawing::EndStroke()
 {
     Notify(Change::StrokeEnded);

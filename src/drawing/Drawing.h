@@ -132,6 +132,12 @@ public:
     // Tells the listeners the last stroke is complete.
     void EndStroke();
 
+    // Puts back strokes kept elsewhere (a drawing file), over the
+    // background as it stands, the last one hidden as by Undo if
+    // lastUndone: the drawing then looks and undoes as if they had just been
+    // drawn.
+    void RestoreStrokes(std::vector<Stroke> strokes, bool lastUndone);
+
     // Hides the last stroke, or brings it back if hidden.
     void Undo();
     bool IsUndone() const { return m_undone; }
