@@ -8,6 +8,7 @@ packages=(
     cmake g++ make pkg-config
     libwxgtk3.2-dev libcairo2-dev libgtk-3-dev
     libpng-dev libjpeg-dev libgif-dev zlib1g-dev libwebp-dev libseccomp-dev python3
+    libzip-dev nlohmann-json3-dev
     clang libclang-rt-14-dev
     libgtest-dev libbenchmark-dev libx11-dev libxext-dev libxtst-dev
     xvfb xauth xdotool xclip imagemagick libjpeg-turbo-progs
