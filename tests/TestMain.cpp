@@ -15,6 +15,9 @@
 #include <wx/modalhook.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace
 {
@@ -58,6 +61,31 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
+// The program keeps settings and recovery copies in the user's folders: the
+// tests get folders of their own, gone at the end, never the user's.
+class OwnUserFolders
+{
+public:
+    OwnUserFolders()
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "mandoro-tests.XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            m_root = pattern;
+        ::setenv("XDG_STATE_HOME", (m_root / "state").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
+    }
+    ~OwnUserFolders()
+    {
+        std::error_code ignored;
+        if (!m_root.empty())
+            std::filesystem::remove_all(m_root, ignored);
+    }
+
+private:
+    std::filesystem::path m_root;
+};
+
 } // namespace
 
 test::RealDialogScope::RealDialogScope()
@@ -78,6 +106,7 @@ int main(int argc, char** argv)
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
+    OwnUserFolders folders;
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv))
     {

@@ -3,11 +3,13 @@
 #include "app/MainWindow.h"
 
 #include "app/ColorGrid.h"
+#include "app/DiscardQuestion.h"
 #include "app/FileDrop.h"
 #include "app/KaleidoscopeUpdater.h"
 #include "app/SliderColumn.h"
 #include "canvas/Canvas.h"
 #include "drawing/Drawing.h"
+#include "files/RecoveryStore.h"
 #include "info/Splash.h"
 #include "kaleidoscope/Scope.h"
 #include "resources/Pictures.h"
@@ -80,6 +82,7 @@ MainWindow::MainWindow(const wxString& title)
     m_parts.updater = m_updater.get();
 
     BuildLayout(panel);
+    m_recovery = std::make_unique<RecoveryKeeper>(m_parts, RecoveryStore::DefaultFolder());
     WireParts();
 
     // A picture dropped anywhere on the window opens. The frame's target
@@ -211,12 +214,19 @@ void MainWindow::WireParts()
 
     // Moving the Rotation slider by hand ends auto-rotation.
     sliders->onRotationTouched = [this] { m_autoRotation.Stop(); };
-    sliders->onRotation = [this](int) { m_parts.ApplyRotation(); };
+    sliders->onRotation = [this](int) {
+        m_parts.ApplyRotation();
+        m_recovery->Touch();
+    };
     sliders->onSlices = [this, canvas](int count) {
         canvas->SetSlices(count);
         m_parts.ApplyRotation();
+        m_recovery->Touch();
     };
-    sliders->onPenWidth = [canvas](int width) { canvas->SetPenWidth(static_cast<float>(width)); };
+    sliders->onPenWidth = [this, canvas](int width) {
+        canvas->SetPenWidth(static_cast<float>(width));
+        m_recovery->Touch();
+    };
     // The kaleidoscope draws with the canvas's pen, in canvas pixels, so a
     // stroke looks the same whichever view it was drawn on.
     m_parts.scope->DrawInto(*m_drawing, [canvas] {
@@ -236,6 +246,11 @@ void MainWindow::WireParts()
 bool MainWindow::OpenPicture(const wxString& path)
 {
     return m_fileCommands.OpenPicture(path);
+}
+
+bool MainWindow::MayDiscard()
+{
+    return DiscardQuestion::MayDiscard(this, *m_drawing);
 }
 
 void MainWindow::OnCloseWindow(wxCloseEvent& event)

@@ -163,13 +163,38 @@ RecoveryStore::~RecoveryStore()
 
 void RecoveryStore::Keep(DocumentState state, graphics::Image merged)
 {
+    KeepChanges(std::move(state), 0, true, std::move(merged));
+}
+
+void RecoveryStore::KeepChanges(DocumentState changes, size_t firstStroke, bool picturesChanged,
+                                graphics::Image merged)
+{
     if (!Ok())
         return;
+    std::optional<HandOver> dropped;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_pending && firstStroke > m_pending->firstStroke)
+        {
+            // The strokes the waiting hand-over brings up to firstStroke stay;
+            // the rest are the new ones.
+            std::vector<Drawing::Stroke>& strokes = m_pending->changes.strokes;
+            strokes.resize(std::min(strokes.size(), firstStroke - m_pending->firstStroke));
+            strokes.insert(strokes.end(), std::make_move_iterator(changes.strokes.begin()),
+                           std::make_move_iterator(changes.strokes.end()));
+            changes.strokes = std::move(strokes);
+            firstStroke = m_pending->firstStroke;
+        }
+        if (m_pending && m_pending->picturesChanged && !picturesChanged)
+        {
+            changes.picture = std::move(m_pending->changes.picture);
+            changes.largePicture = std::move(m_pending->changes.largePicture);
+            picturesChanged = true;
+        }
+        // Freed outside the lock: the worker need not wait for it.
+        dropped = std::move(m_pending);
+        m_pending = HandOver{std::move(changes), firstStroke, picturesChanged, std::move(merged)};
         m_task = Task::Write;
-        m_state = std::move(state);
-        m_merged = std::move(merged);
     }
     m_wake.notify_one();
 }
@@ -178,14 +203,11 @@ void RecoveryStore::Remove()
 {
     if (!Ok())
         return;
-    std::optional<DocumentState> dropped;
-    std::optional<graphics::Image> droppedImage;
+    std::optional<HandOver> dropped;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_task = Task::Remove;
-        // Freed outside the lock: the worker need not wait for it.
-        dropped.swap(m_state);
-        droppedImage.swap(m_merged);
+        dropped.swap(m_pending);
     }
     m_wake.notify_one();
 }
@@ -225,15 +247,28 @@ void RecoveryStore::Run()
         if (m_stop)
             break;
         const Task task = std::exchange(m_task, Task::None);
-        std::optional<DocumentState> state = std::exchange(m_state, std::nullopt);
-        std::optional<graphics::Image> merged = std::exchange(m_merged, std::nullopt);
+        std::optional<HandOver> handOver = std::exchange(m_pending, std::nullopt);
         m_busy = true;
         lock.unlock();
 
         int error = 0;
         if (task == Task::Write)
         {
-            const std::vector<unsigned char> bytes = m_encode(*state, *merged);
+            // The drawing as last handed over, brought up to date: what did
+            // not change comes from there, everything else from the changes.
+            DocumentState& changes = handOver->changes;
+            std::vector<Drawing::Stroke> strokes = std::move(m_drawing.strokes);
+            strokes.resize(std::min(strokes.size(), handOver->firstStroke));
+            strokes.insert(strokes.end(), std::make_move_iterator(changes.strokes.begin()),
+                           std::make_move_iterator(changes.strokes.end()));
+            if (!handOver->picturesChanged)
+            {
+                changes.picture = std::move(m_drawing.picture);
+                changes.largePicture = std::move(m_drawing.largePicture);
+            }
+            m_drawing = std::move(changes);
+            m_drawing.strokes = std::move(strokes);
+            const std::vector<unsigned char> bytes = m_encode(m_drawing, handOver->merged);
             if (bytes.empty())
                 error = EIO;
             else
@@ -241,8 +276,7 @@ void RecoveryStore::Run()
         }
         else if (::unlink(m_copyPath.c_str()) != 0 && errno != ENOENT)
             error = errno;
-        state.reset();
-        merged.reset();
+        handOver.reset();
 
         lock.lock();
         m_lastError = error;

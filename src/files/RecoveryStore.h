@@ -63,6 +63,13 @@ public:
     // before it. A hand-over not yet begun when the next one comes is
     // dropped for it.
     void Keep(DocumentState state, graphics::Image merged);
+    // The same for a drawing that differs from the one handed over before
+    // only from the stroke firstStroke on (the strokes in changes are those
+    // from there), and in its pictures only where picturesChanged: copying a
+    // long drawing whole would cost the caller's thread more than handing
+    // over what changed.
+    void KeepChanges(DocumentState changes, size_t firstStroke, bool picturesChanged,
+                     graphics::Image merged);
     // Removes the copy, after the write under way, instead of any still to
     // come: the drawing was saved or discarded.
     void Remove();
@@ -94,8 +101,17 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     Task m_task = Task::None;
-    std::optional<DocumentState> m_state;
-    std::optional<graphics::Image> m_merged;
+    // The hand-over waiting for the worker, and the drawing as the worker
+    // last had it, which each hand-over changes.
+    struct HandOver
+    {
+        DocumentState changes;
+        size_t firstStroke = 0;
+        bool picturesChanged = true;
+        graphics::Image merged{0, 0};
+    };
+    std::optional<HandOver> m_pending;
+    DocumentState m_drawing;
     bool m_busy = false;
     bool m_stop = false;
     int m_lastError = 0;

@@ -118,6 +118,7 @@ e2e_session() {
     export HOME="$E2E_TMP/home"
     export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
     export XDG_CACHE_HOME="$HOME/.cache" XDG_RUNTIME_DIR="$E2E_TMP/run"
+    export XDG_STATE_HOME="$HOME/.local/state"
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     # The desktop's opener of links only writes down what it was given:
@@ -153,10 +154,12 @@ app_start() {
     E2E_APP_PID=$!
 }
 
-# Ends the program without asking it.
+# Ends the program without asking it. The next start is a fresh one: the
+# recovery copy the program may have kept is cleared away with it.
 app_kill() {
     stop_process "$E2E_APP_PID"
     E2E_APP_PID=""
+    rm -rf "$XDG_STATE_HOME/mandoro"
 }
 
 # Starts Xvfb and openbox on it; returns 1 if either does not come up.

@@ -116,6 +116,24 @@ private:
     bool m_open = false;
 };
 
+// Strokes told apart by their widths, on a picture of the given size.
+DocumentState WithWidths(std::initializer_list<float> widths, int pictureSize = 0)
+{
+    DocumentState state;
+    for (float width : widths)
+        state.strokes.push_back({width, 0xFF000000, {{1.0f, 2.0f}}, {}});
+    state.picture = graphics::Image(pictureSize, pictureSize);
+    return state;
+}
+
+std::vector<unsigned char> WidthsEncoder(const DocumentState& state, const graphics::Image&)
+{
+    std::string text = "picture " + std::to_string(state.picture.Width()) + ":";
+    for (const Drawing::Stroke& stroke : state.strokes)
+        text += " " + std::to_string(int(stroke.width));
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
 } // namespace
 
 TEST(RecoveryStoreTest, FolderFollowsTheStateFolderElseHome)
@@ -353,4 +371,37 @@ TEST(RecoveryStoreTest, AdoptsACopyLeftBehind)
 
     EXPECT_FALSE(store.Adopt(left));
     EXPECT_EQ(errno, ENOENT);
+}
+
+// A hand-over of what changed makes the same copy as the whole drawing
+// would, also where several of them wait for one write.
+TEST(RecoveryStoreTest, ChangesHandedOverMakeTheWholeDrawing)
+{
+    ScratchFolder scratch;
+    HeldEncoder held;
+    const RecoveryStore::Encoder summary = held.Encoder();
+    RecoveryStore store(scratch.Path().string(),
+                        [&](const DocumentState& state, const graphics::Image& merged) {
+                            summary(state, merged);
+                            return WidthsEncoder(state, merged);
+                        });
+    store.Keep(WithWidths({1, 2, 3}, 5), graphics::Image(2, 2));
+    held.WaitUntilWriting(1);
+    // The last stroke changed and two came, then the newest of those
+    // changed again, all while the first write was held.
+    store.KeepChanges(WithWidths({4, 5, 6}), 2, false, graphics::Image(2, 2));
+    store.KeepChanges(WithWidths({7}), 4, false, graphics::Image(2, 2));
+    held.Open();
+    store.Flush();
+    EXPECT_EQ(ReadAll(store.CopyPath()), "picture 5: 1 2 4 5 7");
+
+    store.KeepChanges(WithWidths({8}), 5, false, graphics::Image(2, 2));
+    store.Flush();
+    EXPECT_EQ(ReadAll(store.CopyPath()), "picture 5: 1 2 4 5 7 8");
+
+    // Cleared onto another picture: everything anew.
+    store.KeepChanges(WithWidths({9}, 7), 0, true, graphics::Image(2, 2));
+    store.KeepChanges(WithWidths({10}), 1, false, graphics::Image(2, 2));
+    store.Flush();
+    EXPECT_EQ(ReadAll(store.CopyPath()), "picture 7: 9 10");
 }
