@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the decoding that mandoro-decode does for every
-// picture Mandoro opens or pastes, and checks what comes out: among other
-// things that a picture it accepts is whole.
+// picture Mandoro opens or pastes and every drawing file it opens, and
+// checks what comes out: among other things that a picture it accepts is
+// whole, and that a drawing it accepts is one the program takes.
 
 #include "decoding/DecoderProtocol.h"
+#include "decoding/DrawingReader.h"
 #include "decoding/PictureDecoder.h"
 
 #include <cstdlib>
@@ -30,8 +32,30 @@ size_t CutPoint(const uint8_t* data, size_t size)
 }
 } // namespace
 
+namespace
+{
+// The same bytes as a drawing file.
+void ReadAsDrawing(const uint8_t* data, size_t size)
+{
+    const DrawingRead read = drawing_reader::Read(data, size, CanvasSide, CanvasSide);
+    if (read.result != DecodeResult::Decoded)
+    {
+        Check(read.content.strokes.empty() && read.content.picture.pixels.empty());
+        return;
+    }
+    Check(read.fault == DrawingFault::None);
+    if (read.pictureOnly)
+        Check(read.picture.width == CanvasSide && read.picture.height == CanvasSide &&
+              read.picture.pixels.size() == size_t(CanvasSide) * CanvasSide * 4);
+    else
+        Check(drawing_reader::Check(read.content) == DrawingFault::None);
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    ReadAsDrawing(data, size);
+
     RgbaPicture picture, large;
     PictureHeader header;
     const DecodeResult result =

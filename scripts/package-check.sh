@@ -38,7 +38,11 @@ grep -q '^E:' "$lintian_out" && fail "lintian reports errors"
 rm -f "$lintian_out"
 
 echo "== dependencies"
-dpkg-deb --field "$deb" Depends
+depends=$(dpkg-deb --field "$deb" Depends)
+echo "$depends"
+# The drawing file's zip library is linked by the program and its decoding
+# process (JSON is read by a header-only library, which adds none).
+[[ "$depends" == *libzip* ]] || fail "the package does not depend on libzip"
 # apt works out whether this machine's archive can meet them, changing nothing.
 apt-get install --simulate -o Debug::NoLocking=1 "./$deb" >/dev/null || fail "apt-get cannot install $deb"
 

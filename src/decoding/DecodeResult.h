@@ -21,6 +21,8 @@ enum class DecodeResult
     // The system-call filter could not be installed, and decoding without it
     // was not allowed.
     Unconfined = 15,
+    // A drawing file made by a newer version of Mandoro than this one.
+    NewerVersion = 16,
 
     // Results only the program finds; a process exiting with one of these
     // numbers is not believed.

@@ -4,6 +4,7 @@
 
 #include "decoding/DecodeResult.h"
 #include "decoding/DecoderProtocol.h"
+#include "decoding/DrawingReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -72,4 +73,45 @@ int WriteAnswer(int fd, const Answer& answer);
 // Forbidden, any other signal leaves the picture Damaged.
 Answer ReadAnswer(const uint8_t* data, size_t size, int waitStatus, uint32_t fitWidth,
                   uint32_t fitHeight);
+
+// A drawing file (started with DrawingMode) is answered with DrawingMagic,
+// the DrawingFault (32 bits) and 1 if the file is another program's and
+// its merged image is the answer, 0 if not. Then, for another program's
+// file, the picture answer above, whole; for a drawing read, its content:
+// the background, slice count, rotation, pen colour, pen width, border
+// colour, 1 if the last stroke is undone, and the number of strokes; each
+// stroke's width, colour, number of points and number of part starts, its
+// points (x and y) and its part starts; then the picture's and the large
+// picture's width, height and pixels as above. Every number is 32 bits,
+// little-endian; widths and coordinates are the bits of a float. The
+// process exits with the result, as for a picture.
+constexpr char DrawingMagic[4] = {'M', 'D', 'D', '1'};
+constexpr size_t DrawingHeaderSize = 4 + 4 + 1;
+
+struct DrawingAnswer
+{
+    DecodeResult result = DecodeResult::Damaged;
+    DrawingFault fault = DrawingFault::None;
+    bool pictureOnly = false;
+    // Another program's file: its merged image, as a picture's answer (the
+    // pixels point into the bytes read).
+    Answer picture;
+    // A drawing of ours, checked (drawing_reader::Check).
+    DrawingContent content;
+};
+
+// The longest well-formed answer to a drawing file whose merged image is
+// stretched to fitWidth x fitHeight.
+size_t LongestDrawingAnswerBytes(uint32_t fitWidth, uint32_t fitHeight);
+
+// Writes the answer to a drawing file to fd; returns the exit code, as
+// WriteAnswer does.
+int WriteDrawingAnswer(int fd, const DrawingRead& read);
+
+// The answer to a drawing file in the bytes a process wrote and its status,
+// as strictly as ReadAnswer: anything but a well-formed answer whose content
+// passes drawing_reader::Check is Damaged, and a fault is believed only
+// where it goes with the result.
+DrawingAnswer ReadDrawingAnswer(const uint8_t* data, size_t size, int waitStatus, uint32_t fitWidth,
+                                uint32_t fitHeight);
 } // namespace decoder_protocol

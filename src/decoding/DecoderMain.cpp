@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// mandoro-decode: decodes one picture from standard input for Mandoro, in a
-// process of its own, so that a decoder fault or a picture made to exhaust
-// memory costs this process and never the user's drawing. See
+// mandoro-decode: decodes one picture or drawing file from standard input
+// for Mandoro, in a process of its own, so that a decoder fault or a picture
+// made to exhaust memory costs this process and never the user's drawing. See
 // DecoderProtocol.h and DecoderAnswer.h for what goes in and out.
 
 #include "decoding/DecoderAnswer.h"
 #include "decoding/DecoderProtocol.h"
 #include "decoding/DecoderSandbox.h"
+#include "decoding/DrawingReader.h"
 #include "decoding/PictureDecoder.h"
 #include "io/Bytes.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,13 @@ int Refuse(DecodeResult result)
 
 int main(int argc, char** argv)
 {
+    // A drawing file is asked for by a word before the size.
+    const bool drawing = argc > 1 && std::strcmp(argv[1], protocol::DrawingMode) == 0;
+    if (drawing)
+    {
+        --argc;
+        ++argv;
+    }
     // A lower CPU limit may be asked for; the limit is in force before the
     // request is even looked at.
     uint32_t cpuSeconds = protocol::CpuSeconds;
@@ -219,6 +228,24 @@ int main(int argc, char** argv)
     if ((argc != 3 && argc != 4) || !ParseNumber(argv[1], protocol::MaxFitSide, fitWidth) ||
         !ParseNumber(argv[2], protocol::MaxFitSide, fitHeight))
         return Refuse(DecodeResult::BadRequest);
+    // The zip library turns the entries' times into the local time, for
+    // which the C library would look at the time zone's file again and
+    // again; a zone given by its rule alone is settled once, here, and no
+    // file is looked at under the filter.
+    if (drawing)
+    {
+        setenv("TZ", "UTC0", 1);
+        tzset();
+        // The reader refuses a file by throwing; the first exception thrown
+        // sets up the unwinder, which takes a lock the filter forbids.
+        try
+        {
+            throw 0;
+        }
+        catch (int)
+        {
+        }
+    }
     if (!ConfineSystemCalls(fitWidth))
         return Refuse(DecodeResult::Unconfined);
 #ifdef MANDORO_DECODER_MISBEHAVES
@@ -228,6 +255,15 @@ int main(int argc, char** argv)
     std::vector<uint8_t> bytes;
     if (!io::ReadAll(STDIN_FILENO, bytes, protocol::MaxInputBytes))
         return Refuse(DecodeResult::BadRequest);
+
+    if (drawing)
+    {
+        const DrawingRead read =
+            drawing_reader::Read(bytes.data(), bytes.size(), fitWidth, fitHeight);
+        // The file's bytes are no longer needed while the answer is made.
+        std::vector<uint8_t>().swap(bytes);
+        return protocol::WriteDrawingAnswer(STDOUT_FILENO, read);
+    }
 
     RgbaPicture picture, large;
     PictureHeader header;

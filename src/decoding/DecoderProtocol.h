@@ -15,6 +15,9 @@
 namespace decoder_protocol
 {
 constexpr char ProgramName[] = "mandoro-decode";
+// Given before the size, asks for a drawing file instead of a picture; the
+// size is then the one another program's merged image is stretched to.
+constexpr char DrawingMode[] = "--drawing";
 // The largest input the process reads (a 100-megapixel BMP of four bytes a
 // pixel with its headers fits).
 constexpr size_t MaxInputBytes = size_t(420) << 20;

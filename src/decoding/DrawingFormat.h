@@ -68,4 +68,7 @@ constexpr float MaxWidth = 256.0f;
 // Points lie on or near the canvas; anything this far off is no drawing.
 constexpr float MaxCoordinate = 100000.0f;
 constexpr int MaxRotation = 360;
+// The slice counts the wedge can have (SliceRenderer::SliceCounts, held to
+// these where the writer is built).
+constexpr int SliceCounts[] = {4, 6, 8, 10, 12, 16, 18, 20, 24, 30, 36};
 } // namespace drawing_format

@@ -5,6 +5,7 @@
 #include "decoding/DrawingFormat.h"
 #include "export/RasterEncoders.h"
 #include "graphics/Context.h"
+#include "kaleidoscope/SliceRenderer.h"
 
 #include <nlohmann/json.hpp>
 #include <zip.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +24,17 @@ namespace format = drawing_format;
 
 static_assert(DocumentState::FormatVersion == format::Version,
               "the drawing file's version is the state's");
+
+constexpr bool SameSliceCounts()
+{
+    if (std::size(SliceRenderer::SliceCounts) != std::size(format::SliceCounts))
+        return false;
+    for (size_t i = 0; i < std::size(format::SliceCounts); ++i)
+        if (SliceRenderer::SliceCounts[i] != format::SliceCounts[i])
+            return false;
+    return true;
+}
+static_assert(SameSliceCounts(), "a reader takes every slice count the wedge can have");
 
 // Floats kept as floats, so that every point and width is written in the
 // fewest digits that give the same float back.

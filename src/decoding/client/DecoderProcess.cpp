@@ -4,6 +4,8 @@
 
 #include "decoding/DecoderAnswer.h"
 #include "decoding/DecoderProtocol.h"
+#include "decoding/DrawingFormat.h"
+#include "decoding/DrawingReader.h"
 #include "decoding/PictureHeader.h"
 #include "decoding/client/DecodeProgress.h"
 #include "files/PlainWords.h"
@@ -347,6 +349,134 @@ wxString RefusalOf(const struct stat& status)
         return _("it is a device, not a file; Mandoro reads pictures only from files");
     return _("it is not a file; Mandoro reads pictures only from files");
 }
+
+// An opaque picture of the answer as the drawing keeps it.
+graphics::Image OpaqueImageOf(const RgbaPicture& picture)
+{
+    graphics::Image image(int(picture.width), int(picture.height));
+    const uint8_t* in = picture.pixels.data();
+    for (uint32_t y = 0; y < picture.height; ++y)
+    {
+        std::uint32_t* row = image.Row(int(y));
+        for (uint32_t x = 0; x < picture.width; ++x, in += 4)
+            row[x] = 0xFF000000u | std::uint32_t(in[0]) << 16 | std::uint32_t(in[1]) << 8 | in[2];
+    }
+    image.MarkDirty();
+    return image;
+}
+
+// The content as the state the program restores; the content was checked.
+DocumentState StateOf(const DrawingContent& content)
+{
+    DocumentState state;
+    state.strokes.reserve(content.strokes.size());
+    for (const DrawingContent::Stroke& read : content.strokes)
+    {
+        Drawing::Stroke stroke;
+        stroke.width = read.width;
+        stroke.color = read.color;
+        stroke.points.reserve(read.points.size() / 2);
+        for (size_t i = 0; i + 1 < read.points.size(); i += 2)
+            stroke.points.push_back({read.points[i], read.points[i + 1]});
+        stroke.partStarts.assign(read.partStarts.begin(), read.partStarts.end());
+        state.strokes.push_back(std::move(stroke));
+    }
+    state.lastStrokeUndone = content.lastStrokeUndone;
+    state.backgroundColor = content.backgroundColor;
+    state.picture = OpaqueImageOf(content.picture);
+    state.largePicture = OpaqueImageOf(content.largePicture);
+    state.sliceCount = content.sliceCount;
+    state.rotation = content.rotation;
+    state.penColor = content.penColor;
+    state.penWidth = content.penWidth;
+    state.borderColor = content.borderColor;
+    return state;
+}
+
+// Why a drawing file was refused, where the fault says more than the
+// result.
+wxString ExplainFault(DrawingFault fault)
+{
+    switch (fault)
+    {
+    case DrawingFault::None:
+        break;
+    case DrawingFault::NotAZip:
+        return _("the drawing file is damaged or incomplete");
+    case DrawingFault::NotOpenRaster:
+        return _("it is neither a Mandoro drawing nor an OpenRaster file");
+    case DrawingFault::TooManyEntries:
+        return wxString::Format(_("the drawing file holds more than the %u parts a drawing has"),
+                                unsigned(drawing_format::MaxEntries));
+    case DrawingFault::TooLarge:
+        return wxString::Format(
+            _("the drawing file unpacks to more than Mandoro reads (at most %u megabytes)"),
+            unsigned(drawing_format::MaxTotalBytes >> 20));
+    case DrawingFault::UnsafeName:
+        return _("the drawing file names a part outside itself");
+    case DrawingFault::MissingEntry:
+        return _("a part of the drawing file is missing");
+    case DrawingFault::BadJson:
+        return _("the drawing's data is damaged");
+    case DrawingFault::BadValue:
+        return _("the drawing's data holds a value no drawing can have");
+    case DrawingFault::TooManyStrokes:
+        return wxString::Format(_("the drawing has more strokes or points than Mandoro opens (at "
+                                  "most %u strokes and %u points)"),
+                                unsigned(drawing_format::MaxStrokes),
+                                unsigned(drawing_format::MaxPoints));
+    case DrawingFault::BadPicture:
+        return _("the drawing's background picture is damaged");
+    case DrawingFault::NewerVersion:
+        break;
+    }
+    return wxString();
+}
+
+// The reason a drawing file was refused, with the fault's words where it
+// has any, else those of a picture's result.
+wxString DrawingReason(DecodeResult result, DrawingFault fault, unsigned width = 0,
+                       unsigned height = 0)
+{
+    const wxString words = ExplainFault(fault);
+    if (!words.empty())
+        return words;
+    if (result == DecodeResult::Damaged || result == DecodeResult::BadRequest)
+        return _("the drawing file is damaged or incomplete");
+    DecoderProcess::Outcome outcome;
+    outcome.result = result;
+    outcome.width = width;
+    outcome.height = height;
+    return DecoderProcess::Explain(outcome);
+}
+
+// The answer of a drawing file's decoding into drawing.
+void TakeDrawingAnswer(const Exchange& exchange, uint32_t fitWidth, uint32_t fitHeight,
+                       DecoderProcess::DrawingOutcome& drawing)
+{
+    const protocol::DrawingAnswer answer = protocol::ReadDrawingAnswer(
+        exchange.answer.data(), exchange.answer.size(), exchange.status, fitWidth, fitHeight);
+    drawing.result = exchange.overlong ? DecodeResult::Damaged : answer.result;
+    if (drawing.result != DecodeResult::Decoded)
+    {
+        drawing.reason =
+            DrawingReason(drawing.result, exchange.overlong ? DrawingFault::None : answer.fault,
+                          answer.picture.width, answer.picture.height);
+        return;
+    }
+    if (answer.pictureOnly)
+    {
+        const protocol::Answer& picture = answer.picture;
+        drawing.pictureOnly = true;
+        drawing.picture =
+            ImageOf(picture.fitWidth, picture.fitHeight, picture.hasAlpha, picture.pixels);
+        if (picture.largePixels)
+            drawing.large = ImageOf(picture.largeWidth, picture.largeHeight, picture.hasAlpha,
+                                    picture.largePixels);
+        return;
+    }
+    drawing.state = StateOf(answer.content);
+}
 } // namespace
 
 // What one decoding is given: the picture's bytes in memory, or a file the
@@ -432,14 +562,17 @@ DecoderProcess::Outcome DecoderProcess::DecodeFile(const wxString& path, const w
     return DecodeFile(path, fit, FindDecoder(), protocol::WallClockMs);
 }
 
-DecoderProcess::Outcome DecoderProcess::DecodeFile(const wxString& path, const wxSize& fit,
-                                                   const wxString& decoderPath, int timeoutMs)
+namespace
 {
-    Outcome outcome;
+// Opens the file at path for the decoding process to read: only a regular
+// file within the size the process reads. False with the outcome's result
+// (and reason) where it cannot be given.
+bool OpenForDecoder(const wxString& path, Fd& file, DecoderProcess::Outcome& outcome)
+{
     auto unreadable = [&outcome](const wxString& reason) {
         outcome.result = DecodeResult::Unreadable;
         outcome.reason = reason;
-        return outcome;
+        return false;
     };
     // What the name stands for is looked at before it is opened (a socket
     // cannot be), and again once it is open, in case it was swapped between.
@@ -450,7 +583,6 @@ DecoderProcess::Outcome DecoderProcess::DecodeFile(const wxString& path, const w
     if (stat(std::string(path.fn_str()).c_str(), &status) == 0 &&
         !(refusal = RefusalOf(status)).empty())
         return unreadable(refusal);
-    Fd file;
     file.Get() =
         open(std::string(path.fn_str()).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file.Value() < 0 || fstat(file.Value(), &status) != 0)
@@ -460,9 +592,20 @@ DecoderProcess::Outcome DecoderProcess::DecodeFile(const wxString& path, const w
     if (uint64_t(status.st_size) > protocol::MaxInputBytes)
     {
         outcome.result = DecodeResult::FileTooLarge;
-        return outcome;
+        return false;
     }
     fcntl(file.Value(), F_SETFL, fcntl(file.Value(), F_GETFL) & ~O_NONBLOCK);
+    return true;
+}
+} // namespace
+
+DecoderProcess::Outcome DecoderProcess::DecodeFile(const wxString& path, const wxSize& fit,
+                                                   const wxString& decoderPath, int timeoutMs)
+{
+    Outcome outcome;
+    Fd file;
+    if (!OpenForDecoder(path, file, outcome))
+        return outcome;
     Request request;
     request.file = file.Value();
     request.fit = fit;
@@ -472,7 +615,84 @@ DecoderProcess::Outcome DecoderProcess::DecodeFile(const wxString& path, const w
     return outcome;
 }
 
-void DecoderProcess::Run(const Request& request, Outcome& outcome)
+DecoderProcess::DrawingOutcome DecoderProcess::DecodeDrawingFile(const wxString& path,
+                                                                 const wxSize& fit)
+{
+    return DecodeDrawingFile(path, fit, FindDecoder(), protocol::WallClockMs);
+}
+
+DecoderProcess::DrawingOutcome DecoderProcess::DecodeDrawingFile(const wxString& path,
+                                                                 const wxSize& fit,
+                                                                 const wxString& decoderPath,
+                                                                 int timeoutMs)
+{
+    DrawingOutcome drawing;
+    Outcome outcome;
+    Fd file;
+    if (!OpenForDecoder(path, file, outcome))
+    {
+        drawing.result = outcome.result;
+        drawing.reason = Explain(outcome);
+        return drawing;
+    }
+    Request request;
+    request.file = file.Value();
+    request.fit = fit;
+    request.decoder = decoderPath;
+    request.timeoutMs = timeoutMs;
+    Run(request, outcome, &drawing);
+    if (drawing.result != outcome.result)
+    {
+        // Refused before the process was asked (no decoder, cancelled).
+        drawing.result = outcome.result;
+        drawing.reason = Explain(outcome);
+    }
+    return drawing;
+}
+
+DecoderProcess::DrawingOutcome DecoderProcess::DecodeDrawing(const void* data, size_t size,
+                                                             const wxSize& fit,
+                                                             const wxString& decoderPath,
+                                                             int timeoutMs)
+{
+    DrawingOutcome drawing;
+    Outcome outcome;
+    if (size > protocol::MaxInputBytes)
+        outcome.result = DecodeResult::FileTooLarge;
+    else
+    {
+        Request request;
+        request.data = static_cast<const uint8_t*>(data);
+        request.size = size;
+        request.fit = fit;
+        request.decoder = decoderPath;
+        request.timeoutMs = timeoutMs;
+        Run(request, outcome, &drawing);
+    }
+    if (drawing.result != outcome.result)
+    {
+        drawing.result = outcome.result;
+        drawing.reason = Explain(outcome);
+    }
+    return drawing;
+}
+
+bool DecoderProcess::IsDrawingFile(const wxString& path)
+{
+    Fd file;
+    file.Get() =
+        open(std::string(path.fn_str()).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status;
+    if (file.Value() < 0 || fstat(file.Value(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    // The local header, its name and OpenRaster's mime type, with room for
+    // a short extra field between.
+    uint8_t head[256];
+    const ssize_t read = pread(file.Value(), head, sizeof head, 0);
+    return read > 0 && drawing_reader::LooksLikeDrawingFile(head, size_t(read));
+}
+
+void DecoderProcess::Run(const Request& request, Outcome& outcome, DrawingOutcome* drawing)
 {
     const std::string decoder(request.decoder.fn_str());
     const wxSize& fit = request.fit;
@@ -538,8 +758,11 @@ void DecoderProcess::Run(const Request& request, Outcome& outcome)
     const std::string width = std::to_string(fit.x), height = std::to_string(fit.y);
     const unsigned cpuSeconds = CpuSecondsAsked();
     const std::string cpu = std::to_string(cpuSeconds);
-    std::vector<char*> argv = {const_cast<char*>(decoder.c_str()), const_cast<char*>(width.c_str()),
-                               const_cast<char*>(height.c_str())};
+    std::vector<char*> argv = {const_cast<char*>(decoder.c_str())};
+    if (drawing)
+        argv.push_back(const_cast<char*>(protocol::DrawingMode));
+    argv.push_back(const_cast<char*>(width.c_str()));
+    argv.push_back(const_cast<char*>(height.c_str()));
     if (cpuSeconds > 0)
         argv.push_back(const_cast<char*>(cpu.c_str()));
     argv.push_back(nullptr);
@@ -571,7 +794,9 @@ void DecoderProcess::Run(const Request& request, Outcome& outcome)
     }
 
     Exchange exchange;
-    const size_t expected = protocol::LongestAnswerBytes(uint32_t(fit.x), uint32_t(fit.y));
+    const size_t expected =
+        drawing ? protocol::LongestDrawingAnswerBytes(uint32_t(fit.x), uint32_t(fit.y))
+                : protocol::LongestAnswerBytes(uint32_t(fit.x), uint32_t(fit.y));
     std::atomic<bool> finished{false};
     std::thread conversation([&] {
         Converse(pid, childIn[1], childOut[0], childErr[0], request.data, request.size, expected,
@@ -597,6 +822,12 @@ void DecoderProcess::Run(const Request& request, Outcome& outcome)
     if (exchange.timedOut)
     {
         outcome.result = DecodeResult::TooSlow;
+        return;
+    }
+    if (drawing)
+    {
+        TakeDrawingAnswer(exchange, uint32_t(fit.x), uint32_t(fit.y), *drawing);
+        outcome.result = drawing->result;
         return;
     }
     // An answer cut short where it ran past its length is no answer.
@@ -657,6 +888,8 @@ wxString DecoderProcess::Explain(const Outcome& outcome)
     case DecodeResult::Forbidden:
         return _("the picture made the decoder try something a decoder must not do, and it was "
                  "stopped");
+    case DecodeResult::NewerVersion:
+        return _("it was made by a newer version of Mandoro; open it there, or update Mandoro");
     case DecodeResult::Unconfined:
         return wxString::Format(_("the picture decoder cannot shut itself off from the system "
                                   "here (no seccomp); set %s=1 to decode without that protection"),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "decoding/DecodeResult.h"
+#include "drawing/DocumentState.h"
 
 #include <wx/image.h>
 #include <wx/string.h>
@@ -55,6 +56,40 @@ public:
     static Outcome DecodeFile(const wxString& path, const wxSize& fit, const wxString& decoder,
                               int timeoutMs);
 
+    // A drawing file read.
+    struct DrawingOutcome
+    {
+        DecodeResult result = DecodeResult::Damaged;
+        // Decoded, a drawing of ours: all of it.
+        DocumentState state;
+        // Decoded, another program's OpenRaster file: its merged image is
+        // in picture and large, as Outcome's image and large.
+        bool pictureOnly = false;
+        wxImage picture;
+        wxImage large;
+        // Why it was refused, in plain words (Explain's), without a full
+        // stop; empty where it was read or cancelled.
+        wxString reason;
+    };
+
+    // Reads the drawing file at path in the decoding process. Another
+    // program's OpenRaster file gives its merged image, stretched to fit as
+    // Decode does. A file made by a newer version of Mandoro, a damaged or
+    // hostile one are refused with the reason; nothing is changed.
+    // fit is the canvas's size.
+    static DrawingOutcome DecodeDrawingFile(const wxString& path,
+                                            const wxSize& fit = wxSize(300, 300));
+    static DrawingOutcome DecodeDrawingFile(const wxString& path, const wxSize& fit,
+                                            const wxString& decoder, int timeoutMs);
+    // The same from the file's bytes in memory.
+    static DrawingOutcome DecodeDrawing(const void* data, size_t size, const wxSize& fit,
+                                        const wxString& decoder, int timeoutMs);
+
+    // Whether the file at path is an OpenRaster file, by its first bytes
+    // (a zip whose first entry is OpenRaster's mime type, stored), whatever
+    // it is called.
+    static bool IsDrawingFile(const wxString& path);
+
     // Why there is no picture, in plain words for the user, without a full
     // stop (for example "it is not a BMP, GIF, JPEG or PNG picture"); empty
     // for a cancelled decoding.
@@ -67,5 +102,7 @@ public:
 
 private:
     struct Request;
-    static void Run(const Request& request, Outcome& outcome);
+    // A drawing is asked for where drawing is given; its answer goes there
+    // and outcome has the result alone.
+    static void Run(const Request& request, Outcome& outcome, DrawingOutcome* drawing = nullptr);
 };
