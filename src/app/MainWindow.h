@@ -64,6 +64,7 @@ public:
     // Whether the drawing holds work the user has not agreed to lose.
     bool MayDiscard();
     RecoveryKeeper& GetRecoveryKeeper() { return *m_recovery; }
+    FrameParts* GetParts() { return &m_parts; }
 
 private:
     void BuildMenus();

@@ -144,3 +144,52 @@ void RecoveryKeeper::KeepNow()
     m_picturesKept = true;
     m_hasCopy = true;
 }
+bool RecoveryKeeper::OfferLeftBehind()
+{
+    if (!m_store)
+        return false;
+    const std::string folder = wxFileName(m_store->CopyPath()).GetPath().utf8_string();
+    for (const std::string& copy : RecoveryStore::LeftBehind(folder))
+    {
+        const int answer = wxMessageBox(_(OfferQuestion), _(OfferCaption),
+                                        wxYES_NO | wxICON_QUESTION, m_parts.frame);
+        if (answer == wxYES && Restore(copy))
+            return true;
+        if (answer == wxNO)
+            RecoveryStore::Discard(copy);
+        // A box closed without an answer decides nothing: the copy stays for
+        // the next start.
+        else if (answer != wxYES)
+            break;
+    }
+    return false;
+}
+
+bool RecoveryKeeper::Restore(const std::string& copy)
+{
+    // Written by us, but read as any file from outside: it may have been
+    // cut short, or be from another version.
+    const DecoderProcess::DrawingOutcome outcome =
+        DecoderProcess::DecodeDrawingFile(wxString::FromUTF8(copy));
+    if (outcome.result != DecodeResult::Decoded || outcome.pictureOnly)
+    {
+        wxLogError(_(NotBroughtBack), outcome.reason);
+        RecoveryStore::Discard(copy);
+        return false;
+    }
+    RestoreDocument(m_parts, outcome.state);
+    m_parts.drawing->SetModified(true);
+    // The copy becomes this program's own at once, so that the drawing is
+    // never without one; where it cannot be moved, the old one goes only
+    // once a new one is written.
+    m_timer.Stop();
+    m_hasCopy = true;
+    if (!m_store->Adopt(copy))
+    {
+        KeepNow();
+        m_store->Flush();
+        if (m_store->LastError() == 0)
+            RecoveryStore::Discard(copy);
+    }
+    return true;
+}

@@ -38,7 +38,8 @@ public:
     void Settled();
     // Asks about each copy left by a program that is gone, newest first,
     // until the user takes one back: Yes restores that drawing as unsaved
-    // work, No removes the copy. True when a drawing was restored.
+    // work, No removes the copy, a box closed without either asks no more.
+    // True when a drawing was restored.
     bool OfferLeftBehind();
 
     // Hands the drawing over to be written now: all the window's thread does
