@@ -50,12 +50,14 @@ start_offered() {
 }
 
 start_main
-blank="$E2E_TMP/blank.png"
-grab "$MAIN" "$CANVAS_X" "$CANVAS_Y" "$PICTURE_SIZE" "$PICTURE_SIZE" "$blank" ||
-    fail "could not read the canvas off the screen"
 
 log "two strokes, then the copy"
 draw_stroke
+wait_until 20 copies || fail "no recovery copy in $XDG_STATE_HOME/mandoro after a stroke"
+# The copy of the first stroke is written; any copy newer than the marker
+# comes of the second.
+marker="$E2E_TMP/after-first-copy"
+touch "$marker"
 one="$E2E_TMP/one-stroke.png"
 grab "$MAIN" "$CANVAS_X" "$CANVAS_Y" "$PICTURE_SIZE" "$PICTURE_SIZE" "$one"
 drag "$MAIN" $((CANVAS_X + 60)) $((CANVAS_Y + 200)) $((CANVAS_X + 240)) $((CANVAS_Y + 150))
@@ -64,14 +66,11 @@ wait_until "$E2E_TIMEOUT" region_changes_from "$one" "$MAIN" "$CANVAS_X" "$CANVA
 mouse_to "$MAIN" 400 12
 wait_still "$E2E_TIMEOUT" "$E2E_TMP/still.png" grab "$MAIN" "$SCOPE_X" "$SCOPE_Y" "$PICTURE_SIZE" \
     "$PICTURE_SIZE" || fail "the kaleidoscope kept changing after the strokes"
-marker="$E2E_TMP/after-strokes"
-touch "$marker"
 canvas="$E2E_TMP/canvas.png" scope="$E2E_TMP/scope.png"
 grab "$MAIN" "$CANVAS_X" "$CANVAS_Y" "$PICTURE_SIZE" "$PICTURE_SIZE" "$canvas"
 grab "$MAIN" "$SCOPE_X" "$SCOPE_Y" "$PICTURE_SIZE" "$PICTURE_SIZE" "$scope"
-regions_differ "$blank" "$canvas" || fail "the strokes do not show on the canvas"
 wait_until 20 copy_newer_than "$marker" ||
-    fail "no recovery copy in $XDG_STATE_HOME/mandoro after the strokes: $(ls -la "$XDG_STATE_HOME/mandoro" 2>&1)"
+    fail "no recovery copy of the second stroke in $XDG_STATE_HOME/mandoro: $(ls -la --time-style=full-iso "$XDG_STATE_HOME/mandoro" "$marker" 2>&1)"
 
 log "killed, started again, Yes"
 kill_hard
