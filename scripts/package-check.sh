@@ -85,9 +85,10 @@ done
 # The entry starts the installed program by name, handing it the one file a
 # file manager opens with it, and names the installed icon.
 grep -qx "Exec=mandoro %f" "$desktop" || fail "desktop entry does not start 'mandoro %f'"
-# File managers offer Mandoro under "Open With" for each picture type it reads.
+# File managers offer Mandoro under "Open With" for its drawing files and each
+# picture type it reads.
 mimetypes=$(sed -n 's/^MimeType=//p' "$desktop")
-for type in image/png image/jpeg image/gif image/bmp; do
+for type in image/openraster image/png image/jpeg image/gif image/bmp; do
     [[ ";$mimetypes" == *";$type;"* ]] || fail "desktop entry does not offer to open $type"
     grep -q "<mediatype>$type</mediatype>" "$metainfo" || fail "metainfo does not name $type"
 done

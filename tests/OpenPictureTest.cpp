@@ -195,7 +195,8 @@ TEST_F(OpenPicture, EveryFormatAndSizeFillsTheCanvas)
 
     EXPECT_EQ(seen.shown, int(cases.size()));
     EXPECT_EQ(seen.title, "Open...");
-    EXPECT_TRUE(seen.wildcard.StartsWith("Image files (*.bmp;*.gif;*.jpg;*.jpeg;*.png)|"))
+    EXPECT_TRUE(
+        seen.wildcard.StartsWith("All supported files (*.ora;*.bmp;*.gif;*.jpg;*.jpeg;*.png)|"))
         << seen.wildcard;
     EXPECT_EQ(seen.style & (wxFD_OPEN | wxFD_SAVE | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR),
               wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR);
@@ -327,7 +328,8 @@ TEST_F(OpenPicture, FirstFilterShowsEveryUsualPictureName)
     ASSERT_TRUE(chooser);
     GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser);
     ASSERT_TRUE(filter);
-    EXPECT_STREQ(gtk_file_filter_get_name(filter), "Image files (*.bmp;*.gif;*.jpg;*.jpeg;*.png)");
+    EXPECT_STREQ(gtk_file_filter_get_name(filter),
+                 "All supported files (*.ora;*.bmp;*.gif;*.jpg;*.jpeg;*.png)");
 
     const struct
     {
@@ -337,6 +339,7 @@ TEST_F(OpenPicture, FirstFilterShowsEveryUsualPictureName)
         {"photo.jpeg", true}, {"photo.jpg", true}, {"PHOTO.JPG", true},  {"PHOTO.JPEG", true},
         {"scan.bmp", true},   {"SCAN.BMP", true},  {"anim.gif", true},   {"ANIM.GIF", true},
         {"shot.png", true},   {"SHOT.PNG", true},  {"notes.txt", false}, {"photo.jpeg.txt", false},
+        {"mine.ora", true},   {"MINE.ORA", true},
     };
     for (const auto& c : cases)
     {

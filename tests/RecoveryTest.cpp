@@ -166,7 +166,7 @@ TEST_F(RecoveryTest, CopyGoesWithTheDrawing)
 TEST_F(RecoveryTest, CopyHoldsTheWholeDrawing)
 {
     ASSERT_NO_FATAL_FAILURE(DrawSeveralStrokes());
-    const DocumentState now = CaptureDocument(*Frame()->GetParts());
+    const DocumentState now = CaptureDocument(Frame()->GetParts());
     ASSERT_EQ(now.strokes.size(), 3u);
     ASSERT_TRUE(now.lastStrokeUndone);
     ExpectSameDrawing(CopyRead(CopyPath()), now);
@@ -200,7 +200,7 @@ TEST_F(RecoveryTest, OfferBringsTheDrawingBackOrRemovesIt)
 
     // The same copy again, and Yes.
     ASSERT_NO_FATAL_FAILURE(DrawSeveralStrokes());
-    const DocumentState drawn = CaptureDocument(*Frame()->GetParts());
+    const DocumentState drawn = CaptureDocument(Frame()->GetParts());
     const wxImage drawnCanvas = CanvasImage();
     const std::string again = LeaveBehind();
     wxTEST_DIALOG(SendCommand(wxID_NEW),
@@ -210,7 +210,7 @@ TEST_F(RecoveryTest, OfferBringsTheDrawingBackOrRemovesIt)
                   test::ExpectMessageBox(OfferQuestion, OfferCaption, wxID_YES));
     EXPECT_TRUE(restored);
     EXPECT_TRUE(Frame()->GetDrawing().IsModified());
-    ExpectSameDrawing(CaptureDocument(*Frame()->GetParts()), drawn);
+    ExpectSameDrawing(CaptureDocument(Frame()->GetParts()), drawn);
     EXPECT_TRUE(test::WaitFor([&] { return bool(test::ImagesMatch(CanvasImage(), drawnCanvas)); }))
         << test::ImagesMatch(CanvasImage(), drawnCanvas);
     EXPECT_FALSE(fs::exists(again));
@@ -227,5 +227,5 @@ TEST_F(RecoveryTest, OfferBringsTheDrawingBackOrRemovesIt)
     EXPECT_TRUE(log.Errors()[0].StartsWith("The drawing could not be brought back: "))
         << log.Errors()[0];
     EXPECT_FALSE(fs::exists(damaged));
-    ExpectSameDrawing(CaptureDocument(*Frame()->GetParts()), drawn);
+    ExpectSameDrawing(CaptureDocument(Frame()->GetParts()), drawn);
 }

@@ -10,13 +10,13 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace
@@ -61,31 +61,6 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
-// The program keeps settings and recovery copies in the user's folders: the
-// tests get folders of their own, gone at the end, never the user's.
-class OwnUserFolders
-{
-public:
-    OwnUserFolders()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "mandoro-tests.XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_root = pattern;
-        ::setenv("XDG_STATE_HOME", (m_root / "state").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
-    }
-    ~OwnUserFolders()
-    {
-        std::error_code ignored;
-        if (!m_root.empty())
-            std::filesystem::remove_all(m_root, ignored);
-    }
-
-private:
-    std::filesystem::path m_root;
-};
-
 } // namespace
 
 test::RealDialogScope::RealDialogScope()
@@ -106,7 +81,18 @@ int main(int argc, char** argv)
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
-    OwnUserFolders folders;
+    // Settings, recent files and anything else the program keeps go into
+    // folders of the test's own, never the user's.
+    std::string folders = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                          "/mandoro-tests.XXXXXX";
+    if (!mkdtemp(folders.data()))
+    {
+        std::perror("cannot make the test's own settings folder");
+        return 1;
+    }
+    setenv("XDG_CONFIG_HOME", (folders + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (folders + "/state").c_str(), 1);
+
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv))
     {
@@ -125,5 +111,6 @@ int main(int argc, char** argv)
 
     hook.Unregister();
     wxEntryCleanup();
+    wxFileName::Rmdir(folders, wxPATH_RMDIR_RECURSIVE);
     return result;
 }

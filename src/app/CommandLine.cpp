@@ -47,16 +47,16 @@ std::string Fill(const wxString& format, const std::string& arg)
 std::string HelpText()
 {
     return Fill(_("Usage: %s [OPTION]... [FILE]\n"), ProgramName) +
-           Local(
-               _("Draw freehand and watch it turn into a kaleidoscope.\n"
-                 "FILE, a BMP, GIF, JPEG or PNG picture, is opened on the canvas at start-up.\n") +
-               "\n" +
-               _("  -h, --help     display this help and exit\n"
-                 "      --version  output version information and exit\n") +
-               "\n" +
-               _("Exit status is 0 when the program ends normally, 2 when the command line\n"
-                 "cannot be followed.\n") +
-               "\n" + wxString::Format(_("Mandoro home page: <%s>\n"), info::HomePage));
+           Local(_("Draw freehand and watch it turn into a kaleidoscope.\n"
+                   "FILE, a drawing (.ora) or a BMP, GIF, JPEG or PNG picture, is opened on the\n"
+                   "canvas at start-up.\n") +
+                 "\n" +
+                 _("  -h, --help     display this help and exit\n"
+                   "      --version  output version information and exit\n") +
+                 "\n" +
+                 _("Exit status is 0 when the program ends normally, 2 when the command line\n"
+                   "cannot be followed.\n") +
+                 "\n" + wxString::Format(_("Mandoro home page: <%s>\n"), info::HomePage));
 }
 
 std::string VersionText()

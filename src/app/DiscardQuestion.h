@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <functional>
+
 class Drawing;
 class wxString;
 class wxWindow;
@@ -9,9 +11,11 @@ class wxWindow;
 // The one question that puts the drawing at stake, whichever command asks.
 namespace DiscardQuestion
 {
-// True when the drawing holds no unsaved work, or when the user agrees to
-// lose it.
-bool MayDiscard(wxWindow* parent, const Drawing& drawing);
+// True when the drawing holds no unsaved work, when the user agrees to lose
+// it, or when the user chose to save it first and save (given, it returns
+// true once the drawing is in its file) saved it. Without save, only the
+// choice to lose the work or keep it is offered.
+bool MayDiscard(wxWindow* parent, const Drawing& drawing, const std::function<bool()>& save = {});
 // For a change that clears even a saved drawing: asked always, under the
 // caption; true when the user answered Yes.
 bool Ask(wxWindow* parent, const wxString& caption);

@@ -2,17 +2,16 @@
 
 #include "app/DocumentSnapshot.h"
 
+#include "app/ColorGrid.h"
 #include "app/FrameParts.h"
-#include "app/KaleidoscopeUpdater.h"
 #include "app/SliderColumn.h"
 #include "canvas/Canvas.h"
 #include "drawing/Drawing.h"
 #include "kaleidoscope/Scope.h"
 
 #include <wx/frame.h>
-#include <wx/slider.h>
 
-#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -20,22 +19,10 @@ namespace
 graphics::Image CopyOf(const graphics::Image& image)
 {
     graphics::Image copy(image.Width(), image.Height());
-    const size_t rowBytes = size_t(image.Width()) * sizeof(std::uint32_t);
     for (int y = 0; y < image.Height(); ++y)
-        std::memcpy(copy.Row(y), image.Row(y), rowBytes);
+        std::memcpy(copy.Row(y), image.Row(y), sizeof(std::uint32_t) * size_t(image.Width()));
     copy.MarkDirty();
     return copy;
-}
-
-// The Slices slider's position for a slice count; the nearest count below
-// where the count is none of the slider's.
-int SlicesPositionFor(int count)
-{
-    int position = 1;
-    for (int p = 1; p <= 11; ++p)
-        if (SliderColumn::SliceCountFor(p) <= count)
-            position = p;
-    return position;
 }
 } // namespace
 
@@ -44,14 +31,16 @@ DocumentState CaptureDocument(const FrameParts& parts)
     const Drawing& drawing = *parts.drawing;
     DocumentState state;
     state.strokes = drawing.Strokes();
-    state.lastStrokeUndone = drawing.IsUndone();
+    state.lastStrokeUndone = drawing.IsUndone() && !state.strokes.empty();
     state.backgroundColor = drawing.GetBackgroundColor();
     if (const graphics::Image* picture = drawing.Picture())
     {
         state.picture = CopyOf(*picture);
-        const graphics::Image* sharpest = drawing.SharpestPicture();
-        if (sharpest && sharpest != picture)
-            state.largePicture = CopyOf(*sharpest);
+        // Kept even where it has fewer pixels (a small photo as it came):
+        // the drawing is drawn from it above its size, and an export must
+        // come out the same.
+        if (const graphics::Image* large = drawing.LargePicture())
+            state.largePicture = CopyOf(*large);
     }
     state.sliceCount = parts.sliders->GetSliceCount();
     state.rotation = parts.sliders->GetRotation();
@@ -63,41 +52,22 @@ DocumentState CaptureDocument(const FrameParts& parts)
 
 void RestoreDocument(FrameParts& parts, const DocumentState& state)
 {
-    Drawing& drawing = *parts.drawing;
     parts.frame->Freeze();
+    Drawing& drawing = *parts.drawing;
     drawing.SetBackgroundColor(state.backgroundColor);
-    if (state.picture.Width() > 0)
+    if (state.picture.Width() > 0 && state.picture.Height() > 0)
         drawing.SetPicture(CopyOf(state.picture), CopyOf(state.largePicture));
-    else
-        drawing.Clear();
-    for (const Drawing::Stroke& stroke : state.strokes)
-    {
-        if (stroke.points.empty())
-            continue;
-        drawing.BeginStroke(stroke.width, stroke.color, stroke.points[0]);
-        size_t part = 0;
-        for (size_t i = 1; i < stroke.points.size(); ++i)
-        {
-            if (part < stroke.partStarts.size() && stroke.partStarts[part] == i)
-            {
-                drawing.BeginPart(stroke.points[i]);
-                ++part;
-            }
-            else
-                drawing.AddPoint(stroke.points[i]);
-        }
-        drawing.EndStroke();
-    }
-    if (state.lastStrokeUndone && !state.strokes.empty())
-        drawing.Undo();
+    drawing.RestoreStrokes(state.strokes, state.lastStrokeUndone);
 
-    parts.sliders->GetSlicesSlider()->SetValue(SlicesPositionFor(state.sliceCount));
+    parts.sliders->ShowSliceCount(state.sliceCount);
     parts.canvas->SetSlices(parts.sliders->GetSliceCount());
-    parts.sliders->ShowRotation(std::clamp(state.rotation, 0, 360));
+    parts.sliders->ShowRotation(state.rotation);
     parts.ApplyRotation();
-    parts.sliders->GetPenWidthSlider()->SetValue(static_cast<int>(state.penWidth));
+
     parts.canvas->SetPenWidth(state.penWidth);
+    parts.sliders->ShowPenWidth(int(std::lround(state.penWidth)));
     parts.canvas->SetPenColor(state.penColor);
+    parts.colors->ShowColor(graphics::ToColour(state.penColor));
     parts.scope->SetBorderColor(state.borderColor);
     parts.frame->Thaw();
 }

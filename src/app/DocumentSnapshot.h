@@ -6,8 +6,13 @@
 
 struct FrameParts;
 
-// The drawing the window shows, as plain values, and back.
+// The drawing as the window's parts hold it now, as plain values: the
+// strokes and their undo from the drawing, the wedge from the Rotation and
+// Slices sliders, the pen from the canvas, the border from the kaleidoscope.
 DocumentState CaptureDocument(const FrameParts& parts);
-// Shows the state in every part of the window. The drawing's modified flag
-// is left to the caller.
+
+// Makes the parts hold the state: the drawing, every view, slider and the
+// colour indicator show it afterwards, and Undo acts on its last stroke. The
+// modified flag is left to the caller, who knows where the state came from.
+// The picture, if any, must be of the drawing's size (a reader checks).
 void RestoreDocument(FrameParts& parts, const DocumentState& state);

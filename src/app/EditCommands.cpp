@@ -46,7 +46,7 @@ void EditCommands::Paste()
     const wxBitmap picture = PictureClipboard::Paste(wxSize(ImageSize, ImageSize), &large);
     if (!picture.IsOk())
         return;
-    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing, m_parts.saveDrawing))
         return;
     // A running rotation goes on over the new picture. The picture may
     // exist nowhere else once the other program has ended, so it counts as

@@ -5,14 +5,20 @@
 #include "animation/AnimationFile.h"
 #include "app/AutoRotation.h"
 #include "app/DiscardQuestion.h"
+#include "app/DocumentSnapshot.h"
 #include "app/ExportDialog.h"
 #include "app/FrameParts.h"
+#include "app/RecentFiles.h"
 #include "canvas/Canvas.h"
+#include "decoding/client/DecoderProcess.h"
 #include "drawing/Drawing.h"
+#include "drawing/DrawingFile.h"
 #include "drawing/ReplayPlan.h"
 #include "export/KaleidoscopeExport.h"
+#include "files/AtomicWrite.h"
 #include "files/PictureFile.h"
 #include "files/PictureFileDialog.h"
+#include "files/PlainWords.h"
 #include "graphics/Image.h"
 #include "kaleidoscope/Scope.h"
 #include "kaleidoscope/ShownArea.h"
@@ -34,6 +40,11 @@ namespace
 constexpr int ImageSize = 300;
 const char* const OnlyFirstDropped = wxTRANSLATE(
     "Mandoro opens one picture at a time: of the %u files dropped, it opens the first, \"%s\".");
+const char* const CannotOpen = wxTRANSLATE("Cannot open \"%s\": %s.");
+const char* const RecentGone =
+    wxTRANSLATE("\"%s\" is no longer there; it has been taken off the recent files.");
+const char* const NotWritten =
+    wxTRANSLATE("Could not save \"%s\": the drawing could not be written as a drawing file.");
 const char* const AnimationProgressTitle = wxTRANSLATE("Save Animation");
 const char* const AnimationProgressMessage =
     wxTRANSLATE("Rendering one full turn of the kaleidoscope...");
@@ -72,9 +83,24 @@ void SaveWithProgress(wxWindow* parent, const wxString& path, const AnimationFil
 }
 } // namespace
 
+FileCommands::FileCommands(FrameParts& parts) : m_parts(parts) {}
+
+FileCommands::~FileCommands() = default;
+
+void FileCommands::UseRecentMenu(wxMenu* menu)
+{
+    m_recent = std::make_unique<RecentFiles>(menu);
+}
+
+void FileCommands::Remember(const wxString& path)
+{
+    if (m_recent)
+        m_recent->Add(wxFileName(path).GetAbsolutePath());
+}
+
 bool FileCommands::MayClose()
 {
-    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing, m_parts.saveDrawing))
         return false;
     m_parts.autoRotation->Stop();
     return true;
@@ -83,11 +109,12 @@ bool FileCommands::MayClose()
 void FileCommands::New()
 {
     m_parts.autoRotation->Stop();
-    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing, m_parts.saveDrawing))
         return;
     m_parts.drawing->Clear();
     m_parts.ApplyRotation();
     m_parts.drawing->SetModified(false);
+    m_parts.SetFileName(wxEmptyString);
 }
 
 void FileCommands::Exit()
@@ -99,21 +126,74 @@ void FileCommands::Exit()
 void FileCommands::Open()
 {
     m_parts.autoRotation->Stop();
-    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing, m_parts.saveDrawing))
         return;
     PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForOpen);
     if (dialog.ShowModal() == wxID_OK)
-        OpenPicture(dialog.GetPath());
+        OpenFile(dialog.GetPath());
+}
+
+void FileCommands::OpenRecent(int id)
+{
+    m_parts.autoRotation->Stop();
+    if (!m_recent)
+        return;
+    const wxString path = m_recent->PathOf(id);
+    if (path.empty() ||
+        !DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing, m_parts.saveDrawing))
+        return;
+    if (!wxFileName::Exists(path))
+    {
+        m_recent->Remove(path);
+        wxLogError(_(RecentGone), path);
+        return;
+    }
+    OpenFile(path);
 }
 
 void FileCommands::OpenDropped(const wxArrayString& files)
 {
     m_parts.autoRotation->Stop();
-    if (files.empty() || !DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
+    if (files.empty() ||
+        !DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing, m_parts.saveDrawing))
         return;
     if (files.size() > 1)
         wxLogMessage(_(OnlyFirstDropped), unsigned(files.size()), files[0]);
-    OpenPicture(files[0]);
+    OpenFile(files[0]);
+}
+
+bool FileCommands::OpenFile(const wxString& path)
+{
+    // Told apart by what the file holds, not by its name.
+    if (DecoderProcess::IsDrawingFile(path))
+        return OpenDrawing(path);
+    return OpenPicture(path);
+}
+
+bool FileCommands::OpenDrawing(const wxString& path)
+{
+    DecoderProcess::DrawingOutcome outcome = DecoderProcess::DecodeDrawingFile(path);
+    if (outcome.result == DecodeResult::Cancelled)
+        return false;
+    if (outcome.result != DecodeResult::Decoded)
+    {
+        wxLogError(_(CannotOpen), path, outcome.reason);
+        return false;
+    }
+    if (outcome.pictureOnly)
+    {
+        // Another program's painting: its picture, as a picture is opened.
+        m_parts.ShowPicture(wxBitmap(outcome.picture), outcome.large);
+        m_parts.SetFileName(wxEmptyString);
+    }
+    else
+    {
+        RestoreDocument(m_parts, outcome.state);
+        m_parts.SetFileName(path);
+    }
+    m_parts.drawing->SetModified(false);
+    Remember(path);
+    return true;
 }
 
 bool FileCommands::OpenPicture(const wxString& path)
@@ -126,6 +206,49 @@ bool FileCommands::OpenPicture(const wxString& path)
         return false;
     m_parts.ShowPicture(picture, large);
     m_parts.drawing->SetModified(false);
+    // A picture is not the drawing's file: Save Drawing asks for a name.
+    m_parts.SetFileName(wxEmptyString);
+    Remember(path);
+    return true;
+}
+
+bool FileCommands::SaveDrawing()
+{
+    m_parts.autoRotation->Stop();
+    if (m_parts.FileName().empty())
+        return SaveDrawingAs();
+    return WriteDrawing(m_parts.FileName());
+}
+
+bool FileCommands::SaveDrawingAs()
+{
+    m_parts.autoRotation->Stop();
+    PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForDrawing);
+    if (!m_parts.FileName().empty())
+        dialog.SetPath(m_parts.FileName());
+    const wxString path = dialog.ChooseSavePath();
+    return !path.empty() && WriteDrawing(path);
+}
+
+bool FileCommands::WriteDrawing(const wxString& path)
+{
+    m_parts.scope->RenderTo(m_parts.output);
+    const std::vector<unsigned char> bytes =
+        DrawingFile::Write(CaptureDocument(m_parts), graphics::Image::FromBitmap(m_parts.output));
+    if (bytes.empty())
+    {
+        wxLogError(_(NotWritten), path);
+        return false;
+    }
+    const int error = WriteAtomically(std::string(path.fn_str()), bytes.data(), bytes.size());
+    if (error != 0)
+    {
+        ReportSaveFailure(path, error);
+        return false;
+    }
+    m_parts.drawing->SetModified(false);
+    m_parts.SetFileName(path);
+    Remember(path);
     return true;
 }
 
@@ -134,8 +257,9 @@ void FileCommands::SaveCanvas()
     m_parts.autoRotation->Stop();
     PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForSave);
     const wxString path = dialog.ChooseSavePath();
-    if (!path.empty())
-        PictureFile::Save(wxBitmap(graphics::ToWxImage(m_parts.drawing->Image())), path);
+    if (!path.empty() &&
+        PictureFile::Save(wxBitmap(graphics::ToWxImage(m_parts.drawing->Image())), path))
+        Remember(path);
 }
 
 void FileCommands::SaveScope()
@@ -146,7 +270,8 @@ void FileCommands::SaveScope()
     if (path.empty())
         return;
     m_parts.scope->RenderTo(m_parts.output);
-    PictureFile::Save(m_parts.output, path);
+    if (PictureFile::Save(m_parts.output, path))
+        Remember(path);
 }
 
 void FileCommands::SaveAnimation()

@@ -15,6 +15,15 @@ namespace
 constexpr int ImageSize = 300;
 }
 
+void FrameParts::SetFileName(const wxString& path)
+{
+    if (path == m_fileName)
+        return;
+    m_fileName = path;
+    if (onNameChanged)
+        onNameChanged();
+}
+
 void FrameParts::ApplyRotation() const
 {
     ShowRotation(sliders->GetRotation());

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/string.h>
+
+#include <functional>
 
 class AutoRotation;
 class Canvas;
@@ -29,6 +32,17 @@ struct FrameParts
     // it for as long as it is open.
     wxBitmap output;
 
+    // Saves the drawing as File > Save Drawing does; true once it is in its
+    // file. Offered by the discard question.
+    std::function<bool()> saveDrawing;
+    // Hears that the drawing's file name changed.
+    std::function<void()> onNameChanged;
+
+    // The drawing file the drawing was opened from or last saved to; empty
+    // for a drawing that has none yet.
+    const wxString& FileName() const { return m_fileName; }
+    void SetFileName(const wxString& path);
+
     // Turns the wedge of both views to the Rotation slider's value.
     void ApplyRotation() const;
     // Turns the wedge of both views to a Rotation slider value, at once.
@@ -37,4 +51,7 @@ struct FrameParts
     // views at once. A valid large picture (the same picture at more
     // pixels) is what the drawing is drawn from at more than its size.
     void ShowPicture(const wxBitmap& picture, const wxImage& large = wxNullImage) const;
+
+private:
+    wxString m_fileName;
 };

@@ -22,7 +22,7 @@ bool MainApp::OnInit()
     // A picture that cannot be read is reported as Open reports it, once the
     // window is up, and the canvas stays empty.
     if (!m_pictureFile.empty() && (!restored || frame->MayDiscard()))
-        frame->OpenPicture(wxString(m_pictureFile.c_str(), *wxConvFileName));
+        frame->OpenFile(wxString(m_pictureFile.c_str(), *wxConvFileName));
     frame->Show(true);
     return true;
 }

@@ -3,9 +3,9 @@
 #include "app/MainWindow.h"
 
 #include "app/ColorGrid.h"
-#include "app/DiscardQuestion.h"
 #include "app/FileDrop.h"
 #include "app/KaleidoscopeUpdater.h"
+#include "app/RecentFiles.h"
 #include "app/SliderColumn.h"
 #include "canvas/Canvas.h"
 #include "drawing/Drawing.h"
@@ -66,6 +66,7 @@ MainWindow::MainWindow(const wxString& title)
 
     m_parts.frame = this;
     m_parts.autoRotation = &m_autoRotation;
+    m_parts.saveDrawing = [this] { return m_fileCommands.SaveDrawing(); };
     // Made in the order Tab goes down the controls column.
     m_parts.sliders = new SliderColumn(panel);
     m_parts.colors = new ColorGrid(panel);
@@ -120,6 +121,11 @@ void MainWindow::BuildMenus()
     auto* fileMenu = new wxMenu;
     fileMenu->Append(wxID_NEW, _("&New") + "\tCtrl+N");
     fileMenu->Append(wxID_OPEN, _("&Open") + "\tCtrl+O");
+    auto* recentMenu = new wxMenu;
+    fileMenu->AppendSubMenu(recentMenu, _("Open Recen&t"));
+    m_fileCommands.UseRecentMenu(recentMenu);
+    fileMenu->Append(ID_SAVE_DRAWING, _("Save &Drawing") + "\tCtrl+Shift+S");
+    fileMenu->Append(ID_SAVE_DRAWING_AS, _("Sa&ve Drawing As..."));
     fileMenu->Append(ID_SAVE_CANVAS, _("Save &Canvas") + "\tCtrl+S");
     fileMenu->Append(ID_SAVE_SCOPE, _("Save &Scope") + "\tCtrl+K");
     fileMenu->Append(ID_SAVE_ANIMATION, _("Save &Animation") + "\tCtrl+M");
@@ -157,6 +163,17 @@ void MainWindow::BuildMenus()
     const std::pair<int, std::function<void()>> routes[] = {
         {wxID_NEW, [this] { m_fileCommands.New(); }},
         {wxID_OPEN, [this] { m_fileCommands.Open(); }},
+        // A saved drawing needs its recovery copy no more.
+        {ID_SAVE_DRAWING,
+         [this] {
+             if (m_fileCommands.SaveDrawing())
+                 m_recovery->Settled();
+         }},
+        {ID_SAVE_DRAWING_AS,
+         [this] {
+             if (m_fileCommands.SaveDrawingAs())
+                 m_recovery->Settled();
+         }},
         {ID_SAVE_CANVAS, [this] { m_fileCommands.SaveCanvas(); }},
         {ID_SAVE_SCOPE, [this] { m_fileCommands.SaveScope(); }},
         {ID_SAVE_ANIMATION, [this] { m_fileCommands.SaveAnimation(); }},
@@ -183,6 +200,9 @@ void MainWindow::BuildMenus()
     for (const auto& [id, run] : routes)
         Bind(
             wxEVT_MENU, [run = run](wxCommandEvent&) { run(); }, id);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent& event) { m_fileCommands.OpenRecent(event.GetId()); },
+        RecentFiles::FirstId, RecentFiles::FirstId + RecentFiles::MaxFiles - 1);
 }
 
 void MainWindow::BuildLayout(wxPanel* panel)
@@ -250,7 +270,12 @@ bool MainWindow::OpenPicture(const wxString& path)
 
 bool MainWindow::MayDiscard()
 {
-    return DiscardQuestion::MayDiscard(this, *m_drawing);
+    return m_fileCommands.MayClose();
+}
+
+bool MainWindow::OpenFile(const wxString& path)
+{
+    return m_fileCommands.OpenFile(path);
 }
 
 void MainWindow::OnCloseWindow(wxCloseEvent& event)

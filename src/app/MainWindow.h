@@ -15,6 +15,7 @@
 #include <memory>
 
 // The parts themselves are declared with FrameParts.
+class RecentFiles;
 class wxCloseEvent;
 class wxPanel;
 
@@ -34,7 +35,9 @@ public:
         ID_BACKGROUND_COLOR = 1008,
         ID_SAVE_ANIMATION = 1009,
         ID_EXPORT = 1010,
-        ID_SAVE_REPLAY = 1011
+        ID_SAVE_REPLAY = 1011,
+        ID_SAVE_DRAWING = 1012,
+        ID_SAVE_DRAWING_AS = 1013
     };
 
     // Builds the whole window; it is not shown.
@@ -53,6 +56,7 @@ public:
     ColorGrid* GetColorGrid() const { return m_parts.colors; }
     AutoRotation& GetAutoRotation() { return m_autoRotation; }
     const ColorCommands& GetColorCommands() const { return m_colorCommands; }
+    FrameParts& GetParts() { return m_parts; }
 
     // Replaces the drawing with the picture in the file, as File > Open does
     // once a file is chosen (no question asked here). A file that cannot be
@@ -64,7 +68,12 @@ public:
     // Whether the drawing holds work the user has not agreed to lose.
     bool MayDiscard();
     RecoveryKeeper& GetRecoveryKeeper() { return *m_recovery; }
-    FrameParts* GetParts() { return &m_parts; }
+    // The same for a drawing file or a picture, whichever the file holds.
+    bool OpenFile(const wxString& path);
+
+    // The drawing file the drawing is kept in; empty for none yet.
+    const wxString& GetFileName() const { return m_parts.FileName(); }
+    RecentFiles* GetRecentFiles() const { return m_fileCommands.GetRecentFiles(); }
 
 private:
     void BuildMenus();

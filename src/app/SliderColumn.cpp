@@ -144,6 +144,21 @@ void SliderColumn::ShowRotation(int degrees)
     m_lastRotation = degrees;
 }
 
+void SliderColumn::ShowSliceCount(int count)
+{
+    int position = m_slicesSlider->GetMin();
+    while (position < m_slicesSlider->GetMax() && SliceCountFor(position) < count)
+        ++position;
+    m_slicesSlider->SetValue(position);
+    m_slicesLabel->SetLabel(Number(GetSliceCount()));
+}
+
+void SliderColumn::ShowPenWidth(int width)
+{
+    m_penWidthSlider->SetValue(width);
+    m_penWidthLabel->SetLabel(Number(GetPenWidth()));
+}
+
 void SliderColumn::OnRotationScroll(wxScrollEvent&)
 {
     // The value is only recorded: the update timer reports the latest one,

@@ -38,6 +38,12 @@ public:
     // it: the owner has applied it already, as each auto-rotation step does.
     void ShowRotation(int degrees);
 
+    // Show a slice count (one of SliceRenderer::SliceCounts; another shows
+    // the nearest above it) and a pen width on their sliders and labels
+    // without reporting them, as ShowRotation does.
+    void ShowSliceCount(int count);
+    void ShowPenWidth(int width);
+
     // Slider position (1 to 11) to slice count.
     static int SliceCountFor(int position);
 

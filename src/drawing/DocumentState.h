@@ -26,8 +26,9 @@ struct DocumentState
     // The picture under the strokes at the canvas's size, opaque; 0 x 0
     // without one.
     graphics::Image picture{0, 0};
-    // The same picture at the most pixels the drawing keeps (any
-    // proportions); 0 x 0 where it has no more than picture.
+    // The same picture as the drawing keeps it for drawing above its size
+    // (any proportions, usually more pixels, the fewer of a small photo as
+    // it came); 0 x 0 where the drawing keeps none.
     graphics::Image largePicture{0, 0};
 
     // The wedge: one of SliceRenderer::SliceCounts, and the Rotation

@@ -257,6 +257,32 @@ void Drawing::BeginPart(Point at)
     AddPoint(at);
 }
 
+void Drawing::DrawKept(Kept& kept) const
+{
+    ClearBase(kept);
+    graphics::Context(kept.layer).Clear(0);
+    if (m_strokes.empty())
+        return;
+    // The same steps as the strokes took when they came, so that the kept
+    // image goes on exactly as a replay would draw it.
+    graphics::Context g(kept.base);
+    for (size_t s = 0; s + 1 < m_strokes.size(); ++s)
+        DrawStroke(g, kept.base.Width(), kept.base.Height(), kept.scale, m_strokes[s],
+                   m_strokes[s].points.size());
+    const Stroke& last = m_strokes.back();
+    for (size_t i = 0; i < last.points.size(); ++i)
+        DrawSegment(kept.layer, kept.scale, m_size, last, i);
+}
+
+void Drawing::RestoreStrokes(std::vector<Stroke> strokes, bool lastUndone)
+{
+    m_strokes = std::move(strokes);
+    m_undone = lastUndone && !m_strokes.empty();
+    for (const auto& kept : m_kept)
+        DrawKept(*kept);
+    Notify(Change::Replaced);
+}
+
 void Drawing::EndStroke()
 {
     Notify(Change::StrokeEnded);
@@ -282,21 +308,8 @@ const graphics::Image& Drawing::ImageAt(int scale) const
                               [scale](const auto& kept) { return kept->scale == scale; });
     if (found == m_kept.end())
     {
-        // The same steps as the strokes took when they came, so that the
-        // kept image goes on exactly as a replay would draw it.
         auto kept = std::make_unique<Kept>(scale, m_size * scale);
-        ClearBase(*kept);
-        if (!m_strokes.empty())
-        {
-            graphics::Context g(kept->base);
-            for (size_t s = 0; s + 1 < m_strokes.size(); ++s)
-                DrawStroke(g, kept->base.Width(), kept->base.Height(), scale, m_strokes[s],
-                           m_strokes[s].points.size());
-            graphics::Context(kept->layer).Clear(0);
-            const Stroke& last = m_strokes.back();
-            for (size_t i = 0; i < last.points.size(); ++i)
-                DrawSegment(kept->layer, scale, m_size, last, i);
-        }
+        DrawKept(*kept);
         m_kept.push_back(std::move(kept));
         found = m_kept.end() - 1;
     }

@@ -111,6 +111,10 @@ public:
     // stretch it themselves: the large copy where it has more pixels than
     // Picture() (it may have other proportions), else Picture().
     const graphics::Image* SharpestPicture() const;
+    // The picture as SetPicture was given it large, which the drawing is
+    // drawn from at more than its size, whatever its pixel count; null
+    // without one.
+    const graphics::Image* LargePicture() const { return m_largePicture.get(); }
 
     // A stroke of the pen's width and colour, starting with a dot at the
     // point. The last stroke before it stays for good; a hidden one is
@@ -126,6 +130,12 @@ public:
     void BeginPart(Point at);
     // Tells the listeners the last stroke is complete.
     void EndStroke();
+
+    // Puts back strokes kept elsewhere (a drawing file), over the
+    // background as it stands, the last one hidden as by Undo if
+    // lastUndone: the drawing then looks and undoes as if they had just been
+    // drawn.
+    void RestoreStrokes(std::vector<Stroke> strokes, bool lastUndone);
 
     // Hides the last stroke, or brings it back if hidden.
     void Undo();
@@ -181,6 +191,8 @@ private:
     };
     // The background alone into the base.
     void ClearBase(Kept& kept) const;
+    // Every stroke into the kept images, from the background up.
+    void DrawKept(Kept& kept) const;
     void ClearBases();
     // The background at the scale, over a target that holds nothing yet.
     void DrawBackground(graphics::Context& g, double scale) const;

@@ -22,6 +22,7 @@ const char* const SaveTitle = wxTRANSLATE("Save...");
 const char* const AnimationTitle = wxTRANSLATE("Save Animation...");
 const char* const ReplayTitle = wxTRANSLATE("Save Replay...");
 const char* const ExportTitle = wxTRANSLATE("Export...");
+const char* const DrawingTitle = wxTRANSLATE("Save Drawing...");
 const char* const ReplaceQuestion =
     wxTRANSLATE("A file named \"%s\" already exists. Do you want to replace it?");
 const char* const ReplaceDetail =
@@ -36,14 +37,25 @@ const char* const RefusedDetail = wxTRANSLATE("It saves %s files here: end the n
 
 // Only the descriptions are translated, never the patterns. GTK's file
 // filters tell upper from lower case, so each pattern comes in both; photos
-// from cameras often end in .JPG or .jpeg.
+// from cameras often end in .JPG or .jpeg. Drawings and pictures together
+// come first, so that nothing Mandoro opens is hidden at first.
 wxString OpenWildcard()
 {
-    return _("Image files (*.bmp;*.gif;*.jpg;*.jpeg;*.png)") +
-           "|*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.BMP;*.GIF;*.JPG;*.JPEG;*.PNG|" +
+    const wxString drawings = "*.ora;*.ORA";
+    const wxString pictures = "*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.BMP;*.GIF;*.JPG;*.JPEG;*.PNG";
+    return _("All supported files (*.ora;*.bmp;*.gif;*.jpg;*.jpeg;*.png)") + "|" + drawings + ";" +
+           pictures + "|" + _("Mandoro drawings (*.ora)") + "|" + drawings + "|" +
+           _("Image files (*.bmp;*.gif;*.jpg;*.jpeg;*.png)") + "|" + pictures + "|" +
            _("BMP files (*.bmp)") + "|*.bmp;*.BMP|" + _("GIF files (*.gif)") + "|*.gif;*.GIF|" +
            _("JPEG files (*.jpg;*.jpeg)") + "|*.jpg;*.jpeg;*.JPG;*.JPEG|" + _("PNG files (*.png)") +
            "|*.png;*.PNG";
+}
+
+// The drawing file is OpenRaster, which other painting programs open too.
+const FileTypes& DrawingTypes()
+{
+    static const FileTypes types = {{"OpenRaster", {"ora"}}};
+    return types;
 }
 constexpr long OpenStyle = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR;
 constexpr long SaveStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR;
@@ -59,6 +71,8 @@ const FileTypes* TypesFor(PictureFileDialog::Purpose purpose)
         return &AnimationFile::Types();
     case PictureFileDialog::ForExport:
         return &KaleidoscopeExport::Types();
+    case PictureFileDialog::ForDrawing:
+        return &DrawingTypes();
     default:
         return nullptr;
     }
@@ -75,6 +89,8 @@ wxString TitleFor(PictureFileDialog::Purpose purpose)
         return _(ReplayTitle);
     case PictureFileDialog::ForExport:
         return _(ExportTitle);
+    case PictureFileDialog::ForDrawing:
+        return _(DrawingTitle);
     default:
         return _(SaveTitle);
     }

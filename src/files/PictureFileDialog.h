@@ -8,10 +8,10 @@
 
 #include <memory>
 
-// The file dialog of Open, Save Canvas, Save Scope, Save Animation, Save Replay and Export. On GTK
-// the path is read back from the native chooser, which knows nothing of a path given with SetPath
-// while the dialog was never on screen (a dialog answered by the tests' modal hook); this dialog
-// remembers that path and returns it when the chooser has none.
+// The file dialog of Open, Save Drawing, Save Canvas, Save Scope, Save Animation, Save Replay and
+// Export. On GTK the path is read back from the native chooser, which knows nothing of a path given
+// with SetPath while the dialog was never on screen (a dialog answered by the tests' modal hook);
+// this dialog remembers that path and returns it when the chooser has none.
 class PictureFileDialog : public wxFileDialog
 {
 public:
@@ -22,7 +22,9 @@ public:
         // Save Animation's, which also offers the size of the frames.
         ForAnimation,
         ForReplay,
-        ForExport
+        ForExport,
+        // Save Drawing's: the drawing file, .ora.
+        ForDrawing
     };
 
     PictureFileDialog(wxWindow* parent, Purpose purpose);

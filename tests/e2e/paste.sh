@@ -51,7 +51,7 @@ wait_until "$E2E_TIMEOUT" question_or_end
 app_is_running || fail "Ctrl+Q ended Mandoro at once: the pasted picture was thrown away unasked"
 question=$(wait_window Clear DIALOG)
 wait_active "$question"
-key alt+n
+key alt+c
 wait_window_gone Clear DIALOG
 app_is_running || fail "Ctrl+Q answered No: Mandoro has ended"
 wait_active "$MAIN"
