@@ -17,14 +17,16 @@ namespace
 {
 
 // Counts the timer events that reach the owners of the program's timers (the
-// main window, the slider column and auto-rotation) and the kaleidoscope view,
-// whose updates follow the screen's frames instead, whatever their id. Bound
-// last, so it sees each event first and passes it on.
+// main window, the slider column, auto-rotation and the recovery copy) and
+// the kaleidoscope view, whose updates follow the screen's frames instead,
+// whatever their id. Bound last, so it sees each event first and passes it
+// on.
 class TimerEventCounter
 {
 public:
     explicit TimerEventCounter(MainWindow* frame)
-        : m_owners{frame, frame->GetSliders(), &frame->GetAutoRotation(), frame->GetScope()}
+        : m_owners{frame, frame->GetSliders(), &frame->GetAutoRotation(), frame->GetScope(),
+                   &frame->GetRecoveryKeeper()}
     {
         for (wxEvtHandler* owner : m_owners)
             owner->Bind(wxEVT_TIMER, &TimerEventCounter::OnTimer, this);
@@ -44,7 +46,7 @@ private:
         event.Skip();
     }
 
-    wxEvtHandler* m_owners[4];
+    wxEvtHandler* m_owners[5];
     int m_count = 0;
 };
 
@@ -59,7 +61,7 @@ protected:
         EXPECT_TRUE(test::WaitFor([&] {
             return !frame->GetKaleidoscopeUpdater().IsUpdatePending() &&
                    !frame->GetSliders()->IsRotationPending() &&
-                   !frame->GetAutoRotation().IsRunning();
+                   !frame->GetAutoRotation().IsRunning() && !frame->GetRecoveryKeeper().IsPending();
         })) << "kaleidoscope waiting for a frame: "
             << frame->GetKaleidoscopeUpdater().IsUpdatePending()
             << ", update timer running: " << frame->GetSliders()->IsRotationPending();

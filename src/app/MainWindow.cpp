@@ -9,6 +9,7 @@
 #include "app/SliderColumn.h"
 #include "canvas/Canvas.h"
 #include "drawing/Drawing.h"
+#include "files/RecoveryStore.h"
 #include "info/Splash.h"
 #include "kaleidoscope/Scope.h"
 #include "render/CanvasRasters.h"
@@ -85,6 +86,7 @@ MainWindow::MainWindow(const wxString& title)
     m_parts.updater = m_updater.get();
 
     BuildLayout(panel);
+    m_recovery = std::make_unique<RecoveryKeeper>(m_parts, RecoveryStore::DefaultFolder());
     WireParts();
 
     // A picture dropped anywhere on the window opens. The frame's target
@@ -164,8 +166,17 @@ void MainWindow::BuildMenus()
     const std::pair<int, std::function<void()>> routes[] = {
         {wxID_NEW, [this] { m_fileCommands.New(); }},
         {wxID_OPEN, [this] { m_fileCommands.Open(); }},
-        {ID_SAVE_DRAWING, [this] { m_fileCommands.SaveDrawing(); }},
-        {ID_SAVE_DRAWING_AS, [this] { m_fileCommands.SaveDrawingAs(); }},
+        // A saved drawing needs its recovery copy no more.
+        {ID_SAVE_DRAWING,
+         [this] {
+             if (m_fileCommands.SaveDrawing())
+                 m_recovery->Settled();
+         }},
+        {ID_SAVE_DRAWING_AS,
+         [this] {
+             if (m_fileCommands.SaveDrawingAs())
+                 m_recovery->Settled();
+         }},
         {ID_SAVE_CANVAS, [this] { m_fileCommands.SaveCanvas(); }},
         {ID_SAVE_SCOPE, [this] { m_fileCommands.SaveScope(); }},
         {ID_SAVE_ANIMATION, [this] { m_fileCommands.SaveAnimation(); }},
@@ -226,12 +237,19 @@ void MainWindow::WireParts()
 
     // Moving the Rotation slider by hand ends auto-rotation.
     sliders->onRotationTouched = [this] { m_autoRotation.Stop(); };
-    sliders->onRotation = [this](int) { m_parts.ApplyRotation(); };
+    sliders->onRotation = [this](int) {
+        m_parts.ApplyRotation();
+        m_recovery->Touch();
+    };
     sliders->onSlices = [this, canvas](int count) {
         canvas->SetSlices(count);
         m_parts.ApplyRotation();
+        m_recovery->Touch();
     };
-    sliders->onPenWidth = [canvas](int width) { canvas->SetPenWidth(static_cast<float>(width)); };
+    sliders->onPenWidth = [this, canvas](int width) {
+        canvas->SetPenWidth(static_cast<float>(width));
+        m_recovery->Touch();
+    };
     // The kaleidoscope draws with the canvas's pen, in canvas pixels, so a
     // stroke looks the same whichever view it was drawn on.
     m_parts.scope->DrawInto(*m_drawing, [canvas] {
@@ -251,6 +269,11 @@ void MainWindow::WireParts()
 bool MainWindow::OpenPicture(const wxString& path)
 {
     return m_fileCommands.OpenPicture(path);
+}
+
+bool MainWindow::MayDiscard()
+{
+    return m_fileCommands.MayClose();
 }
 
 bool MainWindow::OpenFile(const wxString& path)

@@ -8,6 +8,7 @@
 #include "app/FileCommands.h"
 #include "app/FrameParts.h"
 #include "app/HelpCommands.h"
+#include "app/RecoveryKeeper.h"
 
 #include <wx/frame.h>
 
@@ -62,6 +63,12 @@ public:
     // once a file is chosen (no question asked here). A file that cannot be
     // read is reported through the log and changes nothing; false then.
     bool OpenPicture(const wxString& path);
+    // Offers back a drawing that a program which did not end cleanly left
+    // (asked before the window is shown); true when one was restored.
+    bool OfferRecovery() { return m_recovery->OfferLeftBehind(); }
+    // Whether the drawing holds work the user has not agreed to lose.
+    bool MayDiscard();
+    RecoveryKeeper& GetRecoveryKeeper() { return *m_recovery; }
     // The same for a drawing file or a picture, whichever the file holds.
     bool OpenFile(const wxString& path);
 
@@ -86,4 +93,5 @@ private:
     EditCommands m_editCommands{m_parts};
     ColorCommands m_colorCommands{m_parts};
     HelpCommands m_helpCommands{this};
+    std::unique_ptr<RecoveryKeeper> m_recovery;
 };

@@ -153,10 +153,12 @@ app_start() {
     E2E_APP_PID=$!
 }
 
-# Ends the program without asking it.
+# Ends the program without asking it. The next start is a fresh one: the
+# recovery copy the program may have kept is cleared away with it.
 app_kill() {
     stop_process "$E2E_APP_PID"
     E2E_APP_PID=""
+    rm -rf "$XDG_STATE_HOME/mandoro"
 }
 
 # Starts Xvfb and openbox on it; returns 1 if either does not come up.
