@@ -223,7 +223,6 @@ void Drawing::BeginStroke(float width, graphics::Argb color, Point at)
         DrawSegment(kept->layer, kept->scale, m_size, m_strokes.back(), 0);
         kept->imageStale = true;
     }
-    m_modified = true;
     Notify(Change::Ink);
 }
 
@@ -243,7 +242,6 @@ void Drawing::AddPoint(Point to)
         DrawSegment(kept->layer, kept->scale, m_size, stroke, stroke.points.size() - 1);
         kept->imageStale = true;
     }
-    m_modified = true;
     Notify(Change::Ink);
 }
 
@@ -270,6 +268,45 @@ void Drawing::Undo()
     Notify(Change::Replaced);
 }
 
+void Drawing::DrawStrokes(Kept& kept) const
+{
+    graphics::Context(kept.layer).Clear(0);
+    if (m_strokes.empty())
+        return;
+    {
+        graphics::Context g(kept.base);
+        for (size_t s = 0; s + 1 < m_strokes.size(); ++s)
+            DrawStroke(g, kept.base.Width(), kept.base.Height(), kept.scale, m_strokes[s],
+                       m_strokes[s].points.size());
+    }
+    const Stroke& last = m_strokes.back();
+    for (size_t i = 0; i < last.points.size(); ++i)
+        DrawSegment(kept.layer, kept.scale, m_size, last, i);
+    kept.imageStale = true;
+}
+
+void Drawing::Replace(std::vector<Stroke> strokes, bool lastStrokeUndone, graphics::Argb background,
+                      graphics::Image picture, graphics::Image large)
+{
+    m_background = background;
+    m_picture.reset();
+    m_largePicture.reset();
+    if (picture.Width() == m_size && picture.Height() == m_size)
+    {
+        m_picture = std::make_unique<graphics::Image>(std::move(picture));
+        if (large.Width() > 0 && large.Height() > 0)
+            m_largePicture = std::make_unique<graphics::Image>(std::move(large));
+    }
+    m_strokes = std::move(strokes);
+    m_undone = lastStrokeUndone && !m_strokes.empty();
+    for (const auto& kept : m_kept)
+    {
+        ClearBase(*kept);
+        DrawStrokes(*kept);
+    }
+    Notify(Change::Replaced);
+}
+
 const graphics::Image& Drawing::Image() const
 {
     return ImageAt(1);
@@ -286,17 +323,7 @@ const graphics::Image& Drawing::ImageAt(int scale) const
         // kept image goes on exactly as a replay would draw it.
         auto kept = std::make_unique<Kept>(scale, m_size * scale);
         ClearBase(*kept);
-        if (!m_strokes.empty())
-        {
-            graphics::Context g(kept->base);
-            for (size_t s = 0; s + 1 < m_strokes.size(); ++s)
-                DrawStroke(g, kept->base.Width(), kept->base.Height(), scale, m_strokes[s],
-                           m_strokes[s].points.size());
-            graphics::Context(kept->layer).Clear(0);
-            const Stroke& last = m_strokes.back();
-            for (size_t i = 0; i < last.points.size(); ++i)
-                DrawSegment(kept->layer, scale, m_size, last, i);
-        }
+        DrawStrokes(*kept);
         m_kept.push_back(std::move(kept));
         found = m_kept.end() - 1;
     }

@@ -131,9 +131,13 @@ public:
     void Undo();
     bool IsUndone() const { return m_undone; }
 
-    // Set by every point; only the owner of the file clears it.
-    bool IsModified() const { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
+    // Everything at once, as a file brings it back: the background colour,
+    // the picture (opaque and of the drawing's size, or 0 x 0 for none) with
+    // its large copy as SetPicture takes them, the strokes, and whether the
+    // last of them is hidden. Nothing before goes on: no hidden stroke of
+    // the drawing as it was survives.
+    void Replace(std::vector<Stroke> strokes, bool lastStrokeUndone, graphics::Argb background,
+                 graphics::Image picture, graphics::Image large);
 
     const std::vector<Stroke>& Strokes() const { return m_strokes; }
     // The strokes that show: all of them but a hidden last one.
@@ -182,6 +186,9 @@ private:
     // The background alone into the base.
     void ClearBase(Kept& kept) const;
     void ClearBases();
+    // Every stroke onto the kept images of a scale whose base holds the
+    // background alone, in the steps the strokes took when they came.
+    void DrawStrokes(Kept& kept) const;
     // The background at the scale, over a target that holds nothing yet.
     void DrawBackground(graphics::Context& g, double scale) const;
     // The stroke's first segments, up to its point count, onto a
@@ -196,7 +203,6 @@ private:
     std::unique_ptr<graphics::Image> m_largePicture;
     std::vector<Stroke> m_strokes;
     bool m_undone = false;
-    bool m_modified = false;
 
     // The first at the drawing's own size, then one for each other scale
     // asked for.
