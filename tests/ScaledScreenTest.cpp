@@ -9,6 +9,7 @@
 
 #include "app/KaleidoscopeUpdater.h"
 #include "canvas/Canvas.h"
+#include "drawing/Document.h"
 #include "drawing/Drawing.h"
 #include "graphics/Image.h"
 #include "kaleidoscope/Scope.h"
@@ -101,18 +102,18 @@ protected:
     void SetUp() override
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "scaled", wxPoint(0, 0));
-        m_canvas = new Canvas(m_frame, wxID_ANY, m_drawing, wxDefaultPosition,
-                              wxSize(Size, Size), wxNO_BORDER);
-        m_scope = new Scope(m_frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), wxNO_BORDER);
+        m_canvas = new Canvas(m_frame, wxID_ANY, m_document, wxDefaultPosition, wxSize(Size, Size),
+                              wxNO_BORDER);
+        m_scope = new Scope(m_frame, wxID_ANY, m_document, wxDefaultPosition, wxSize(Size, Size),
+                            wxNO_BORDER);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(m_canvas);
         row->Add(m_scope);
         m_frame->SetSizerAndFit(row);
-        m_updater = std::make_unique<KaleidoscopeUpdater>(m_drawing, *m_scope);
+        m_updater = std::make_unique<KaleidoscopeUpdater>(m_document, *m_scope);
         // A quarter wedge, from straight up to the right.
-        m_canvas->SetSlices(4);
-        m_canvas->SetRotation(0);
-        m_updater->SetWedge(4, static_cast<int>(m_canvas->GetStartAngle()));
+        m_document.SetSliceCount(4);
+        m_document.SetRotation(0);
         m_frame->Show();
         ASSERT_TRUE(test::WaitFor([this] { return m_frame->IsShownOnScreen(); }));
         test::Pump(50);
@@ -132,9 +133,8 @@ protected:
     void DrawThrough(const std::vector<wxPoint>& points)
     {
         PointerTo(m_canvas, points.front());
-        ASSERT_TRUE(test::WaitFor([&] {
-            return m_canvas->ScreenToClient(wxGetMousePosition()) == points.front();
-        }));
+        ASSERT_TRUE(test::WaitFor(
+            [&] { return m_canvas->ScreenToClient(wxGetMousePosition()) == points.front(); }));
         Button(true);
         ASSERT_TRUE(test::WaitFor([&] { return m_canvas->IsDrawing(); }));
         for (size_t i = 1; i < points.size(); ++i)
@@ -149,7 +149,8 @@ protected:
         ASSERT_TRUE(test::WaitFor([&] { return !m_canvas->IsDrawing(); }));
     }
 
-    Drawing m_drawing{Size};
+    Document m_document{Size};
+    Drawing& m_drawing = m_document.GetDrawing();
     wxFrame* m_frame = nullptr;
     Canvas* m_canvas = nullptr;
     Scope* m_scope = nullptr;
@@ -165,8 +166,8 @@ protected:
 // pixel.
 TEST_F(ScaledScreenTest, StrokeIsDrawnAtTheScreensResolutionUnderThePointer)
 {
-    m_canvas->SetPenColor(Red);
-    m_canvas->SetPenWidth(3);
+    m_document.SetPenColor(Red);
+    m_document.SetPenWidth(3);
     const int y = 60;
     ASSERT_NO_FATAL_FAILURE(DrawThrough({{180, y}, {200, y}, {220, y}, {240, y}}));
     ASSERT_EQ(m_drawing.Strokes().size(), 1u);
@@ -176,7 +177,8 @@ TEST_F(ScaledScreenTest, StrokeIsDrawnAtTheScreensResolutionUnderThePointer)
     ASSERT_TRUE(test::WaitFor([&] {
         shot = CaptureOf(m_canvas);
         return shot.width == Size * Scale && shot.At(column, y * Scale) == Red;
-    })) << "no ink under the pointer at (210, " << y << ")";
+    })) << "no ink under the pointer at (210, "
+        << y << ")";
 
     // Down the column across the stroke: white, then red, then white, with at
     // most one row between each that is neither.
@@ -210,16 +212,14 @@ TEST_F(ScaledScreenTest, StrokeIsDrawnAtTheScreensResolutionUnderThePointer)
 // size, while the image the outputs take stays the drawing's size.
 TEST_F(ScaledScreenTest, KaleidoscopeIsCutAtTheScreensResolution)
 {
-    m_canvas->SetPenColor(Red);
-    m_canvas->SetPenWidth(5);
+    m_document.SetPenColor(Red);
+    m_document.SetPenWidth(5);
     ASSERT_NO_FATAL_FAILURE(DrawThrough({{170, 40}, {200, 70}, {230, 100}, {250, 130}}));
     ASSERT_TRUE(test::WaitFor([this] { return !m_updater->IsUpdatePending(); }));
     EXPECT_EQ(m_scope->GetImage().Width(), Size);
 
     graphics::Image expected(Size * Scale, Size * Scale);
-    SliceRenderer().Render(m_drawing.ImageAt(Scale),
-                           ScopeSettings(4, static_cast<int>(m_canvas->GetStartAngle())),
-                           expected);
+    SliceRenderer().Render(m_drawing.ImageAt(Scale), ScopeSettings::Of(m_document), expected);
     const Capture shot = CaptureOf(m_scope);
     ASSERT_EQ(shot.width, Size * Scale);
     // Inside the circle, short of its smoothed rim.

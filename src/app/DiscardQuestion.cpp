@@ -2,7 +2,7 @@
 
 #include "app/DiscardQuestion.h"
 
-#include "drawing/Drawing.h"
+#include "drawing/Document.h"
 
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
@@ -15,9 +15,9 @@ const char* const Question = wxTRANSLATE("This will clear the current image.\r\n
 const char* const ClearCaption = wxTRANSLATE("Clear");
 } // namespace
 
-bool DiscardQuestion::MayDiscard(wxWindow* parent, const Drawing& drawing)
+bool DiscardQuestion::MayDiscard(wxWindow* parent, const Document& document)
 {
-    return !drawing.IsModified() || Ask(parent, _(ClearCaption));
+    return !document.IsModified() || Ask(parent, _(ClearCaption));
 }
 
 bool DiscardQuestion::Ask(wxWindow* parent, const wxString& caption)

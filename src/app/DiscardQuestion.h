@@ -2,7 +2,7 @@
 
 #pragma once
 
-class Drawing;
+class Document;
 class wxString;
 class wxWindow;
 
@@ -11,7 +11,7 @@ namespace DiscardQuestion
 {
 // True when the drawing holds no unsaved work, or when the user agrees to
 // lose it.
-bool MayDiscard(wxWindow* parent, const Drawing& drawing);
+bool MayDiscard(wxWindow* parent, const Document& document);
 // For a change that clears even a saved drawing: asked always, under the
 // caption; true when the user answered Yes.
 bool Ask(wxWindow* parent, const wxString& caption);

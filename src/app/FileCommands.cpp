@@ -7,7 +7,7 @@
 #include "app/DiscardQuestion.h"
 #include "app/ExportDialog.h"
 #include "app/FrameParts.h"
-#include "canvas/Canvas.h"
+#include "drawing/Document.h"
 #include "drawing/Drawing.h"
 #include "drawing/ReplayPlan.h"
 #include "export/KaleidoscopeExport.h"
@@ -31,7 +31,6 @@
 
 namespace
 {
-constexpr int ImageSize = 300;
 const char* const OnlyFirstDropped = wxTRANSLATE(
     "Mandoro opens one picture at a time: of the %u files dropped, it opens the first, \"%s\".");
 const char* const AnimationProgressTitle = wxTRANSLATE("Save Animation");
@@ -74,7 +73,7 @@ void SaveWithProgress(wxWindow* parent, const wxString& path, const AnimationFil
 
 bool FileCommands::MayClose()
 {
-    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.document))
         return false;
     m_parts.autoRotation->Stop();
     return true;
@@ -83,11 +82,11 @@ bool FileCommands::MayClose()
 void FileCommands::New()
 {
     m_parts.autoRotation->Stop();
-    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.document))
         return;
     m_parts.drawing->Clear();
-    m_parts.ApplyRotation();
-    m_parts.drawing->SetModified(false);
+    m_parts.document->SetFileName("");
+    m_parts.document->SetModified(false);
 }
 
 void FileCommands::Exit()
@@ -99,7 +98,7 @@ void FileCommands::Exit()
 void FileCommands::Open()
 {
     m_parts.autoRotation->Stop();
-    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.document))
         return;
     PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForOpen);
     if (dialog.ShowModal() == wxID_OK)
@@ -109,7 +108,7 @@ void FileCommands::Open()
 void FileCommands::OpenDropped(const wxArrayString& files)
 {
     m_parts.autoRotation->Stop();
-    if (files.empty() || !DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing))
+    if (files.empty() || !DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.document))
         return;
     if (files.size() > 1)
         wxLogMessage(_(OnlyFirstDropped), unsigned(files.size()), files[0]);
@@ -121,11 +120,15 @@ bool FileCommands::OpenPicture(const wxString& path)
     // A file that cannot be decoded must not cost the drawing: the canvas
     // changes only once a picture is in hand.
     wxImage large;
-    const wxBitmap picture = PictureFile::Load(path, wxSize(ImageSize, ImageSize), &large);
+    const wxBitmap picture =
+        PictureFile::Load(path, wxSize(Document::CanvasSize, Document::CanvasSize), &large);
     if (!picture.IsOk())
         return false;
     m_parts.ShowPicture(picture, large);
-    m_parts.drawing->SetModified(false);
+    // A picture is not a drawing file: saved as a drawing, it is saved
+    // under a name of its own.
+    m_parts.document->SetFileName("");
+    m_parts.document->SetModified(false);
     return true;
 }
 
@@ -161,9 +164,9 @@ void FileCommands::SaveAnimation()
     // screen from a copy of the drawing: the canvas, the view and the sliders
     // are left as they are.
     const graphics::Image& source = m_parts.drawing->Image();
-    const int sliceCount = m_parts.canvas->GetSlices();
-    const int startAngle = static_cast<int>(m_parts.canvas->GetStartAngle());
-    wxBitmap view(ImageSize, ImageSize, -1);
+    const int sliceCount = m_parts.document->GetSliceCount();
+    const int startAngle = m_parts.document->GetStartAngle();
+    wxBitmap view(Document::CanvasSize, Document::CanvasSize, -1);
     AnimationFile::FrameMaker makeFrame = [&](int frame) {
         m_parts.scope->RenderViewAt(source, sliceCount, (startAngle + frame) % 360, view);
         return view.ConvertToImage();
@@ -173,11 +176,10 @@ void FileCommands::SaveAnimation()
     // as it is through the turn: its strokes are drawn at that size once,
     // and each frame only cuts its slices out of them.
     const int size = dialog.GetAnimationSize();
-    ScopeSettings settings = m_parts.scope->GetSettings();
-    settings.sliceCount = sliceCount;
+    ScopeSettings settings = ScopeSettings::Of(*m_parts.document);
     graphics::Image canvas(0, 0), frameImage(0, 0);
     SliceRenderer renderer;
-    if (size != ImageSize)
+    if (size != Document::CanvasSize)
     {
         canvas = KaleidoscopeExport::RenderCanvas(*m_parts.drawing, size);
         frameImage = graphics::Image(size, size);
@@ -204,15 +206,15 @@ void FileCommands::SaveReplay()
     // The kaleidoscope as the view shows it now, at every stage of the
     // drawing; like the turn, drawn off screen.
     const Drawing& drawing = *m_parts.drawing;
-    const int sliceCount = m_parts.canvas->GetSlices();
-    const int startAngle = static_cast<int>(m_parts.canvas->GetStartAngle());
+    const int sliceCount = m_parts.document->GetSliceCount();
+    const int startAngle = m_parts.document->GetStartAngle();
     // Ink outside what the view shows would only repeat the frame before.
-    const ShownArea shown(sliceCount, startAngle, ImageSize, drawing.Size());
+    const ShownArea shown(sliceCount, startAngle, Document::CanvasSize, drawing.Size());
     const ReplayPlan plan(drawing, [&](const Drawing::Stroke& stroke, size_t point) {
         return shown.ShowsPoint(stroke, point);
     });
     graphics::Image canvas(drawing.Size(), drawing.Size());
-    wxBitmap view(ImageSize, ImageSize, -1);
+    wxBitmap view(Document::CanvasSize, Document::CanvasSize, -1);
     const auto makeFrame = [&](int frame) {
         const ReplayPlan::Frame& stage = plan.Frames()[frame];
         drawing.Render(canvas, 1, stage.strokes, stage.points);
@@ -264,7 +266,8 @@ void FileCommands::Export()
         return progress->Update(
             std::clamp(int(done * ExportProgressSteps), 0, ExportProgressSteps - 1));
     };
-    KaleidoscopeExport::Save(path, *m_parts.drawing, m_parts.scope->GetSettings(), options, report);
+    KaleidoscopeExport::Save(path, *m_parts.drawing, ScopeSettings::Of(*m_parts.document), options,
+                             report);
 }
 
 void FileCommands::Print()
@@ -274,7 +277,7 @@ void FileCommands::Print()
     // The print is made again from the strokes at the printer's resolution,
     // as the view stands now.
     const Drawing& drawing = *m_parts.drawing;
-    const ScopeSettings settings = m_parts.scope->GetSettings();
+    const ScopeSettings settings = ScopeSettings::Of(*m_parts.document);
     PagePreview::Show(m_parts.frame, &m_parts.output, [&drawing, settings](int size) {
         return KaleidoscopeExport::Render(drawing, settings, size, false);
     });

@@ -7,6 +7,7 @@
 class AutoRotation;
 class Canvas;
 class ColorGrid;
+class Document;
 class Drawing;
 class KaleidoscopeUpdater;
 class Scope;
@@ -18,6 +19,9 @@ class wxFrame;
 struct FrameParts
 {
     wxFrame* frame = nullptr;
+    // Everything the user made and chose; the parts below show it.
+    Document* document = nullptr;
+    // The document's own drawing, for the commands that act on it alone.
     Drawing* drawing = nullptr;
     Canvas* canvas = nullptr;
     Scope* scope = nullptr;
@@ -29,10 +33,6 @@ struct FrameParts
     // it for as long as it is open.
     wxBitmap output;
 
-    // Turns the wedge of both views to the Rotation slider's value.
-    void ApplyRotation() const;
-    // Turns the wedge of both views to a Rotation slider value, at once.
-    void ShowRotation(int degrees) const;
     // Makes the picture, stretched, the canvas's drawing and shows it in both
     // views at once. A valid large picture (the same picture at more
     // pixels) is what the drawing is drawn from at more than its size.

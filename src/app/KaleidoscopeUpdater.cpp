@@ -4,17 +4,16 @@
 
 #include "kaleidoscope/Scope.h"
 
-KaleidoscopeUpdater::KaleidoscopeUpdater(Drawing& drawing, Scope& scope)
-    : m_drawing(drawing), m_scope(scope), m_frameTick(scope, [this] { return OnFrame(); })
+KaleidoscopeUpdater::KaleidoscopeUpdater(Document& document, Scope& scope)
+    : m_drawing(document.GetDrawing()), m_scope(scope),
+      m_frameTick(scope, [this] { return OnFrame(); })
 {
-    m_connection = drawing.Listen([this](Drawing::Change change) { OnDrawingChanged(change); });
-}
-
-void KaleidoscopeUpdater::SetWedge(int sliceCount, int startAngle)
-{
-    m_sliceCount = sliceCount;
-    m_startAngle = startAngle;
-    Rebuild();
+    m_connection = m_drawing.Listen([this](Drawing::Change change) { OnDrawingChanged(change); });
+    m_documentConnection = document.Listen([this](Document::Change change) {
+        // The wedge, with every change of the drawing so far.
+        if (change == Document::Change::Wedge || change == Document::Change::Everything)
+            Rebuild();
+    });
 }
 
 void KaleidoscopeUpdater::OnDrawingChanged(Drawing::Change change)
@@ -23,6 +22,12 @@ void KaleidoscopeUpdater::OnDrawingChanged(Drawing::Change change)
     {
         // The end of a stroke does not wait for the next frame's rebuild.
         ShowPendingChanges();
+        return;
+    }
+    if (change == Drawing::Change::Replaced)
+    {
+        // Not a stream of ink: one change, shown at once.
+        Rebuild();
         return;
     }
     m_drawingChanged = true;
@@ -36,8 +41,7 @@ void KaleidoscopeUpdater::Rebuild()
     // A screen of more pixels shows the kaleidoscope cut from the drawing at
     // its own scale; the outputs still take the one of the drawing's size.
     const int scale = m_scope.ScreenScale();
-    m_scope.Rebuild(m_drawing.Image(), m_sliceCount, m_startAngle,
-                    scale > 1 ? &m_drawing.ImageAt(scale) : nullptr);
+    m_scope.Rebuild(m_drawing.Image(), scale > 1 ? &m_drawing.ImageAt(scale) : nullptr);
     // The rebuild took every change so far.
     m_drawingChanged = false;
 }

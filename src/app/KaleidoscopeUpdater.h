@@ -2,26 +2,24 @@
 
 #pragma once
 
+#include "drawing/Document.h"
 #include "drawing/Drawing.h"
 #include "widgets/GtkWorkarounds.h"
 
 class Scope;
 
-// Keeps the kaleidoscope view in step with the drawing and the wedge. Ink
-// that comes while a stroke is drawn is shown once per frame of the screen,
-// whatever number of segments came in it, and at once when the stroke ends;
-// a new wedge shows at once. Idle, nothing runs.
+// Keeps the kaleidoscope view in step with the document. Ink that comes
+// while a stroke is drawn is shown once per frame of the screen, whatever
+// number of segments came in it, and at once when the stroke ends; a new
+// wedge, an undo, a cleared drawing or a picture show at once. Idle, nothing
+// runs.
 class KaleidoscopeUpdater
 {
 public:
     // Both must outlive the updater.
-    KaleidoscopeUpdater(Drawing& drawing, Scope& scope);
+    KaleidoscopeUpdater(Document& document, Scope& scope);
     KaleidoscopeUpdater(const KaleidoscopeUpdater&) = delete;
     KaleidoscopeUpdater& operator=(const KaleidoscopeUpdater&) = delete;
-
-    // The wedge the kaleidoscope is cut with: rebuilds and repaints at once,
-    // with every change of the drawing so far.
-    void SetWedge(int sliceCount, int startAngle);
 
     // Whether the updater waits for the screen's next frame: while a
     // stroke's segments come, and for one frame after the last. Idle, it
@@ -40,8 +38,7 @@ private:
     Drawing& m_drawing;
     Scope& m_scope;
     Drawing::Connection m_connection;
-    int m_sliceCount = 16;
-    int m_startAngle = 270;
+    Document::Connection m_documentConnection;
     bool m_drawingChanged = false;
     gtk_workarounds::FrameTick m_frameTick;
 };

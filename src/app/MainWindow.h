@@ -8,6 +8,7 @@
 #include "app/FileCommands.h"
 #include "app/FrameParts.h"
 #include "app/HelpCommands.h"
+#include "drawing/Document.h"
 
 #include <wx/frame.h>
 
@@ -36,16 +37,15 @@ public:
         ID_SAVE_REPLAY = 1011
     };
 
-    // Builds the whole window; it is not shown.
-    explicit MainWindow(const wxString& title);
+    // Builds the whole window; it is not shown. The title names the drawing
+    // and the program, whose name is given.
+    explicit MainWindow(const wxString& programName);
     ~MainWindow() override;
 
-    // Turns the wedge of both views to a Rotation slider value, at once.
-    void ShowRotation(int degrees) { m_parts.ShowRotation(degrees); }
-
     // The parts the window is made of, for the tests, which drive them.
+    Document& GetDocument() const { return *m_document; }
+    Drawing& GetDrawing() const { return m_document->GetDrawing(); }
     Canvas* GetCanvas() const { return m_parts.canvas; }
-    Drawing& GetDrawing() const { return *m_drawing; }
     const KaleidoscopeUpdater& GetKaleidoscopeUpdater() const { return *m_updater; }
     Scope* GetScope() const { return m_parts.scope; }
     SliderColumn* GetSliders() const { return m_parts.sliders; }
@@ -63,11 +63,16 @@ private:
     // Places the parts in the window, which takes the size they need.
     void BuildLayout(wxPanel* panel);
     void WireParts();
+    // Shows in the panels and the title what changed in the document.
+    void OnDocumentChanged(Document::Change change);
+    void UpdateTitle();
     void ShowSplash();
     void OnCloseWindow(wxCloseEvent& event);
 
+    wxString m_programName;
     AutoRotation m_autoRotation;
-    std::unique_ptr<Drawing> m_drawing;
+    std::unique_ptr<Document> m_document;
+    Document::Connection m_documentConnection;
     std::unique_ptr<KaleidoscopeUpdater> m_updater;
     FrameParts m_parts;
     FileCommands m_fileCommands{m_parts};

@@ -99,30 +99,23 @@ int Document::GetStartAngle() const
     return m_rotation < 90 ? m_rotation + 270 : m_rotation - 90;
 }
 
-void Document::SetWedge(int count, int degrees, bool byHand)
+void Document::SetWedge(int count, int degrees)
 {
     if (count == m_sliceCount && degrees == m_rotation)
         return;
     m_sliceCount = count;
     m_rotation = degrees;
     Notify(Change::Wedge);
-    if (byHand)
-        SetModified(true);
 }
 
 void Document::SetSliceCount(int count)
 {
-    SetWedge(count, m_rotation, true);
+    SetWedge(count, m_rotation);
 }
 
 void Document::SetRotation(int degrees)
 {
-    SetWedge(m_sliceCount, degrees, true);
-}
-
-void Document::TurnWedge(int degrees)
-{
-    SetWedge(m_sliceCount, degrees, false);
+    SetWedge(m_sliceCount, degrees);
 }
 
 void Document::SetPenColor(graphics::Argb color)
@@ -147,13 +140,11 @@ void Document::SetBorderColor(graphics::Argb color)
         return;
     m_borderColor = color;
     Notify(Change::Border);
-    SetModified(true);
 }
 
 void Document::SetBackgroundColor(graphics::Argb color)
 {
     m_drawing.SetBackgroundColor(color);
-    SetModified(true);
 }
 
 void Document::Undo()

@@ -76,13 +76,12 @@ public:
     // straight up), as the kaleidoscope is cut.
     int GetStartAngle() const;
     // The wedge's width in degrees.
-    float GetSweepAngle() const { return 360.0f / float(m_sliceCount); }
-    // Set by the user: each marks the drawing modified.
+    float GetSweepAngle() const { return static_cast<float>(360.0 / m_sliceCount); }
+    // How the drawing is looked at, not what was drawn: neither marks the
+    // drawing modified, so auto-rotation and a slider never bring up the
+    // question before a drawing is replaced.
     void SetSliceCount(int count);
     void SetRotation(int degrees);
-    // A turn the program makes by itself (auto-rotation): the wedge moves,
-    // but the drawing does not count as changed by it.
-    void TurnWedge(int degrees);
 
     // The pen of the strokes to come, in canvas pixels. Choosing a pen
     // changes nothing drawn, so it does not mark the drawing modified.
@@ -91,11 +90,13 @@ public:
     void SetPenColor(graphics::Argb color);
     void SetPenWidth(float width);
 
-    // Painted over everything outside the kaleidoscope's circle.
+    // Painted over everything outside the kaleidoscope's circle; like the
+    // wedge, not a change of the drawing.
     graphics::Argb GetBorderColor() const { return m_borderColor; }
     void SetBorderColor(graphics::Argb color);
 
-    // Clears the drawing onto the colour; a change of the drawing.
+    // Clears the drawing onto the colour. The flag stays as it was: what was
+    // drawn is gone (the user agreed to that), and nothing new is drawn yet.
     void SetBackgroundColor(graphics::Argb color);
     // Hides the last stroke, or brings it back; a change of the drawing.
     void Undo();
@@ -106,8 +107,8 @@ public:
     void SetFileName(const std::string& path);
 
     // Whether the drawing changed since it was last saved or opened. Set by
-    // every stroke, undo, background, hand-made wedge and border change;
-    // only whoever saves or replaces the drawing clears it.
+    // every stroke and undo; only whoever saves or replaces the drawing
+    // clears it.
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified);
 
@@ -122,7 +123,7 @@ public:
 private:
     void Notify(Change change);
     void OnDrawingChanged(Drawing::Change change);
-    void SetWedge(int count, int degrees, bool byHand);
+    void SetWedge(int count, int degrees);
 
     Drawing m_drawing;
     Drawing::Connection m_drawingConnection;

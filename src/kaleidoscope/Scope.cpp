@@ -19,8 +19,9 @@ namespace
 constexpr graphics::Argb White = 0xFFFFFFFF;
 } // namespace
 
-Scope::Scope(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-    : m_image(size.x, size.y)
+Scope::Scope(wxWindow* parent, wxWindowID id, Document& document, const wxPoint& pos,
+             const wxSize& size, long style)
+    : m_document(document), m_image(size.x, size.y)
 {
     Create(parent, id, pos, size, style, wxDefaultValidator, "control");
     graphics::Context(m_image).Clear(White);
@@ -33,6 +34,10 @@ Scope::Scope(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& 
     SetOwnFont(GetFont());
     SetOwnForegroundColour(GetForegroundColour());
     Bind(wxEVT_PAINT, &Scope::OnPaint, this);
+    m_connection = document.Listen([this](Document::Change change) {
+        if (change == Document::Change::Border || change == Document::Change::Everything)
+            Refresh();
+    });
 }
 
 Scope::~Scope()
@@ -41,10 +46,9 @@ Scope::~Scope()
         ReleaseMouse();
 }
 
-void Scope::DrawInto(Drawing& drawing, std::function<ScopePen::Pen()> pen)
+void Scope::EnableDrawing()
 {
-    m_pen = std::make_unique<ScopePen>(drawing);
-    m_penStyle = std::move(pen);
+    m_pen = std::make_unique<ScopePen>(m_document.GetDrawing());
     SetCursor(wxCursor(wxCURSOR_PENCIL));
     Bind(wxEVT_LEFT_DOWN, &Scope::OnLeftDown, this);
     // A press soon after another one and close to it comes as a double
@@ -63,7 +67,7 @@ void Scope::UpdatePenLayout()
 {
     // The mouse speaks in the window's own pixels, whatever the size of the
     // image behind them.
-    m_pen->SetLayout(m_settings.sliceCount, m_settings.startAngle, GetClientSize().x);
+    m_pen->SetLayout(m_document.GetSliceCount(), m_document.GetStartAngle(), GetClientSize().x);
 }
 
 void Scope::OnLeftDown(wxMouseEvent& event)
@@ -71,7 +75,10 @@ void Scope::OnLeftDown(wxMouseEvent& event)
     if (event.LeftIsDown())
     {
         UpdatePenLayout();
-        m_pen->Press({double(event.GetX()), double(event.GetY())}, m_penStyle());
+        // The kaleidoscope draws with the document's pen, in canvas pixels,
+        // so a stroke looks the same whichever view it was drawn on.
+        const ScopePen::Pen pen{m_document.GetPenWidth(), m_document.GetPenColor()};
+        m_pen->Press({double(event.GetX()), double(event.GetY())}, pen);
     }
     // A press can come while we still hold the capture (a release that went
     // astray); capturing again would nest the capture.
@@ -107,31 +114,22 @@ void Scope::OnCaptureLost(wxMouseCaptureLostEvent&)
     m_pen->Cancel();
 }
 
-void Scope::SetBorderColor(graphics::Argb color)
-{
-    // The border is painted over the kaleidoscope image: a repaint shows it.
-    m_settings.borderColor = color;
-    Refresh();
-}
-
 wxSize Scope::DoGetBestSize() const
 {
     return wxSize(m_image.Width(), m_image.Height());
 }
 
-void Scope::Rebuild(const graphics::Image& source, int sliceCount, int startAngle,
-                    const graphics::Image* screenSource)
+void Scope::Rebuild(const graphics::Image& source, const graphics::Image* screenSource)
 {
-    m_settings.sliceCount = sliceCount;
-    m_settings.startAngle = startAngle;
-    m_renderer.Render(source, m_settings, m_image);
+    const ScopeSettings settings = ScopeSettings::Of(m_document);
+    m_renderer.Render(source, settings, m_image);
     const int scale = ScreenScale();
     if (scale > 1)
     {
         const int w = m_image.Width() * scale, h = m_image.Height() * scale;
         if (m_screenImage.Width() != w || m_screenImage.Height() != h)
             m_screenImage = graphics::Image(w, h);
-        m_renderer.Render(screenSource ? *screenSource : source, m_settings, m_screenImage);
+        m_renderer.Render(screenSource ? *screenSource : source, settings, m_screenImage);
     }
     else
         m_screenImage = graphics::Image(0, 0);
@@ -154,7 +152,7 @@ void Scope::RenderTo(wxBitmap& bitmap)
 void Scope::RenderViewAt(const graphics::Image& source, int sliceCount, int startAngle,
                          wxBitmap& view) const
 {
-    ScopeSettings settings = m_settings;
+    ScopeSettings settings = ScopeSettings::Of(m_document);
     settings.sliceCount = sliceCount;
     settings.startAngle = startAngle;
     graphics::Image image(m_image.Width(), m_image.Height());
@@ -172,7 +170,7 @@ const graphics::Overlay& Scope::BorderPicture(int width, int height, int scale) 
 {
     const graphics::Image& current = m_borderPicture.Picture();
     if (current.Width() == width && current.Height() == height &&
-        m_borderPictureColor == m_settings.borderColor && m_borderPictureScale == scale)
+        m_borderPictureColor == m_document.GetBorderColor() && m_borderPictureScale == scale)
         return m_borderPicture;
     graphics::Image picture(width, height);
     {
@@ -187,10 +185,10 @@ const graphics::Overlay& Scope::BorderPicture(int width, int height, int scale) 
         g.SetSmoothing(graphics::Smoothing::HighQuality);
         if (scale != 1)
             g.SetTransform(graphics::Matrix::Scaling(scale, scale));
-        g.FillPath(border, m_settings.borderColor);
+        g.FillPath(border, m_document.GetBorderColor());
     }
     m_borderPicture = graphics::Overlay(std::move(picture));
-    m_borderPictureColor = m_settings.borderColor;
+    m_borderPictureColor = m_document.GetBorderColor();
     m_borderPictureScale = scale;
     return m_borderPicture;
 }
@@ -203,7 +201,7 @@ void Scope::UpdateView()
     const graphics::Image& image = screenSized ? m_screenImage : m_image;
     const int scale = screenSized ? m_screenScale : 1;
     if (m_view.IsOk() && m_viewRebuilds == m_rebuilds &&
-        m_viewBorderColor == m_settings.borderColor && m_viewScale == scale)
+        m_viewBorderColor == m_document.GetBorderColor() && m_viewScale == scale)
         return;
     if (!m_view.IsOk() || m_view.GetWidth() != image.Width() ||
         m_view.GetHeight() != image.Height())
@@ -211,7 +209,7 @@ void Scope::UpdateView()
     graphics::Context g(m_view);
     DrawViewOf(g, image, scale);
     m_viewRebuilds = m_rebuilds;
-    m_viewBorderColor = m_settings.borderColor;
+    m_viewBorderColor = m_document.GetBorderColor();
     m_viewScale = scale;
 }
 

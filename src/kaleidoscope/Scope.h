@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "drawing/Document.h"
 #include "graphics/Argb.h"
 #include "graphics/Image.h"
 #include "graphics/Overlay.h"
@@ -12,10 +13,8 @@
 #include <wx/bitmap.h>
 #include <wx/control.h>
 
-#include <functional>
 #include <memory>
 
-class Drawing;
 class wxDC;
 class wxMouseCaptureLostEvent;
 class wxMouseEvent;
@@ -26,26 +25,29 @@ namespace graphics
 class Context;
 }
 
-// Shows the kaleidoscope image beside the canvas, with the border colour over
-// everything outside its circle. It owns the image, which is as large as the
-// view. Once given a drawing, presses and moves of the mouse inside the circle
-// draw on it, folded into the wedge.
+// Shows the kaleidoscope image beside the canvas, cut with the document's
+// wedge, with the document's border colour over everything outside its
+// circle. It owns the image, which is as large as the view. Once drawing is
+// enabled, presses and moves of the mouse inside the circle draw on the
+// document, folded into the wedge, with its pen.
 class Scope : public wxControl
 {
 public:
-    Scope(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+    // The document must outlive the view.
+    Scope(wxWindow* parent, wxWindowID id, Document& document, const wxPoint& pos,
+          const wxSize& size, long style);
     ~Scope() override;
 
     // Nothing here answers the keyboard, so the focus never rests here: a
     // click leaves it where it was, and Tab passes by.
     bool AcceptsFocus() const override { return false; }
 
-    // Rebuilds the kaleidoscope image from the canvas image and repaints. On
-    // a screen of more pixels (ScreenScale above 1) the view is cut at the
-    // screen's own resolution from screenSource, the canvas image at that
-    // scale; without one, from source stretched.
-    void Rebuild(const graphics::Image& source, int sliceCount, int startAngle,
-                 const graphics::Image* screenSource = nullptr);
+    // Rebuilds the kaleidoscope image from the canvas image with the
+    // document's wedge and repaints. On a screen of more pixels (ScreenScale
+    // above 1) the view is cut at the screen's own resolution from
+    // screenSource, the canvas image at that scale; without one, from source
+    // stretched.
+    void Rebuild(const graphics::Image& source, const graphics::Image* screenSource = nullptr);
 
     // How many of the screen's pixels one of the view's takes across: 1, or
     // 2 on a desktop scaled to 200 %.
@@ -54,7 +56,6 @@ public:
     // The kaleidoscope as rebuilt last, without the border; white before the
     // first rebuild.
     const graphics::Image& GetImage() const { return m_image; }
-    const ScopeSettings& GetSettings() const { return m_settings; }
 
     // Draws the view (image and border) into bitmap, which must be at least as
     // large as the image; whatever it held is covered.
@@ -68,15 +69,10 @@ public:
     void RenderViewAt(const graphics::Image& source, int sliceCount, int startAngle,
                       wxBitmap& view) const;
 
-    // Strokes drawn with the mouse go into the drawing (which must outlive
-    // the view), with the pen the function gives at each press.
-    void DrawInto(Drawing& drawing, std::function<ScopePen::Pen()> pen);
+    // From now on strokes drawn with the mouse go into the document's
+    // drawing, with the document's pen at each press.
+    void EnableDrawing();
     bool IsDrawing() const { return m_pen && m_pen->IsDown(); }
-
-    // The colour painted over everything outside the circle; a change shows
-    // at the next paint, without a rebuild.
-    void SetBorderColor(graphics::Argb color);
-    graphics::Argb GetBorderColor() const { return m_settings.borderColor; }
 
 protected:
     wxSize DoGetBestSize() const override;
@@ -100,7 +96,9 @@ private:
     // Brings m_view up to date with the image and the border colour.
     void UpdateView();
 
-    ScopeSettings m_settings;
+    Document& m_document;
+    // A new border colour shows at the next paint, without a rebuild.
+    Document::Connection m_connection;
     graphics::Image m_image;
     // On a screen of more pixels, the kaleidoscope at its resolution,
     // m_screenScale pixels across for each of m_image's; empty on others.
@@ -119,5 +117,4 @@ private:
     mutable int m_borderPictureScale = 1;
     SliceRenderer m_renderer;
     std::unique_ptr<ScopePen> m_pen;
-    std::function<ScopePen::Pen()> m_penStyle;
 };

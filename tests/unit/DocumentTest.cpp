@@ -105,16 +105,12 @@ TEST(DocumentTest, EachChangeIsHeardAndMarksTheDrawingAsTheRulesSay)
         std::vector<C> heard;
         bool modified;
     } cases[] = {
-        {"slices by hand", [](Document& d) { d.SetSliceCount(8); }, {C::Wedge, C::Name}, true},
-        {"rotation by hand", [](Document& d) { d.SetRotation(30); }, {C::Wedge, C::Name}, true},
-        {"auto-rotation", [](Document& d) { d.TurnWedge(30); }, {C::Wedge}, false},
+        {"slices", [](Document& d) { d.SetSliceCount(8); }, {C::Wedge}, false},
+        {"rotation", [](Document& d) { d.SetRotation(30); }, {C::Wedge}, false},
         {"pen colour", [](Document& d) { d.SetPenColor(test::Blue); }, {C::Pen}, false},
         {"pen width", [](Document& d) { d.SetPenWidth(9); }, {C::Pen}, false},
-        {"border", [](Document& d) { d.SetBorderColor(test::Blue); }, {C::Border, C::Name}, true},
-        {"background",
-         [](Document& d) { d.SetBackgroundColor(test::Blue); },
-         {C::Strokes, C::Name},
-         true},
+        {"border", [](Document& d) { d.SetBorderColor(test::Blue); }, {C::Border}, false},
+        {"background", [](Document& d) { d.SetBackgroundColor(test::Blue); }, {C::Strokes}, false},
         {"a stroke",
          [](Document& d) {
              Draw(d.GetDrawing(), 3, test::Red, {{10, 10}, {20, 20}, {30, 10}});
