@@ -11,6 +11,7 @@
 
 #include "BenchPictures.h"
 #include "animation/AnimationFile.h"
+#include "drawing/Document.h"
 #include "drawing/Drawing.h"
 #include "export/KaleidoscopeExport.h"
 #include "graphics/Image.h"
@@ -70,8 +71,9 @@ wxBitmap PhotoLike()
 
 struct Turn
 {
+    Document document{Size};
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench");
-    Scope* scope = new Scope(frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), 0);
+    Scope* scope = new Scope(frame, wxID_ANY, document, wxDefaultPosition, wxSize(Size, Size), 0);
     graphics::Image source;
     wxBitmap view{Size, Size, -1};
 

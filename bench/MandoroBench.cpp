@@ -16,6 +16,7 @@
 #include "app/KaleidoscopeUpdater.h"
 #include "canvas/Canvas.h"
 #include "drawing/BackgroundPicture.h"
+#include "drawing/Document.h"
 #include "drawing/Drawing.h"
 #include "graphics/Context.h"
 #include "graphics/Image.h"
@@ -116,13 +117,16 @@ void BM_ScopeRebuild(benchmark::State& state)
 {
     const int slices = static_cast<int>(state.range(0));
     const graphics::Image source = graphics::Image::FromBitmap(bench::StrokeDrawing());
+    Document document(Size);
+    document.SetSliceCount(slices);
+    document.SetRotation(1);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
-    auto* scope = new Scope(frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), 0);
+    auto* scope = new Scope(frame, wxID_ANY, document, wxDefaultPosition, wxSize(Size, Size), 0);
     double total = 0;
     for (auto _ : state)
     {
         const double start = CpuSeconds();
-        scope->Rebuild(source, slices, 271);
+        scope->Rebuild(source);
         total += CpuSeconds() - start;
     }
     const double perIteration = total / static_cast<double>(state.iterations());
@@ -190,8 +194,12 @@ void BM_GeglMirrors(benchmark::State& state)
             worstSlices = rebuild.first;
         }
     }
+    Document document(Size);
+    if (worstSlices > 0)
+        document.SetSliceCount(worstSlices);
+    document.SetRotation(1);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
-    auto* scope = new Scope(frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), 0);
+    auto* scope = new Scope(frame, wxID_ANY, document, wxDefaultPosition, wxSize(Size, Size), 0);
     constexpr int RebuildsPerRender = 10;
 
     double total = 0, ours = 0;
@@ -209,7 +217,7 @@ void BM_GeglMirrors(benchmark::State& state)
         state.PauseTiming();
         const double oursStart = CpuSeconds();
         for (int i = 0; i < RebuildsPerRender; ++i)
-            scope->Rebuild(sourceImage, worstSlices, 271);
+            scope->Rebuild(sourceImage);
         ours += (CpuSeconds() - oursStart) / RebuildsPerRender;
         state.ResumeTiming();
     }
@@ -230,7 +238,8 @@ void BM_GeglMirrors(benchmark::State& state)
 // benchmarks.
 struct Views
 {
-    Drawing drawing{Size};
+    Document document{Size};
+    Drawing& drawing = document.GetDrawing();
     CanvasRasters rasters{drawing};
     wxFrame* frame;
     Canvas* canvas;
@@ -244,19 +253,16 @@ struct Views
         frame->SetOwnFont(frame->GetFont());
         frame->SetOwnForegroundColour(frame->GetForegroundColour());
         frame->SetOwnBackgroundColour(frame->GetBackgroundColour());
-        canvas =
-            new Canvas(frame, wxID_ANY, drawing, rasters, wxDefaultPosition, wxSize(Size, Size), 0);
+        canvas = new Canvas(frame, wxID_ANY, document, rasters, wxDefaultPosition,
+                            wxSize(Size, Size), 0);
         canvas->SetBackgroundColour(*wxWHITE);
-        scope = new Scope(frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), 0);
+        scope = new Scope(frame, wxID_ANY, document, wxDefaultPosition, wxSize(Size, Size), 0);
         scope->SetBackgroundColour(*wxWHITE);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(canvas);
         row->Add(scope);
         frame->SetSizerAndFit(row);
-        updater = std::make_unique<KaleidoscopeUpdater>(rasters, *scope);
-        canvas->SetSlices(16);
-        canvas->SetRotation(0);
-        updater->SetWedge(16, static_cast<int>(canvas->GetStartAngle()));
+        updater = std::make_unique<KaleidoscopeUpdater>(document, rasters, *scope);
         frame->Show();
         for (int i = 0; i < 50 && !frame->IsShownOnScreen(); ++i)
         {
@@ -337,8 +343,7 @@ void StepRotation(benchmark::State& state, Views& views)
     for (auto _ : state)
     {
         degrees = (degrees + 1) % 360;
-        views.canvas->SetRotation(degrees);
-        views.updater->SetWedge(16, static_cast<int>(views.canvas->GetStartAngle()));
+        views.document.SetRotation(degrees);
         views.canvas->Update();
         views.scope->Update();
     }
@@ -376,20 +381,23 @@ void BM_ScopeRebuild200(benchmark::State& state)
 {
     const int slices = static_cast<int>(state.range(0));
     ScaledScreen scaled;
-    Drawing drawing(Size);
+    Document document(Size);
+    document.SetSliceCount(slices);
+    document.SetRotation(1);
+    Drawing& drawing = document.GetDrawing();
     drawing.SetPicture(
         BackgroundPicture(bench::StrokeDrawing().ConvertToImage(), 0xFFFFFFFF, Size));
     const CanvasRasters rasters(drawing);
     rasters.ImageAt(2);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
-    auto* scope = new Scope(frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), 0);
+    auto* scope = new Scope(frame, wxID_ANY, document, wxDefaultPosition, wxSize(Size, Size), 0);
     if (scope->ScreenScale() != 2)
         state.SkipWithError("the desktop could not be scaled");
     double total = 0;
     for (auto _ : state)
     {
         const double start = CpuSeconds();
-        scope->Rebuild(rasters, slices, 271);
+        scope->Rebuild(rasters);
         total += CpuSeconds() - start;
     }
     if (g_floorSeconds[2 * Size] > 0)

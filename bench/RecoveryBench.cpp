@@ -9,8 +9,7 @@
 
 #include "app/FrameParts.h"
 #include "app/RecoveryKeeper.h"
-#include "app/SliderColumn.h"
-#include "canvas/Canvas.h"
+#include "drawing/Document.h"
 #include "drawing/Drawing.h"
 #include "files/RecoveryStore.h"
 #include "kaleidoscope/Scope.h"
@@ -42,7 +41,8 @@ void BM_RecoveryHandOver(benchmark::State& state)
         return;
     }
 
-    Drawing drawing(Size);
+    Document document(Size);
+    Drawing& drawing = document.GetDrawing();
     for (int s = 0; s < strokes; ++s)
     {
         const float y = float(20 + s % 260);
@@ -56,11 +56,10 @@ void BM_RecoveryHandOver(benchmark::State& state)
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     FrameParts parts;
     parts.frame = frame;
+    parts.document = &document;
     parts.drawing = &drawing;
-    parts.sliders = new SliderColumn(frame);
-    parts.canvas =
-        new Canvas(frame, wxID_ANY, drawing, wxDefaultPosition, wxSize(Size, Size), wxNO_BORDER);
-    parts.scope = new Scope(frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), wxNO_BORDER);
+    parts.scope =
+        new Scope(frame, wxID_ANY, document, wxDefaultPosition, wxSize(Size, Size), wxNO_BORDER);
     {
         RecoveryKeeper keeper(parts, folder);
         double worst = 0;

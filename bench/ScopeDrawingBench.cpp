@@ -8,6 +8,7 @@
 // Run under a display: xvfb-run -a build/bench/mandoro_bench
 //     --benchmark_filter=ScopeMove
 
+#include "drawing/Document.h"
 #include "drawing/Drawing.h"
 #include "kaleidoscope/Scope.h"
 #include "kaleidoscope/ScopePen.h"
@@ -52,12 +53,15 @@ wxMouseEvent Mouse(wxEventType type, wxWindow* window, WedgeFold::Point p)
 void BM_ScopeMove(benchmark::State& state)
 {
     const int slices = static_cast<int>(state.range(0));
-    Drawing drawing(Size);
+    // A red pen 4 pixels wide, the wedge straight up.
+    Document document(Size);
+    document.SetSliceCount(slices);
+    const Drawing& drawing = document.GetDrawing();
     const CanvasRasters rasters(drawing);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
-    auto* scope = new Scope(frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), 0);
-    scope->DrawInto(drawing, [] { return ScopePen::Pen{4, 0xFFFF0000}; });
-    scope->Rebuild(rasters.Image(), slices, 270);
+    auto* scope = new Scope(frame, wxID_ANY, document, wxDefaultPosition, wxSize(Size, Size), 0);
+    scope->EnableDrawing();
+    scope->Rebuild(rasters.Image());
     frame->SetClientSize(Size, Size);
     scope->SetSize(Size, Size);
     // The press captures the mouse, which only a window on screen can.

@@ -77,7 +77,7 @@ protected:
     {
         if (Frame())
         {
-            Frame()->GetDrawing().SetModified(false);
+            Frame()->GetDocument().SetModified(false);
             MainWindowTest::TearDown();
         }
     }
@@ -89,9 +89,9 @@ protected:
 
 TEST_F(CanvasTest, StartsAsEmptyWedgeAtRotationZero)
 {
-    EXPECT_EQ(m_canvas->GetStartAngle(), 270.0f);
-    EXPECT_EQ(m_canvas->GetSweepAngle(), 22.5f);
-    EXPECT_FALSE(Frame()->GetDrawing().IsModified());
+    EXPECT_EQ(Frame()->GetDocument().GetStartAngle(), 270.0f);
+    EXPECT_EQ(Frame()->GetDocument().GetSweepAngle(), 22.5f);
+    EXPECT_FALSE(Frame()->GetDocument().IsModified());
     EXPECT_EQ(Coverage(CanvasImage(), wxRect(0, 0, Size, Size)), 0.0);
 
     // On screen: plain inside the wedge, veiled elsewhere in the circle, dark
@@ -124,20 +124,20 @@ TEST_F(CanvasTest, TurnedWedgeShowsWhatAWholeRedrawShows)
     for (const Turn& t : turns)
     {
         SCOPED_TRACE(::testing::Message() << t.slices << " slices, " << t.from << " to " << t.to);
-        m_canvas->SetSlices(t.slices);
-        m_canvas->SetRotation(t.from);
+        Frame()->GetDocument().SetSliceCount(t.slices);
+        Frame()->GetDocument().SetRotation(t.from);
         m_canvas->Refresh();
         test::Screenshot(m_canvas);
 
-        m_canvas->SetRotation(t.to);
+        Frame()->GetDocument().SetRotation(t.to);
         const wxImage turned = test::Screenshot(m_canvas);
         // Another slice count and back has the whole view redrawn from the
         // same layers at the same angle.
-        m_canvas->SetSlices(t.slices == 4 ? 6 : 4);
-        m_canvas->SetRotation(t.to);
+        Frame()->GetDocument().SetSliceCount(t.slices == 4 ? 6 : 4);
+        Frame()->GetDocument().SetRotation(t.to);
         test::Screenshot(m_canvas);
-        m_canvas->SetSlices(t.slices);
-        m_canvas->SetRotation(t.to);
+        Frame()->GetDocument().SetSliceCount(t.slices);
+        Frame()->GetDocument().SetRotation(t.to);
         m_canvas->Refresh();
         EXPECT_TRUE(test::ImagesMatch(turned, test::Screenshot(m_canvas)));
     }
@@ -148,10 +148,10 @@ TEST_F(CanvasTest, ClickLeavesRoundDotOfPenWidth)
     for (float width : {4.0f, 10.0f})
     {
         SCOPED_TRACE(width);
-        m_canvas->SetPenWidth(width);
+        Frame()->GetDocument().SetPenWidth(width);
         const wxPoint p = width < 5 ? InWedge(60) : InWedge(110, 100);
         test::Click(m_canvas, p);
-        ASSERT_TRUE(test::WaitFor([&] { return Frame()->GetDrawing().IsModified(); }));
+        ASSERT_TRUE(test::WaitFor([&] { return Frame()->GetDocument().IsModified(); }));
 
         const wxImage image = CanvasImage();
         const double r = width / 2;
@@ -189,7 +189,7 @@ TEST_F(CanvasTest, EveryQuickPressStartsAStroke)
          [&](int i) { return start + wxPoint(-24 + 7 * i, 70); }},
     };
     constexpr int Presses = 8;
-    m_canvas->SetPenWidth(2);
+    Frame()->GetDocument().SetPenWidth(2);
     for (const QuickCase& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -219,7 +219,7 @@ TEST_F(CanvasTest, EveryQuickPressStartsAStroke)
 // without waiting for more events.
 TEST_F(CanvasTest, StrokeEndsWhereTheButtonIsReleased)
 {
-    m_canvas->SetPenWidth(4);
+    Frame()->GetDocument().SetPenWidth(4);
     const wxPoint a = InWedge(50), b = InWedge(130, 285);
     test::MouseMove(m_canvas, a);
     // The press, the move and the release leave together, as from a fast
@@ -231,7 +231,7 @@ TEST_F(CanvasTest, StrokeEndsWhereTheButtonIsReleased)
     XTestFakeButtonEvent(display, 1, False, 0);
     XFlush(display);
     ASSERT_TRUE(test::WaitFor(
-        [&] { return Frame()->GetDrawing().IsModified() && !m_canvas->IsDrawing(); }));
+        [&] { return Frame()->GetDocument().IsModified() && !m_canvas->IsDrawing(); }));
 
     const wxPoint middle((a.x + b.x) / 2, (a.y + b.y) / 2);
     const wxImage image = CanvasImage();
@@ -241,8 +241,8 @@ TEST_F(CanvasTest, StrokeEndsWhereTheButtonIsReleased)
             << test::Describe(test::PixelAt(image, p.x, p.y));
 
     graphics::Image expected(Size, Size);
-    const ScopeSettings settings(m_canvas->GetSlices(),
-                                 static_cast<int>(m_canvas->GetStartAngle()));
+    const ScopeSettings settings(Frame()->GetDocument().GetSliceCount(),
+                                 Frame()->GetDocument().GetStartAngle());
     SliceRenderer().Render(Frame()->GetRasters().Image(), settings, expected);
     EXPECT_TRUE(test::ImagesMatch(graphics::ToWxImage(expected), test::ScopeImageOf(Frame())))
         << "the kaleidoscope lacks the stroke's end";
@@ -275,7 +275,7 @@ TEST_F(CanvasTest, QuickMovesShowInBothViewsWhileTheButtonIsHeld)
         {"move behind a key, on the kaleidoscope", scope, InWedge(80, 100), InWedge(120, 130),
          true},
     };
-    m_canvas->SetPenWidth(6);
+    Frame()->GetDocument().SetPenWidth(6);
     Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     const auto moveTo = [&](wxWindow* view, wxPoint p) {
         const wxPoint screen = view->ClientToScreen(p);
@@ -289,7 +289,8 @@ TEST_F(CanvasTest, QuickMovesShowInBothViewsWhileTheButtonIsHeld)
         // Where the segment's middle and end lie in each view: in the
         // canvas's wedge folded from the kaleidoscope, and in the
         // kaleidoscope wherever a point folds onto the canvas's.
-        const WedgeFold fold(m_canvas->GetSlices(), scope->GetSettings().startAngle, Size, Size);
+        const WedgeFold fold(Frame()->GetDocument().GetSliceCount(),
+                             Frame()->GetDocument().GetStartAngle(), Size, Size);
         const auto folded = [&](wxPoint p) {
             const auto at = fold.Fold({double(p.x), double(p.y)});
             return at ? wxPoint(int(std::lround(at->x)), int(std::lround(at->y))) : wxPoint(-1, -1);
@@ -407,7 +408,7 @@ TEST_F(CanvasTest, UndoTogglesOnlyTheLastStroke)
         EXPECT_EQ(shows(last), lastShown);
         EXPECT_TRUE(shows(first)); // earlier strokes never change
     }
-    EXPECT_TRUE(Frame()->GetDrawing().IsModified());
+    EXPECT_TRUE(Frame()->GetDocument().IsModified());
 
     // A new stroke after Undo: the hidden one is gone for good.
     const wxPoint next = InWedge(80, 285);
@@ -419,7 +420,7 @@ TEST_F(CanvasTest, UndoTogglesOnlyTheLastStroke)
 
 TEST_F(CanvasTest, KaleidoscopeFollowsAtTheNextFrame)
 {
-    m_canvas->SetPenWidth(6);
+    Frame()->GetDocument().SetPenWidth(6);
     const wxRect all(0, 0, Size, Size);
     auto scopeInk = [&] { return Coverage(test::ScopeImageOf(Frame()), all); };
     ASSERT_EQ(scopeInk(), 0.0);
@@ -468,16 +469,16 @@ TEST_F(CanvasTest, TurnRightAfterAChangeShowsTheChangedPicture)
         {"clear", [&] { Frame()->GetDrawing().Clear(); }},
     };
     constexpr int Slices = 16;
-    m_canvas->SetSlices(Slices);
+    Frame()->GetDocument().SetSliceCount(Slices);
     int rotation = 0;
     for (const auto& [name, change] : changes)
     {
         SCOPED_TRACE(name);
         change();
-        Frame()->ShowRotation(rotation += 7);
+        Frame()->GetDocument().SetRotation(rotation += 7);
 
         graphics::Image expected(Size, Size);
-        const ScopeSettings settings(Slices, static_cast<int>(m_canvas->GetStartAngle()));
+        const ScopeSettings settings(Slices, Frame()->GetDocument().GetStartAngle());
         SliceRenderer().Render(Frame()->GetRasters().Image(), settings, expected);
         EXPECT_TRUE(test::ImagesMatch(graphics::ToWxImage(expected), test::ScopeImageOf(Frame())));
     }

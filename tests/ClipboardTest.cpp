@@ -130,7 +130,7 @@ protected:
 
 TEST_F(Clipboard, CopiedViewIsReadableAsPngByAnotherProgram)
 {
-    Frame()->GetScope()->SetBorderColor(BorderArgb);
+    Frame()->GetDocument().SetBorderColor(BorderArgb);
     DrawStroke();
     SendCommand(wxID_COPY);
 
@@ -152,15 +152,15 @@ TEST_F(Clipboard, CopiedViewIsReadableAsPngByAnotherProgram)
 
 TEST_F(Clipboard, CopyThenPasteGivesTheCanvasTheViewUnscaled)
 {
-    Frame()->GetScope()->SetBorderColor(BorderArgb);
+    Frame()->GetDocument().SetBorderColor(BorderArgb);
     SendCommand(wxID_COPY);
     wxBitmap view(300, 300, -1);
     Frame()->GetScope()->RenderTo(view);
 
-    ASSERT_FALSE(Frame()->GetDrawing().IsModified());
+    ASSERT_FALSE(Frame()->GetDocument().IsModified());
     SendCommand(wxID_PASTE); // not modified: no question
     EXPECT_TRUE(test::ImagesMatch(CanvasImage(), test::ImageOf(view)));
-    EXPECT_TRUE(Frame()->GetDrawing().IsModified()) << "a pasted picture is unsaved work";
+    EXPECT_TRUE(Frame()->GetDocument().IsModified()) << "a pasted picture is unsaved work";
 }
 
 TEST_F(Clipboard, PictureFromAnotherProgramIsPastedStretched)
@@ -188,7 +188,7 @@ TEST_F(Clipboard, PictureFromAnotherProgramIsPastedStretched)
         SCOPED_TRACE("unmodified canvas: no question");
         SendCommand(wxID_PASTE);
         expectPicture();
-        EXPECT_TRUE(Frame()->GetDrawing().IsModified());
+        EXPECT_TRUE(Frame()->GetDocument().IsModified());
     }
     {
         SCOPED_TRACE("modified canvas, rotating: asked, still modified, still rotating");
@@ -198,7 +198,7 @@ TEST_F(Clipboard, PictureFromAnotherProgramIsPastedStretched)
         SendCommand(MainWindow::ID_AUTO_ROTATE); // hold the wedge still for the pixel checks
         PasteAnsweringYes();
         expectPicture();
-        EXPECT_TRUE(Frame()->GetDrawing().IsModified());
+        EXPECT_TRUE(Frame()->GetDocument().IsModified());
 
         SendCommand(MainWindow::ID_AUTO_ROTATE);
         PasteAnsweringYes();
@@ -220,7 +220,7 @@ TEST_F(Clipboard, ValidPicturesShowTheirReferencePixels)
         ASSERT_TRUE(owner->Started());
         ASSERT_TRUE(test::WaitFor(ClipboardOffersBitmap, ProgramTimeoutMs));
         test::LogCapture log;
-        if (Frame()->GetDrawing().IsModified())
+        if (Frame()->GetDocument().IsModified())
             PasteAnsweringYes();
         else
             SendCommand(wxID_PASTE);
@@ -335,7 +335,7 @@ TEST_F(Clipboard, NoUsablePictureLeavesTheDrawingAlone)
         }
         test::Pump(120);
 
-        EXPECT_TRUE(Frame()->GetDrawing().IsModified());
+        EXPECT_TRUE(Frame()->GetDocument().IsModified());
         EXPECT_TRUE(test::ImagesMatch(CanvasImage(), canvasBefore)) << "the drawing changed";
         EXPECT_TRUE(test::ImagesMatch(ScopeImage(), scopeBefore)) << "the kaleidoscope changed";
     }
@@ -401,7 +401,7 @@ TEST_F(Clipboard, PictureOfEveryTypeTheDecoderReadsIsPasted)
         // A clipboard the picture does not come from, and a canvas that the
         // paste visibly changes.
         PutText("start");
-        Frame()->GetDrawing().SetModified(false);
+        Frame()->GetDocument().SetModified(false);
         SendCommand(wxID_NEW);
         const auto owner = c.offer();
         ASSERT_TRUE(!owner || owner->Started());
@@ -419,7 +419,7 @@ TEST_F(Clipboard, PictureOfEveryTypeTheDecoderReadsIsPasted)
             EXPECT_TRUE(test::Near(test::PixelAt(canvas, at.x, at.y), Blue, c.tolerance))
                 << test::Describe(test::PixelAt(canvas, at.x, at.y));
         EXPECT_TRUE(test::Near(test::PixelAt(ScopeImage(), 160, 40), Blue, c.tolerance));
-        EXPECT_TRUE(Frame()->GetDrawing().IsModified());
+        EXPECT_TRUE(Frame()->GetDocument().IsModified());
     }
 }
 
@@ -433,7 +433,7 @@ TEST_F(Clipboard, PictureWhoseProgramHasEndedIsNotThrownAwayUnasked)
         const auto owner = OfferAsPng(path);
         ASSERT_TRUE(owner->Started());
         ASSERT_TRUE(test::WaitFor(ClipboardOffersBitmap, ProgramTimeoutMs));
-        ASSERT_FALSE(Frame()->GetDrawing().IsModified());
+        ASSERT_FALSE(Frame()->GetDocument().IsModified());
         SendCommand(wxID_PASTE);
         ASSERT_EQ(test::PixelAt(CanvasImage(), 225, 150), Blue);
     } // the other program ends here

@@ -69,7 +69,7 @@ TEST_F(ColorCommandsTest, DrawColorSetsTheNextStrokeAndTheIndicator)
     wxTEST_DIALOG(Command(MainWindow::ID_DRAW_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_OK, Teal, {}, &offered));
     EXPECT_EQ(offered.colour, Red) << "the dialog opens on the pen colour";
-    EXPECT_EQ(TheCanvas()->GetPenColor(), graphics::ToArgb(Teal));
+    EXPECT_EQ(Frame()->GetDocument().GetPenColor(), graphics::ToArgb(Teal));
     EXPECT_EQ(IndicatorColor(), Teal) << "the indicator shows the pen colour";
 
     DrawDot(second, Teal);
@@ -84,7 +84,7 @@ TEST_F(ColorCommandsTest, IndicatorDialogSetsPenAndIndicator)
     wxTEST_DIALOG(test::Click(indicator, centre),
                   wxExpectModal<wxColourDialog>(wxID_OK, Olive, {}, &offered));
     EXPECT_EQ(offered.colour, Red);
-    EXPECT_EQ(TheCanvas()->GetPenColor(), graphics::ToArgb(Olive));
+    EXPECT_EQ(Frame()->GetDocument().GetPenColor(), graphics::ToArgb(Olive));
     EXPECT_EQ(IndicatorColor(), Olive);
     EXPECT_TRUE(test::WaitFor([&] {
         return test::Near(test::PixelAt(test::Screenshot(indicator), centre.x, centre.y), Olive);
@@ -96,7 +96,8 @@ TEST_F(ColorCommandsTest, DrawColorOffersTheSwatchJustClicked)
 {
     wxWindow* green = Frame()->GetColorGrid()->GetSwatches()->GetChildren()[9]; // row 2, column 4
     test::Click(green, wxPoint(10, 10));
-    ASSERT_TRUE(test::WaitFor([this] { return TheCanvas()->GetPenColor() == 0xFF008000u; }));
+    ASSERT_TRUE(
+        test::WaitFor([this] { return Frame()->GetDocument().GetPenColor() == 0xFF008000u; }));
     Offered offered;
     wxTEST_DIALOG(Command(MainWindow::ID_DRAW_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_CANCEL, wxColour(), {}, &offered));
@@ -128,9 +129,9 @@ TEST_F(ColorCommandsTest, CancelChangesNothing)
         SCOPED_TRACE(command.name);
         wxTEST_DIALOG(command.open(*this),
                       wxExpectModal<wxColourDialog>(wxID_CANCEL, Blue, {Pink}));
-        EXPECT_EQ(TheCanvas()->GetPenColor(), 0xFFFF0000u);
+        EXPECT_EQ(Frame()->GetDocument().GetPenColor(), 0xFFFF0000u);
         EXPECT_EQ(Frame()->GetDrawing().GetBackgroundColor(), 0xFFFFFFFFu);
-        EXPECT_EQ(Frame()->GetScope()->GetBorderColor(), graphics::ToArgb(Border));
+        EXPECT_EQ(Frame()->GetDocument().GetBorderColor(), graphics::ToArgb(Border));
         EXPECT_EQ(IndicatorColor(), Red);
         EXPECT_EQ(CustomColors(), customs);
         EXPECT_TRUE(test::Near(CanvasPixel(dot), Red));
@@ -161,14 +162,14 @@ TEST_F(ColorCommandsTest, ChosenColourIsStoredOpaque)
 {
     wxTEST_DIALOG(Command(MainWindow::ID_DRAW_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_OK, Teal, {}, nullptr, 0.5));
-    EXPECT_EQ(TheCanvas()->GetPenColor(), 0xFF008080u);
+    EXPECT_EQ(Frame()->GetDocument().GetPenColor(), 0xFF008080u);
 }
 
 TEST_F(ColorCommandsTest, BackgroundColorAnsweredYesClearsToTheColour)
 {
     const wxPoint dot(170, 70);
     DrawDot(dot, Red);
-    Frame()->GetDrawing().SetModified(false);
+    Frame()->GetDocument().SetModified(false);
     test::Asked asked;
     wxTEST_DIALOG(Command(MainWindow::ID_BACKGROUND_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_OK, Blue, {Pink}),
@@ -201,7 +202,7 @@ TEST_F(ColorCommandsTest, BackgroundColorAnsweredNoKeepsTheDrawing)
     EXPECT_EQ(Frame()->GetDrawing().GetBackgroundColor(), 0xFFFFFFFFu);
     EXPECT_TRUE(test::Near(CanvasPixel(dot), Red));
     EXPECT_TRUE(test::Near(CanvasPixel(wxPoint(150, 150)), wxColour(255, 255, 255)));
-    EXPECT_TRUE(Frame()->GetDrawing().IsModified());
+    EXPECT_TRUE(Frame()->GetDocument().IsModified());
     // Only the custom colours are taken over.
     EXPECT_EQ(Frame()->GetColorCommands().GetCustomColor(0), Pink);
 }
@@ -214,7 +215,7 @@ TEST_F(ColorCommandsTest, BorderColorRepaintsWithoutRebuilding)
     wxTEST_DIALOG(Command(MainWindow::ID_BORDER_COLOR),
                   wxExpectModal<wxColourDialog>(wxID_OK, Teal, {}, &offered));
     EXPECT_EQ(offered.colour, Border);
-    EXPECT_EQ(scope->GetBorderColor(), 0xFF008080u);
+    EXPECT_EQ(Frame()->GetDocument().GetBorderColor(), 0xFF008080u);
 
     const wxImage after = test::ScopeImageOf(Frame());
     EXPECT_TRUE(test::ImagesMatch(after, before)) << "the kaleidoscope image was rebuilt";

@@ -78,7 +78,7 @@ TEST_F(ColorGridTest, EverySwatchOfTheGridIsHitByItsOwnClick)
     const wxImage indicator = test::Screenshot(Frame()->GetColorGrid()->GetIndicator());
     EXPECT_TRUE(test::Near(test::PixelAt(indicator, 90, 6), Red))
         << test::Describe(test::PixelAt(indicator, 90, 6));
-    EXPECT_EQ(Frame()->GetCanvas()->GetPenColor(), 0xFFFF0000u);
+    EXPECT_EQ(Frame()->GetDocument().GetPenColor(), 0xFFFF0000u);
 
     // Backwards, so that the first click (white) changes the red pen.
     for (int row = 4; row >= 1; --row)
@@ -87,11 +87,12 @@ TEST_F(ColorGridTest, EverySwatchOfTheGridIsHitByItsOwnClick)
             SCOPED_TRACE(wxString::Format("row %d, column %d", row, column).ToStdString());
             ColorButton* swatch = Swatch(row, column);
             const graphics::Argb colour = graphics::ToArgb(swatch->GetBackgroundColour());
-            ASSERT_NE(Frame()->GetCanvas()->GetPenColor(), colour);
+            ASSERT_NE(Frame()->GetDocument().GetPenColor(), colour);
             test::MouseMove(swatch, Centre(swatch));
             test::MouseDown(swatch, Centre(swatch));
             test::MouseUp(swatch, Centre(swatch));
-            EXPECT_TRUE(test::WaitFor([&] { return Frame()->GetCanvas()->GetPenColor() == colour; }));
+            EXPECT_TRUE(
+                test::WaitFor([&] { return Frame()->GetDocument().GetPenColor() == colour; }));
         }
 }
 
@@ -115,7 +116,7 @@ TEST_F(ColorGridTest, ClickOnTheBlackSwatchSetsPenAndIndicator)
 
     test::MouseUp(black, inside);
     ASSERT_TRUE(
-        test::WaitFor([this] { return Frame()->GetCanvas()->GetPenColor() == 0xFF000000u; }));
+        test::WaitFor([this] { return Frame()->GetDocument().GetPenColor() == 0xFF000000u; }));
     EXPECT_EQ(Frame()->GetColorGrid()->GetIndicator()->GetBackgroundColour(), Black);
     test::Pump(30);
     const wxImage indicator = test::Screenshot(Frame()->GetColorGrid()->GetIndicator());
@@ -152,7 +153,7 @@ TEST_F(ColorGridTest, ReleaseAwayFromTheSwatchTakesNoColour)
     test::MouseUp(grey, Centre(grey));
     test::Pump(50);
 
-    EXPECT_EQ(Frame()->GetCanvas()->GetPenColor(), 0xFFFF0000u);
+    EXPECT_EQ(Frame()->GetDocument().GetPenColor(), 0xFFFF0000u);
     EXPECT_EQ(Frame()->GetColorGrid()->GetIndicator()->GetBackgroundColour(), Red);
     EXPECT_FALSE(white->IsPressed());
     EXPECT_FALSE(grey->IsPressed());
@@ -169,7 +170,7 @@ TEST_F(ColorGridTest, ReenteringWithTheButtonHeldShowsPressedAgain)
     // Released back over it: now the colour is taken.
     test::MouseUp(blue, Centre(blue));
     EXPECT_TRUE(
-        test::WaitFor([this] { return Frame()->GetCanvas()->GetPenColor() == 0xFF0000FFu; }));
+        test::WaitFor([this] { return Frame()->GetDocument().GetPenColor() == 0xFF0000FFu; }));
 }
 
 } // namespace

@@ -131,14 +131,14 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
                 }));
                 ASSERT_TRUE(test::WaitFor(
                     [&] { return !test::ImagesMatch(emptyScope, test::ScopeImageOf(frame)); }));
-                ASSERT_TRUE(frame->GetDrawing().IsModified());
-                frame->GetDrawing().SetModified(modified);
+                ASSERT_TRUE(frame->GetDocument().IsModified());
+                frame->GetDocument().SetModified(modified);
                 const wxImage before = CanvasImage(frame);
                 test::SendCommand(frame, MainWindow::ID_AUTO_ROTATE);
                 ASSERT_TRUE(frame->GetAutoRotation().IsRunning());
                 // No event runs from here until the command: auto-rotation
                 // cannot move the slider back.
-                frame->GetSliders()->GetRotationSlider()->SetValue(PendingRotation);
+                frame->GetDocument().SetRotation(PendingRotation);
 
                 test::Asked asked;
                 RunAnswering(frame, c, asks, answer, &asked, picture);
@@ -164,7 +164,7 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
                     EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(frame)) << "the window closes";
                     EXPECT_TRUE(frame->IsShown());
                     EXPECT_TRUE(test::ImagesMatch(CanvasImage(frame), before));
-                    EXPECT_EQ(frame->GetDrawing().IsModified(), modified);
+                    EXPECT_EQ(frame->GetDocument().IsModified(), modified);
                 }
                 else if (closes)
                 {
@@ -173,7 +173,7 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
                 else
                 {
                     ASSERT_TRUE(frame);
-                    EXPECT_EQ(frame->GetDrawing().IsModified(),
+                    EXPECT_EQ(frame->GetDocument().IsModified(),
                               c.flag == Flag::Set || (modified && c.flag == Flag::Kept));
                     const wxImage after = CanvasImage(frame);
                     const wxColour dot = test::PixelAt(after, Dot.x, Dot.y);
@@ -181,9 +181,10 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
                     {
                     case wxID_NEW:
                         EXPECT_TRUE(test::Near(dot, *wxWHITE)) << test::Describe(dot);
-                        // The cleared drawing shows at the slider's rotation
-                        // in both views at once, not at a later tick.
-                        EXPECT_EQ(frame->GetCanvas()->GetStartAngle(),
+                        // The cleared drawing shows at the document's
+                        // rotation in both views at once, not at a later
+                        // tick.
+                        EXPECT_EQ(frame->GetDocument().GetStartAngle(),
                                   test::StartAngleFor(PendingRotation));
                         EXPECT_TRUE(test::ImagesMatch(emptyScope, test::ScopeImageOf(frame)));
                         break;
@@ -201,7 +202,7 @@ TEST(DiscardQuestion, AskedBeforeTheDrawingIsThrownAwayAndOnlyYesGoesOn)
 
                 if (frame)
                 {
-                    frame->GetDrawing().SetModified(false);
+                    frame->GetDocument().SetModified(false);
                     frame->Destroy();
                     EXPECT_TRUE(test::WaitFor([&] { return !frame; }));
                 }

@@ -6,10 +6,10 @@
 #include "MainWindowTest.h"
 #include "PictureFileDialogExpectation.h"
 #include "TestPictures.h"
-#include "app/DocumentSnapshot.h"
 #include "decoding/client/DecodeProgress.h"
 #include "export/KaleidoscopeExport.h"
 #include "graphics/Argb.h"
+#include "kaleidoscope/ScopeSettings.h"
 #include "widgets/ValueLabel.h"
 
 #include <gtest/gtest.h>
@@ -118,10 +118,7 @@ protected:
         MainWindow* frame = Frame();
         SliderColumn* sliders = frame->GetSliders();
         if (c.background != frame->GetDrawing().GetBackgroundColor())
-        {
             frame->GetDrawing().SetBackgroundColor(c.background);
-            frame->GetParts().ApplyRotation();
-        }
         if (c.photo)
         {
             ASSERT_TRUE(frame->OpenPicture(test::PicturePath("jpeg-progressive.jpg")));
@@ -129,11 +126,11 @@ protected:
         test::Scroll(sliders->GetSlicesSlider(), c.slicesPosition, wxEVT_SCROLL_CHANGED);
         test::Scroll(sliders->GetRotationSlider(), c.rotation, wxEVT_SCROLL_CHANGED);
         ASSERT_TRUE(test::WaitFor([&] {
-            return frame->GetCanvas()->GetStartAngle() == test::StartAngleFor(c.rotation);
+            return frame->GetDocument().GetStartAngle() == test::StartAngleFor(c.rotation);
         }));
         test::Scroll(sliders->GetPenWidthSlider(), c.penWidth, wxEVT_SCROLL_CHANGED);
         frame->GetColorGrid()->onColorPicked(c.pen);
-        frame->GetScope()->SetBorderColor(c.border);
+        frame->GetDocument().SetBorderColor(c.border);
         for (const Line& line : c.canvasStrokes)
             ASSERT_NO_FATAL_FAILURE(DrawOn(frame->GetCanvas(), line));
         for (const Line& line : c.scopeStrokes)
@@ -154,7 +151,7 @@ protected:
         test::Scroll(sliders->GetRotationSlider(), 200, wxEVT_SCROLL_CHANGED);
         test::Scroll(sliders->GetPenWidthSlider(), 9, wxEVT_SCROLL_CHANGED);
         Frame()->GetColorGrid()->onColorPicked(wxColour(0, 255, 0));
-        Frame()->GetScope()->SetBorderColor(0xFF00FFFF);
+        Frame()->GetDocument().SetBorderColor(0xFF00FFFF);
         ASSERT_NO_FATAL_FAILURE(DrawOn(Frame()->GetCanvas(), {{100, 150}, {200, 250}}));
         ASSERT_TRUE(test::WaitFor([&] { return Settled(); }));
     }
@@ -167,7 +164,7 @@ protected:
         seen.canvas = CanvasImage();
         seen.scope = ScopeImage();
         seen.large = graphics::ToWxImage(KaleidoscopeExport::Render(
-            frame->GetDrawing(), frame->GetScope()->GetSettings(), ExportSize, false));
+            frame->GetDrawing(), ScopeSettings::Of(frame->GetDocument()), ExportSize, false));
         seen.rotation = sliders->GetRotation();
         seen.slices = sliders->GetSliceCount();
         seen.penWidth = sliders->GetPenWidth();
@@ -175,7 +172,7 @@ protected:
         seen.slicesLabel = sliders->GetSlicesLabel()->GetLabel();
         seen.penWidthLabel = sliders->GetPenWidthLabel()->GetLabel();
         seen.indicator = frame->GetColorGrid()->GetIndicator()->GetBackgroundColour();
-        seen.border = frame->GetScope()->GetBorderColor();
+        seen.border = frame->GetDocument().GetBorderColor();
         // The stroke Undo hides or brings back is the last one.
         EXPECT_TRUE(SendCommand(wxID_UNDO));
         EXPECT_TRUE(test::WaitFor([&] { return Settled(); }));
@@ -220,9 +217,8 @@ protected:
             ASSERT_TRUE(test::WaitFor([&] { return Settled(); }));
             ExpectSame(before, Look());
             // The next drawing starts afresh.
-            Frame()->GetDrawing().SetModified(false);
+            Frame()->GetDocument().SetModified(false);
             Frame()->GetDrawing().SetBackgroundColor(0xFFFFFFFF);
-            Frame()->GetParts().ApplyRotation();
         }
     }
 
@@ -246,8 +242,8 @@ private:
 TEST_F(DrawingRoundTrip, CapturedStateRestoresTheWindow)
 {
     DocumentState state;
-    RoundTripEach([&] { state = CaptureDocument(Frame()->GetParts()); },
-                  [&] { RestoreDocument(Frame()->GetParts(), state); });
+    RoundTripEach([&] { state = Frame()->GetDocument().State(); },
+                  [&] { Frame()->GetDocument().Restore(state); });
 }
 
 TEST_F(DrawingRoundTrip, SaveDrawingThenOpenRestoresTheWindow)
@@ -258,13 +254,13 @@ TEST_F(DrawingRoundTrip, SaveDrawingThenOpenRestoresTheWindow)
         [&] {
             wxTEST_DIALOG(SendCommand(MainWindow::ID_SAVE_DRAWING_AS),
                           wxExpectModal<PictureFileDialog>(path));
-            ASSERT_FALSE(Frame()->GetDrawing().IsModified()) << "not saved";
+            ASSERT_FALSE(Frame()->GetDocument().IsModified()) << "not saved";
         },
         [&] {
             wxTEST_DIALOG(SendCommand(wxID_OPEN), wxExpectModal<wxMessageDialog>(wxYES),
                           wxExpectModal<PictureFileDialog>(path),
                           wxExpectDismissableModal<DecodeProgress>(wxID_OK).Optional());
-            EXPECT_FALSE(Frame()->GetDrawing().IsModified());
+            EXPECT_FALSE(Frame()->GetDocument().IsModified());
             EXPECT_EQ(Frame()->GetFileName(), path);
         });
 }

@@ -121,7 +121,7 @@ TEST_F(Drop, FirstPictureOpensAsOpenOpensIt)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Frame()->GetDrawing().SetModified(false);
+        Frame()->GetDocument().SetModified(false);
         SendCommand(wxID_NEW);
         // A stroke, not a dot: two clicks on one spot would make a double click.
         if (c.drawnFirst)
@@ -150,7 +150,7 @@ TEST_F(Drop, FirstPictureOpensAsOpenOpensIt)
         const wxColour got = CanvasPixel(Inside);
         EXPECT_TRUE(test::Near(got, c.shown, 4))
             << "the canvas shows " << test::Describe(got) << ", not " << test::Describe(c.shown);
-        EXPECT_EQ(Frame()->GetDrawing().IsModified(), c.shown == Red);
+        EXPECT_EQ(Frame()->GetDocument().IsModified(), c.shown == Red);
         EXPECT_EQ(log.AllErrors(), c.error.empty() ? "" : c.error + "\n");
         if (c.message.empty())
             EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];

@@ -158,11 +158,11 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(test::DrawStrokeAndWaitForScope(Frame()));
         ASSERT_NO_FATAL_FAILURE(test::DrawStroke(Frame(), wxPoint(150, 40), wxPoint(190, 140)));
-        Frame()->GetScope()->SetBorderColor(BorderArgb);
-        Frame()->ShowRotation(20);
+        Frame()->GetDocument().SetBorderColor(BorderArgb);
+        Frame()->GetDocument().SetRotation(20);
         ASSERT_TRUE(test::WaitFor([&] {
             return !Frame()->GetKaleidoscopeUpdater().IsUpdatePending() &&
-                   Frame()->GetScope()->GetSettings().startAngle == 290;
+                   ScopeSettings::Of(Frame()->GetDocument()).startAngle == 290;
         }));
     }
 

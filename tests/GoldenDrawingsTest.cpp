@@ -13,6 +13,7 @@
 #include "app/KaleidoscopeUpdater.h"
 #include "canvas/Canvas.h"
 #include "drawing/BackgroundPicture.h"
+#include "drawing/Document.h"
 #include "drawing/Drawing.h"
 #include "files/PictureFile.h"
 #include "graphics/Argb.h"
@@ -266,10 +267,10 @@ void SendMouse(wxWindow* window, wxEventType type, wxPoint p, bool leftDown)
     window->ProcessWindowEvent(event);
 }
 
-void Draw(Canvas* canvas, const Stroke& stroke)
+void Draw(Document& document, Canvas* canvas, const Stroke& stroke)
 {
-    canvas->SetPenWidth(stroke.width);
-    canvas->SetPenColor(stroke.color);
+    document.SetPenWidth(stroke.width);
+    document.SetPenColor(stroke.color);
     SendMouse(canvas, wxEVT_LEFT_DOWN, stroke.points.front(), true);
     for (size_t i = 1; i < stroke.points.size(); ++i)
         SendMouse(canvas, wxEVT_MOTION, stroke.points[i], true);
@@ -301,10 +302,11 @@ protected:
     void SetUp() override
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "Golden drawings");
-        m_canvas = new Canvas(m_frame, wxID_ANY, m_drawing, m_rasters, wxDefaultPosition,
+        m_canvas = new Canvas(m_frame, wxID_ANY, m_document, m_rasters, wxDefaultPosition,
                               wxSize(Size, Size), wxNO_BORDER);
-        m_scope = new Scope(m_frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), wxNO_BORDER);
-        m_updater = std::make_unique<KaleidoscopeUpdater>(m_rasters, *m_scope);
+        m_scope = new Scope(m_frame, wxID_ANY, m_document, wxDefaultPosition, wxSize(Size, Size),
+                            wxNO_BORDER);
+        m_updater = std::make_unique<KaleidoscopeUpdater>(m_document, m_rasters, *m_scope);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(m_canvas, 0, wxALL, 2);
         row->Add(m_scope, 0, wxALL, 2);
@@ -333,22 +335,22 @@ protected:
             m_drawing.SetPicture(
                 BackgroundPicture(picture.ConvertToImage(), m_drawing.GetBackgroundColor(), Size));
         }
-        m_scope->SetBorderColor(c.border);
-        m_canvas->SetSlices(c.slices);
+        m_document.SetBorderColor(c.border);
+        m_document.SetSliceCount(c.slices);
         for (const Stroke& s : c.strokes)
-            Draw(m_canvas, s);
+            Draw(m_document, m_canvas, s);
         if (c.undo != Undo::None)
             m_drawing.Undo();
         if (c.undo == Undo::Shown)
             m_drawing.Undo();
         for (const Stroke& s : c.after)
-            Draw(m_canvas, s);
+            Draw(m_document, m_canvas, s);
         ASSERT_TRUE(test::WaitFor([this] { return !m_updater->IsUpdatePending(); }));
-        m_canvas->SetRotation(c.rotation);
-        m_updater->SetWedge(c.slices, static_cast<int>(m_canvas->GetStartAngle()));
+        m_document.SetRotation(c.rotation);
     }
 
-    Drawing m_drawing{Size};
+    Document m_document{Size};
+    Drawing& m_drawing = m_document.GetDrawing();
     CanvasRasters m_rasters{m_drawing};
     wxFrame* m_frame = nullptr;
     Canvas* m_canvas = nullptr;

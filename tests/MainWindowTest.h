@@ -46,7 +46,7 @@ inline wxBitmap CanvasBitmapOf(MainWindow* frame)
 inline void DrawStroke(MainWindow* frame, wxPoint from, wxPoint to)
 {
     Drag(frame->GetCanvas(), from, to);
-    ASSERT_TRUE(WaitFor([&] { return frame->GetDrawing().IsModified(); }));
+    ASSERT_TRUE(WaitFor([&] { return frame->GetDocument().IsModified(); }));
 }
 
 // A horizontal stroke across the upper half of the canvas, so that the wedge
@@ -75,7 +75,7 @@ protected:
         {
             // What the test drew is nobody's work: nothing is to ask about
             // it on the way out.
-            m_frame->GetDrawing().SetModified(false);
+            m_frame->GetDocument().SetModified(false);
             m_frame->Destroy();
         }
         EXPECT_TRUE(WaitFor([this] { return !m_frame; }));

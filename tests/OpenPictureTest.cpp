@@ -97,7 +97,7 @@ protected:
     {
         // A large picture on a busy machine can take longer to read than the
         // progress window waits for; it closes by itself once the picture is in.
-        if (Frame()->GetDrawing().IsModified())
+        if (Frame()->GetDocument().IsModified())
         {
             wxTEST_DIALOG(SendCommand(wxID_OPEN), wxExpectModal<wxMessageDialog>(wxYES),
                           wxExpectModal<PictureFileDialog>(path, wxID_OK, seen),
@@ -172,10 +172,10 @@ TEST_F(OpenPicture, EveryFormatAndSizeFillsTheCanvas)
 
         // Every case but the first starts from a canvas that counts as modified,
         // as after drawing, so the question is asked each time.
-        Frame()->GetDrawing().SetModified(true);
+        Frame()->GetDocument().SetModified(true);
         Open(path, &seen);
 
-        EXPECT_FALSE(Frame()->GetDrawing().IsModified());
+        EXPECT_FALSE(Frame()->GetDocument().IsModified());
         const wxImage canvas = CanvasImage();
         ASSERT_EQ(canvas.GetSize(), wxSize(300, 300));
         for (const auto& e : c.expected)
@@ -312,7 +312,7 @@ TEST_F(OpenPicture, UndecodableFileKeepsTheDrawingAndSaysWhy)
 
         ASSERT_EQ(log.Errors().size(), 1u) << log.AllErrors();
         EXPECT_EQ(log.Errors()[0], "Cannot open \"" + c.path + "\": " + c.reason + ".");
-        EXPECT_TRUE(Frame()->GetDrawing().IsModified());
+        EXPECT_TRUE(Frame()->GetDocument().IsModified());
         EXPECT_TRUE(CanvasImage().IsOk());
         EXPECT_TRUE(test::ImagesMatch(CanvasImage(), canvasBefore)) << "the drawing changed";
         EXPECT_TRUE(test::ImagesMatch(ScopeImage(), scopeBefore)) << "the kaleidoscope changed";
@@ -369,7 +369,7 @@ TEST_F(OpenPicture, CancelledOrRefusedOpenOnlyStopsAutoRotation)
     test::Pump(150);
     EXPECT_FALSE(Frame()->GetAutoRotation().IsRunning());
 
-    EXPECT_TRUE(Frame()->GetDrawing().IsModified());
+    EXPECT_TRUE(Frame()->GetDocument().IsModified());
     const wxImage after = CanvasImage();
     EXPECT_TRUE(test::ImagesMatch(before, after));
 }

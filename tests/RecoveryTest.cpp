@@ -3,8 +3,10 @@
 #include "LogCapture.h"
 #include "MainWindowTest.h"
 #include "MessageBoxExpectation.h"
+#include "PictureFileDialogExpectation.h"
+#include "TestPictures.h"
 
-#include "app/DocumentSnapshot.h"
+#include "decoding/client/DecodeProgress.h"
 #include "decoding/client/DecoderProcess.h"
 #include "files/RecoveryStore.h"
 
@@ -12,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -141,20 +144,39 @@ TEST_F(RecoveryTest, CopyFollowsTheDrawingOnceItIsLeftAlone)
         << "the copy did not take the second stroke";
 }
 
-// A drawing discarded by New, or a window closed, leaves no copy behind.
+// A drawing discarded by New or Open, or a window closed, leaves no copy
+// behind; New and Open take it at once, not after the quiet spell, so that
+// a crash right after them offers back nothing the user let go.
 TEST_F(RecoveryTest, CopyGoesWithTheDrawing)
 {
-    ASSERT_NO_FATAL_FAILURE(test::DrawStroke(Frame(), wxPoint(60, 80), wxPoint(240, 80)));
-    ASSERT_TRUE(test::WaitFor([&] { return HasCopy(); }, CopyTimeoutMs));
-    wxTEST_DIALOG(SendCommand(wxID_NEW),
-                  test::ExpectMessageBox(test::DiscardQuestion, "Clear", wxID_YES));
-    EXPECT_TRUE(test::WaitFor([&] { return !HasCopy() && !Keeper().IsPending(); }, CopyTimeoutMs));
+    const std::function<void()> discards[] = {
+        [&] {
+            wxTEST_DIALOG(SendCommand(wxID_NEW),
+                          test::ExpectMessageBox(test::DiscardQuestion, "Clear", wxID_YES));
+        },
+        [&] {
+            wxTEST_DIALOG(SendCommand(wxID_OPEN),
+                          test::ExpectMessageBox(test::DiscardQuestion, "Clear", wxID_YES),
+                          wxExpectModal<PictureFileDialog>(test::PicturePath("bmp-rle8.bmp")),
+                          wxExpectDismissableModal<DecodeProgress>(wxID_OK).Optional());
+        },
+    };
+    for (const auto& discard : discards)
+    {
+        ASSERT_NO_FATAL_FAILURE(test::DrawStroke(Frame(), wxPoint(60, 80), wxPoint(240, 80)));
+        ASSERT_TRUE(test::WaitFor([&] { return HasCopy(); }, CopyTimeoutMs));
+        discard();
+        ASSERT_FALSE(Frame()->GetDocument().IsModified());
+        EXPECT_FALSE(Keeper().IsPending());
+        Keeper().GetStore()->Flush();
+        EXPECT_FALSE(HasCopy());
+    }
 
     ASSERT_NO_FATAL_FAILURE(test::DrawStroke(Frame(), wxPoint(60, 80), wxPoint(240, 80)));
     ASSERT_TRUE(test::WaitFor([&] { return HasCopy(); }, CopyTimeoutMs));
     const std::string copy = CopyPath();
     const std::string folder = fs::path(copy).parent_path().string();
-    Frame()->GetDrawing().SetModified(false);
+    Frame()->GetDocument().SetModified(false);
     Frame()->Destroy();
     ASSERT_TRUE(test::WaitFor([&] { return !Frame(); }));
     EXPECT_FALSE(fs::exists(copy));
@@ -166,7 +188,7 @@ TEST_F(RecoveryTest, CopyGoesWithTheDrawing)
 TEST_F(RecoveryTest, CopyHoldsTheWholeDrawing)
 {
     ASSERT_NO_FATAL_FAILURE(DrawSeveralStrokes());
-    const DocumentState now = CaptureDocument(Frame()->GetParts());
+    const DocumentState now = Frame()->GetDocument().State();
     ASSERT_EQ(now.strokes.size(), 3u);
     ASSERT_TRUE(now.lastStrokeUndone);
     ExpectSameDrawing(CopyRead(CopyPath()), now);
@@ -196,11 +218,11 @@ TEST_F(RecoveryTest, OfferBringsTheDrawingBackOrRemovesIt)
     EXPECT_FALSE(restored);
     EXPECT_FALSE(fs::exists(left));
     EXPECT_TRUE(test::ImagesMatch(CanvasImage(), blank));
-    EXPECT_FALSE(Frame()->GetDrawing().IsModified());
+    EXPECT_FALSE(Frame()->GetDocument().IsModified());
 
     // The same copy again, and Yes.
     ASSERT_NO_FATAL_FAILURE(DrawSeveralStrokes());
-    const DocumentState drawn = CaptureDocument(Frame()->GetParts());
+    const DocumentState drawn = Frame()->GetDocument().State();
     const wxImage drawnCanvas = CanvasImage();
     const std::string again = LeaveBehind();
     wxTEST_DIALOG(SendCommand(wxID_NEW),
@@ -209,8 +231,8 @@ TEST_F(RecoveryTest, OfferBringsTheDrawingBackOrRemovesIt)
     wxTEST_DIALOG(restored = Frame()->OfferRecovery(),
                   test::ExpectMessageBox(OfferQuestion, OfferCaption, wxID_YES));
     EXPECT_TRUE(restored);
-    EXPECT_TRUE(Frame()->GetDrawing().IsModified());
-    ExpectSameDrawing(CaptureDocument(Frame()->GetParts()), drawn);
+    EXPECT_TRUE(Frame()->GetDocument().IsModified());
+    ExpectSameDrawing(Frame()->GetDocument().State(), drawn);
     EXPECT_TRUE(test::WaitFor([&] { return bool(test::ImagesMatch(CanvasImage(), drawnCanvas)); }))
         << test::ImagesMatch(CanvasImage(), drawnCanvas);
     EXPECT_FALSE(fs::exists(again));
@@ -227,5 +249,5 @@ TEST_F(RecoveryTest, OfferBringsTheDrawingBackOrRemovesIt)
     EXPECT_TRUE(log.Errors()[0].StartsWith("The drawing could not be brought back: "))
         << log.Errors()[0];
     EXPECT_FALSE(fs::exists(damaged));
-    ExpectSameDrawing(CaptureDocument(Frame()->GetParts()), drawn);
+    ExpectSameDrawing(Frame()->GetDocument().State(), drawn);
 }

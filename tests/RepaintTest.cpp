@@ -95,7 +95,7 @@ TEST_F(RepaintTest, ScreenAfterEachCommandIsAWholeRepaint)
          [&] {
              test::Scroll(frame->GetSliders()->GetRotationSlider(), 100);
              ASSERT_TRUE(test::WaitFor(
-                 [&] { return canvas->GetStartAngle() == test::StartAngleFor(100); }));
+                 [&] { return frame->GetDocument().GetStartAngle() == test::StartAngleFor(100); }));
          }},
         {"Border Color", true,
          [&] {

@@ -120,7 +120,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(test::DrawStroke(Frame(), wxPoint(150, 40), wxPoint(190, 140)));
         test::Scroll(Frame()->GetSliders()->GetRotationSlider(), StartRotation);
         ASSERT_TRUE(test::WaitFor([&] {
-            return Frame()->GetCanvas()->GetStartAngle() == test::StartAngleFor(StartRotation);
+            return Frame()->GetDocument().GetStartAngle() == test::StartAngleFor(StartRotation);
         }));
         // Let the last stroke reach the kaleidoscope image too.
         test::Pump(150);
@@ -136,7 +136,7 @@ protected:
     // The view as the screen shows it with the Rotation slider at rotation.
     wxImage ViewAt(int rotation)
     {
-        Frame()->ShowRotation(rotation);
+        Frame()->GetDocument().SetRotation(rotation);
         wxBitmap view(300, 300, -1);
         Frame()->GetScope()->RenderTo(view);
         return view.ConvertToImage();
@@ -148,7 +148,7 @@ protected:
 TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
 {
     ASSERT_NO_FATAL_FAILURE(DrawAndTurn());
-    Frame()->GetScope()->SetBorderColor(0xFF3060C0);
+    Frame()->GetDocument().SetBorderColor(0xFF3060C0);
     Frame()->GetScope()->Refresh();
     ASSERT_TRUE(test::WaitFor(
         [&] { return test::PixelAt(test::Screenshot(Frame()->GetScope()), 0, 0) == Border; }));
@@ -188,7 +188,7 @@ TEST_F(SaveAnimation, WritesOneWholeTurnFromTheCurrentRotation)
         EXPECT_TRUE(test::ImagesMatch(shown, test::Screenshot(Frame()->GetScope())));
         EXPECT_EQ(Frame()->GetSliders()->GetRotationSlider()->GetValue(), StartRotation);
         EXPECT_EQ(Frame()->GetSliders()->GetRotationLabel()->GetLabel(), "300");
-        EXPECT_EQ(Frame()->GetCanvas()->GetStartAngle(), test::StartAngleFor(StartRotation));
+        EXPECT_EQ(Frame()->GetDocument().GetStartAngle(), test::StartAngleFor(StartRotation));
         EXPECT_TRUE(Frame()->IsEnabled());
 
         const Animation animation = c.decode(m_dir.File(c.written));
@@ -462,7 +462,7 @@ TEST_F(SaveAnimation, ControlMSavesTheAnimation)
 TEST_F(SaveAnimation, LargerFramesAreDrawnFromTheStrokes)
 {
     ASSERT_NO_FATAL_FAILURE(DrawAndTurn());
-    Frame()->GetScope()->SetBorderColor(0xFF3060C0);
+    Frame()->GetDocument().SetBorderColor(0xFF3060C0);
     // One case: 360 large frames take a while to encode (the end-to-end
     // scenario saves the largest size, as WebP).
     const struct
@@ -484,8 +484,8 @@ TEST_F(SaveAnimation, LargerFramesAreDrawnFromTheStrokes)
         EXPECT_EQ(std::count(animation.delaysMs.begin(), animation.delaysMs.end(), 60), 360);
         ASSERT_EQ(animation.frames[0].GetSize(), wxSize(c.size, c.size));
 
-        ScopeSettings settings = Frame()->GetScope()->GetSettings();
-        settings.sliceCount = Frame()->GetCanvas()->GetSlices();
+        ScopeSettings settings = ScopeSettings::Of(Frame()->GetDocument());
+        settings.sliceCount = Frame()->GetDocument().GetSliceCount();
         const int start = int(test::StartAngleFor(StartRotation));
         for (int k : {0, 90})
         {
@@ -499,7 +499,7 @@ TEST_F(SaveAnimation, LargerFramesAreDrawnFromTheStrokes)
             const wxImage blownUp = ViewAt((StartRotation + k) % 360).Scale(c.size, c.size);
             EXPECT_GT(Compare(animation.frames[k], blownUp).meanError, closeness.meanError);
         }
-        Frame()->ShowRotation(StartRotation);
+        Frame()->GetDocument().SetRotation(StartRotation);
     }
 }
 

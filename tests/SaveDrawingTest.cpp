@@ -51,7 +51,7 @@ protected:
 
     void Open(const std::string& path)
     {
-        if (Frame()->GetDrawing().IsModified())
+        if (Frame()->GetDocument().IsModified())
         {
             wxTEST_DIALOG(SendCommand(wxID_OPEN), wxExpectModal<wxMessageDialog>(wxYES),
                           wxExpectModal<PictureFileDialog>(path),
@@ -90,13 +90,16 @@ TEST_F(SaveDrawing, AsksForANameOnceThenSavesUnderIt)
     ASSERT_TRUE(Exists(first));
     EXPECT_EQ(seen.title, "Save Drawing...");
     EXPECT_EQ(Frame()->GetFileName(), first);
-    EXPECT_FALSE(Frame()->GetDrawing().IsModified());
+    EXPECT_FALSE(Frame()->GetDocument().IsModified());
+    const wxString dash = wxString::FromUTF8(" \u2014 ");
+    EXPECT_EQ(Frame()->GetTitle(), "mine.ora" + dash + "Mandoro");
     const std::string once = test::ReadBytes(first);
 
     // Saved again under its name without a question: any dialog now fails.
     ASSERT_NO_FATAL_FAILURE(Stroke(120));
+    EXPECT_EQ(Frame()->GetTitle(), "*mine.ora" + dash + "Mandoro");
     ASSERT_TRUE(SendCommand(MainWindow::ID_SAVE_DRAWING));
-    EXPECT_FALSE(Frame()->GetDrawing().IsModified());
+    EXPECT_FALSE(Frame()->GetDocument().IsModified());
     EXPECT_NE(test::ReadBytes(first), once) << "the second stroke was not saved";
     EXPECT_EQ(test::Listing(m_dir.Path()), std::vector<std::string>{"mine.ora"});
 
@@ -104,11 +107,12 @@ TEST_F(SaveDrawing, AsksForANameOnceThenSavesUnderIt)
     ASSERT_NO_FATAL_FAILURE(Stroke(160));
     SaveAs(MainWindow::ID_SAVE_DRAWING_AS, m_dir.File("other.ora"));
     EXPECT_EQ(Frame()->GetFileName(), m_dir.File("other.ora"));
-    EXPECT_FALSE(Frame()->GetDrawing().IsModified());
+    EXPECT_FALSE(Frame()->GetDocument().IsModified());
+    EXPECT_EQ(Frame()->GetTitle(), "other.ora" + dash + "Mandoro");
     ASSERT_NO_FATAL_FAILURE(Stroke(200));
     ASSERT_TRUE(SendCommand(MainWindow::ID_SAVE_DRAWING));
     EXPECT_EQ(test::Listing(m_dir.Path()), (std::vector<std::string>{"mine.ora", "other.ora"}));
-    EXPECT_FALSE(Frame()->GetDrawing().IsModified());
+    EXPECT_FALSE(Frame()->GetDocument().IsModified());
 
     // New leaves no name: the next Save Drawing asks.
     ASSERT_TRUE(SendCommand(wxID_NEW));
@@ -125,12 +129,12 @@ TEST_F(SaveDrawing, FailedOrCancelledSaveKeepsTheDrawingUnsaved)
         EXPECT_EQ(log.Errors()[0].Find("Could not save \"" + m_dir.File("missing/folder.ora")), 0)
             << log.AllErrors();
     }
-    EXPECT_TRUE(Frame()->GetDrawing().IsModified());
+    EXPECT_TRUE(Frame()->GetDocument().IsModified());
     EXPECT_EQ(Frame()->GetFileName(), "");
 
     wxTEST_DIALOG(SendCommand(MainWindow::ID_SAVE_DRAWING),
                   wxExpectModal<PictureFileDialog>("", wxID_CANCEL));
-    EXPECT_TRUE(Frame()->GetDrawing().IsModified());
+    EXPECT_TRUE(Frame()->GetDocument().IsModified());
     EXPECT_EQ(Frame()->GetFileName(), "");
     EXPECT_TRUE(test::Listing(m_dir.Path()).empty());
 }
@@ -208,7 +212,7 @@ TEST_F(SaveDrawing, DamagedDrawingFileKeepsTheDrawingAndSaysWhy)
         EXPECT_EQ(log.Errors()[0].Find("Cannot open \"" + path + "\": "), 0) << log.AllErrors();
         EXPECT_TRUE(test::ImagesMatch(CanvasImage(), canvas)) << "the drawing changed";
         EXPECT_TRUE(test::ImagesMatch(ScopeImage(), scope)) << "the kaleidoscope changed";
-        EXPECT_TRUE(Frame()->GetDrawing().IsModified());
+        EXPECT_TRUE(Frame()->GetDocument().IsModified());
         EXPECT_EQ(Frame()->GetFileName(), m_dir.File("good.ora"));
     }
 }
@@ -231,6 +235,7 @@ TEST_F(SaveDrawing, DroppedDrawingFileOpensWithItsStrokes)
     EXPECT_TRUE(drop->OnDropFiles(10, 10, files));
     EXPECT_TRUE(test::WaitFor([&] { return Frame()->GetDrawing().Strokes().size() == 2; }));
     EXPECT_EQ(Frame()->GetFileName(), path);
+    EXPECT_EQ(Frame()->GetTitle(), "dropped.ora" + wxString::FromUTF8(" \u2014 ") + "Mandoro");
     EXPECT_TRUE(test::ImagesMatch(CanvasImage(), canvas));
 }
 
@@ -252,7 +257,7 @@ TEST_F(SaveDrawing, OpenRecentListsWhatWasOpenedAndSaved)
     EXPECT_NE(test::ReadBytes(config.ToStdString()).find(drawing), std::string::npos);
 
     // The next run lists them too, and opens one chosen there.
-    Frame()->GetDrawing().SetModified(false);
+    Frame()->GetDocument().SetModified(false);
     Frame()->Destroy();
     wxWeakRef<MainWindow> next(test::MakeMainWindow());
     ASSERT_TRUE(next);
@@ -324,7 +329,7 @@ TEST_F(SaveDrawing, DiscardQuestionSavesFirst)
 
         EXPECT_EQ(Exists(path), c.goesOn);
         EXPECT_EQ(Frame()->GetDrawing().Strokes().empty(), c.goesOn) << "New";
-        EXPECT_EQ(Frame()->GetDrawing().IsModified(), !c.goesOn);
+        EXPECT_EQ(Frame()->GetDocument().IsModified(), !c.goesOn);
         if (c.goesOn)
         {
             // What was saved is the drawing with its last stroke.
@@ -332,7 +337,7 @@ TEST_F(SaveDrawing, DiscardQuestionSavesFirst)
             EXPECT_EQ(Frame()->GetDrawing().Strokes().size(), strokes);
         }
         EXPECT_EQ(log.Errors().size(), c.writable ? 0u : 1u) << log.AllErrors();
-        Frame()->GetDrawing().SetModified(false);
+        Frame()->GetDocument().SetModified(false);
         ASSERT_TRUE(SendCommand(wxID_NEW));
     }
 }

@@ -70,7 +70,7 @@ double MeanDifference(const wxImage& a, const wxImage& b)
 TEST_F(SavePicture, FileTypeFollowsTheName)
 {
     DrawStroke();
-    Frame()->GetScope()->SetBorderColor(BorderArgb);
+    Frame()->GetDocument().SetBorderColor(BorderArgb);
     const auto canvas = [this] { return CanvasImage(); };
     const auto view = [this] {
         wxBitmap bitmap(300, 300, -1);
@@ -153,7 +153,7 @@ TEST_F(SavePicture, FileTypeFollowsTheName)
         }
         // Saving is not the end of the drawing's life: it still counts as
         // modified.
-        EXPECT_TRUE(Frame()->GetDrawing().IsModified());
+        EXPECT_TRUE(Frame()->GetDocument().IsModified());
     }
 }
 

@@ -95,8 +95,8 @@ protected:
         graphics::Image plain(300, 300);
         graphics::Context(plain).Clear(color);
         wxBitmap view(300, 300, -1);
-        Frame()->GetScope()->RenderViewAt(plain, Frame()->GetCanvas()->GetSlices(),
-                                          int(Frame()->GetCanvas()->GetStartAngle()), view);
+        Frame()->GetScope()->RenderViewAt(plain, Frame()->GetDocument().GetSliceCount(),
+                                          int(Frame()->GetDocument().GetStartAngle()), view);
         return view.ConvertToImage();
     }
 
@@ -104,7 +104,7 @@ protected:
     // kaleidoscope shows it.
     void Stroke(graphics::Argb color, wxPoint from, wxPoint to)
     {
-        Frame()->GetCanvas()->SetPenColor(color);
+        Frame()->GetDocument().SetPenColor(color);
         const wxImage before = test::ScopeImageOf(Frame());
         ASSERT_NO_FATAL_FAILURE(test::DrawStroke(Frame(), from, to));
         ASSERT_TRUE(test::WaitFor(
@@ -116,14 +116,14 @@ protected:
     void FourSlices()
     {
         test::Scroll(Frame()->GetSliders()->GetSlicesSlider(), 1);
-        ASSERT_TRUE(test::WaitFor([&] { return Frame()->GetCanvas()->GetSlices() == 4; }));
+        ASSERT_TRUE(test::WaitFor([&] { return Frame()->GetDocument().GetSliceCount() == 4; }));
     }
 
     void Turn(int rotation)
     {
         test::Scroll(Frame()->GetSliders()->GetRotationSlider(), rotation);
         ASSERT_TRUE(test::WaitFor([&] {
-            return Frame()->GetCanvas()->GetStartAngle() == test::StartAngleFor(rotation);
+            return Frame()->GetDocument().GetStartAngle() == test::StartAngleFor(rotation);
         }));
         test::Pump(150);
     }

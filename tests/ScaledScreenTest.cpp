@@ -9,6 +9,7 @@
 
 #include "app/KaleidoscopeUpdater.h"
 #include "canvas/Canvas.h"
+#include "drawing/Document.h"
 #include "drawing/Drawing.h"
 #include "graphics/Image.h"
 #include "kaleidoscope/Scope.h"
@@ -103,18 +104,18 @@ protected:
     void SetUp() override
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "scaled", wxPoint(0, 0));
-        m_canvas = new Canvas(m_frame, wxID_ANY, m_drawing, m_rasters, wxDefaultPosition,
+        m_canvas = new Canvas(m_frame, wxID_ANY, m_document, m_rasters, wxDefaultPosition,
                               wxSize(Size, Size), wxNO_BORDER);
-        m_scope = new Scope(m_frame, wxID_ANY, wxDefaultPosition, wxSize(Size, Size), wxNO_BORDER);
+        m_scope = new Scope(m_frame, wxID_ANY, m_document, wxDefaultPosition, wxSize(Size, Size),
+                            wxNO_BORDER);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(m_canvas);
         row->Add(m_scope);
         m_frame->SetSizerAndFit(row);
-        m_updater = std::make_unique<KaleidoscopeUpdater>(m_rasters, *m_scope);
+        m_updater = std::make_unique<KaleidoscopeUpdater>(m_document, m_rasters, *m_scope);
         // A quarter wedge, from straight up to the right.
-        m_canvas->SetSlices(4);
-        m_canvas->SetRotation(0);
-        m_updater->SetWedge(4, static_cast<int>(m_canvas->GetStartAngle()));
+        m_document.SetSliceCount(4);
+        m_document.SetRotation(0);
         m_frame->Show();
         ASSERT_TRUE(test::WaitFor([this] { return m_frame->IsShownOnScreen(); }));
         test::Pump(50);
@@ -150,7 +151,8 @@ protected:
         ASSERT_TRUE(test::WaitFor([&] { return !m_canvas->IsDrawing(); }));
     }
 
-    Drawing m_drawing{Size};
+    Document m_document{Size};
+    Drawing& m_drawing = m_document.GetDrawing();
     CanvasRasters m_rasters{m_drawing};
     wxFrame* m_frame = nullptr;
     Canvas* m_canvas = nullptr;
@@ -167,8 +169,8 @@ protected:
 // pixel.
 TEST_F(ScaledScreenTest, StrokeIsDrawnAtTheScreensResolutionUnderThePointer)
 {
-    m_canvas->SetPenColor(Red);
-    m_canvas->SetPenWidth(3);
+    m_document.SetPenColor(Red);
+    m_document.SetPenWidth(3);
     const int y = 60;
     ASSERT_NO_FATAL_FAILURE(DrawThrough({{180, y}, {200, y}, {220, y}, {240, y}}));
     ASSERT_EQ(m_drawing.Strokes().size(), 1u);
@@ -213,15 +215,14 @@ TEST_F(ScaledScreenTest, StrokeIsDrawnAtTheScreensResolutionUnderThePointer)
 // size, while the image the outputs take stays the drawing's size.
 TEST_F(ScaledScreenTest, KaleidoscopeIsCutAtTheScreensResolution)
 {
-    m_canvas->SetPenColor(Red);
-    m_canvas->SetPenWidth(5);
+    m_document.SetPenColor(Red);
+    m_document.SetPenWidth(5);
     ASSERT_NO_FATAL_FAILURE(DrawThrough({{170, 40}, {200, 70}, {230, 100}, {250, 130}}));
     ASSERT_TRUE(test::WaitFor([this] { return !m_updater->IsUpdatePending(); }));
     EXPECT_EQ(m_scope->GetImage().Width(), Size);
 
     graphics::Image expected(Size * Scale, Size * Scale);
-    SliceRenderer().Render(m_rasters.ImageAt(Scale),
-                           ScopeSettings(4, static_cast<int>(m_canvas->GetStartAngle())), expected);
+    SliceRenderer().Render(m_rasters.ImageAt(Scale), ScopeSettings::Of(m_document), expected);
     const Capture shot = CaptureOf(m_scope);
     ASSERT_EQ(shot.width, Size * Scale);
     // Inside the circle, short of its smoothed rim.
@@ -256,14 +257,14 @@ TEST_F(ScaledScreenTest, KaleidoscopeIsCutAtTheScreensResolution)
 // slices of the canvas image, never an older cut.
 TEST_F(ScaledScreenTest, OutputsTakeTheKaleidoscopeOfTheDrawingsSizeAsItStands)
 {
-    m_canvas->SetPenColor(Red);
-    m_canvas->SetPenWidth(5);
+    m_document.SetPenColor(Red);
+    m_document.SetPenWidth(5);
     ASSERT_NO_FATAL_FAILURE(DrawThrough({{170, 40}, {200, 70}, {230, 100}}));
     const auto expectCut = [this](const char* when) {
         SCOPED_TRACE(when);
         ASSERT_TRUE(test::WaitFor([this] { return !m_updater->IsUpdatePending(); }));
         graphics::Image expected(Size, Size);
-        SliceRenderer().Render(m_rasters.Image(), m_scope->GetSettings(), expected);
+        SliceRenderer().Render(m_rasters.Image(), ScopeSettings::Of(m_document), expected);
         const graphics::Image& output = m_scope->GetImage();
         ASSERT_EQ(output.Width(), Size);
         for (int y = 0; y < Size; ++y)
@@ -284,7 +285,7 @@ TEST_F(ScaledScreenTest, OutputsTakeTheKaleidoscopeOfTheDrawingsSizeAsItStands)
     ASSERT_GT(std::count(drawnCanvas.Row(70), drawnCanvas.Row(70) + Size, Red), 0);
     m_drawing.Undo();
     expectCut("undone");
-    m_updater->SetWedge(8, static_cast<int>(m_canvas->GetStartAngle()));
+    m_document.SetSliceCount(8);
     expectCut("another wedge");
     m_drawing.Undo();
     expectCut("redone");

@@ -61,13 +61,13 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
         m_scope = Frame()->GetScope();
-        Frame()->GetCanvas()->SetPenWidth(6);
+        Frame()->GetDocument().SetPenWidth(6);
     }
 
     void SetWedge(int slices, int rotation)
     {
-        Frame()->GetCanvas()->SetSlices(slices);
-        Frame()->ShowRotation(rotation);
+        Frame()->GetDocument().SetSliceCount(slices);
+        Frame()->GetDocument().SetRotation(rotation);
     }
 
     // The stroke has ended and the kaleidoscope shows the drawing as it is.
@@ -76,7 +76,8 @@ protected:
         if (m_scope->IsDrawing() || Frame()->GetKaleidoscopeUpdater().IsUpdatePending())
             return false;
         graphics::Image expected(Size, Size);
-        SliceRenderer().Render(Frame()->GetRasters().Image(), m_scope->GetSettings(), expected);
+        SliceRenderer().Render(Frame()->GetRasters().Image(),
+                               ScopeSettings::Of(Frame()->GetDocument()), expected);
         return bool(test::ImagesMatch(graphics::ToWxImage(expected), ScopeImage()));
     }
 
@@ -114,7 +115,7 @@ TEST_F(ScopeDrawingTest, DragAcrossSliceEdgesShowsInEverySliceAndFoldsIntoTheWed
 
         const Drawing& drawing = Frame()->GetDrawing();
         ASSERT_EQ(drawing.Strokes().size(), 1u);
-        EXPECT_TRUE(drawing.IsModified());
+        EXPECT_TRUE(Frame()->GetDocument().IsModified());
         EXPECT_EQ(drawing.Strokes()[0].width, 6.0f);
         EXPECT_EQ(drawing.Strokes()[0].color, 0xFFFF0000);
 
@@ -123,7 +124,8 @@ TEST_F(ScopeDrawingTest, DragAcrossSliceEdgesShowsInEverySliceAndFoldsIntoTheWed
         // kaleidoscope.
         const wxImage scope = ScopeImage();
         const wxImage canvas = CanvasImage();
-        const WedgeFold fold(c.slices, m_scope->GetSettings().startAngle, Size, Size);
+        const WedgeFold fold(c.slices, ScopeSettings::Of(Frame()->GetDocument()).startAngle, Size,
+                             Size);
         for (int i = 1; i < 10; ++i)
         {
             const wxPoint a = Polar(110, from), b = Polar(110, to);
@@ -156,7 +158,7 @@ TEST_F(ScopeDrawingTest, OutsideTheCircleNothingIsDrawn)
     test::Drag(m_scope, wxPoint(Size - 4, Size - 40), wxPoint(Size - 40, Size - 4), 6);
     ASSERT_TRUE(test::WaitFor([&] { return Settled(); }));
     EXPECT_TRUE(Frame()->GetDrawing().Strokes().empty());
-    EXPECT_FALSE(Frame()->GetDrawing().IsModified());
+    EXPECT_FALSE(Frame()->GetDocument().IsModified());
     EXPECT_EQ(InkPixels(ScopeImage()), 0);
 
     ASSERT_NO_FATAL_FAILURE(DragOnScope(wxPoint(150, 150), wxPoint(330, 330)));
@@ -189,15 +191,15 @@ TEST_F(ScopeDrawingTest, UndoHidesAndRestoresTheStroke)
         EXPECT_EQ(IsInk(test::PixelAt(ScopeImage(), middle.x, middle.y)), shown);
         EXPECT_EQ(InkPixels(CanvasImage()), shown ? canvasInk : 0);
     }
-    EXPECT_TRUE(Frame()->GetDrawing().IsModified());
+    EXPECT_TRUE(Frame()->GetDocument().IsModified());
 }
 
 // The pen of a stroke on the kaleidoscope is the canvas's as it is at the
 // press.
 TEST_F(ScopeDrawingTest, DrawsWithTheCanvasPen)
 {
-    Frame()->GetCanvas()->SetPenWidth(11);
-    Frame()->GetCanvas()->SetPenColor(0xFF0000C0);
+    Frame()->GetDocument().SetPenWidth(11);
+    Frame()->GetDocument().SetPenColor(0xFF0000C0);
     ASSERT_NO_FATAL_FAILURE(DragOnScope(Polar(60, 10), Polar(90, 20)));
     ASSERT_EQ(Frame()->GetDrawing().Strokes().size(), 1u);
     EXPECT_EQ(Frame()->GetDrawing().Strokes()[0].width, 11.0f);
@@ -225,7 +227,7 @@ TEST_F(ScopeDrawingTest, DragOutOfTheCircleAndBackIsOneUndo)
     ASSERT_TRUE(test::WaitFor([&] { return Settled(); }));
 
     // Where the drag left the circle and where it came back.
-    const WedgeFold fold(4, m_scope->GetSettings().startAngle, Size, Size);
+    const WedgeFold fold(4, ScopeSettings::Of(Frame()->GetDocument()).startAngle, Size, Size);
     WedgeFold::Point a{double(in.x), double(in.y)}, exit{double(outside.x), double(outside.y)};
     WedgeFold::Point entry = exit, b{double(back.x), double(back.y)};
     ASSERT_TRUE(fold.Clip(a, exit));

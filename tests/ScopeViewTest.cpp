@@ -59,14 +59,15 @@ using ScopeViewTest = test::MainWindowTest;
 TEST_F(ScopeViewTest, BorderIsWhatAFillOverTheKaleidoscopeGives)
 {
     Scope* scope = Frame()->GetScope();
-    scope->Rebuild(graphics::Image::FromBitmap(Noise()), 16, 271);
+    Frame()->GetDocument().SetRotation(1);
+    scope->Rebuild(graphics::Image::FromBitmap(Noise()));
     const wxImage kaleidoscope = test::ScopeImageOf(Frame());
     for (const graphics::Argb border :
          {graphics::BorderGrey, graphics::Argb(0xFF008080), graphics::Argb(0xFFFFFFFF),
           graphics::Argb(0xFF000000), graphics::BorderGrey})
     {
         SCOPED_TRACE(::testing::Message() << std::hex << border);
-        scope->SetBorderColor(border);
+        Frame()->GetDocument().SetBorderColor(border);
         wxBitmap view(Size, Size, -1);
         scope->RenderTo(view);
         EXPECT_TRUE(test::ImagesMatch(FilledView(wxBitmap(kaleidoscope), border), view, 1));

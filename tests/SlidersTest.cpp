@@ -88,7 +88,7 @@ private:
     {
         m_seen.push_back({m_frame->GetSliders()->GetRotationSlider()->GetValue(),
                           m_frame->GetSliders()->GetRotationLabel()->GetLabel(),
-                          m_frame->GetCanvas()->GetStartAngle()});
+                          float(m_frame->GetDocument().GetStartAngle())});
         event.Skip();
     }
 
@@ -103,7 +103,7 @@ void SetRotationByHand(MainWindow* frame, int value)
     ASSERT_TRUE(test::WaitFor([&] {
         return frame->GetSliders()->GetRotationLabel()->GetLabel() ==
                    wxString::Format("%d", value) &&
-               frame->GetCanvas()->GetStartAngle() == StartAngleFor(value);
+               frame->GetDocument().GetStartAngle() == StartAngleFor(value);
     }));
 }
 
@@ -159,9 +159,9 @@ TEST_F(SlidersTest, SlidersStartWhereTheViewsAreAndReachTheirEnds)
         const char *shown, *lowest, *highest;
     };
     MainWindow* frame = Frame();
-    EXPECT_EQ(frame->GetCanvas()->GetSlices(), 16);
-    EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(0));
-    EXPECT_EQ(frame->GetCanvas()->GetPenWidth(), 4.0f);
+    EXPECT_EQ(frame->GetDocument().GetSliceCount(), 16);
+    EXPECT_EQ(frame->GetDocument().GetStartAngle(), StartAngleFor(0));
+    EXPECT_EQ(frame->GetDocument().GetPenWidth(), 4.0f);
     const SliderCase cases[] = {
         {"Rotation:", frame->GetSliders()->GetRotationSlider(),
          frame->GetSliders()->GetRotationLabel(), "0", "0", "360"},
@@ -183,9 +183,9 @@ TEST_F(SlidersTest, SlidersStartWhereTheViewsAreAndReachTheirEnds)
         EXPECT_TRUE(test::WaitFor([&] { return c.value->GetLabel() == c.highest; }))
             << c.value->GetLabel();
     }
-    EXPECT_EQ(frame->GetCanvas()->GetSlices(), 36);
-    EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(360));
-    EXPECT_EQ(frame->GetCanvas()->GetPenWidth(), 10.0f);
+    EXPECT_EQ(frame->GetDocument().GetSliceCount(), 36);
+    EXPECT_EQ(frame->GetDocument().GetStartAngle(), StartAngleFor(360));
+    EXPECT_EQ(frame->GetDocument().GetPenWidth(), 10.0f);
 }
 
 // Captions above their sliders, the value labels in a column of their own to
@@ -264,17 +264,17 @@ TEST_F(SlidersTest, RotationScrollsAreAppliedByTheUpdateTimerWithTheLastValue)
         Scroll(frame->GetSliders()->GetRotationSlider(), value += 4, type);
 
     // No event loop has run: the scroll handler itself applied nothing.
-    EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(0));
+    EXPECT_EQ(frame->GetDocument().GetStartAngle(), StartAngleFor(0));
     EXPECT_EQ(frame->GetSliders()->GetRotationLabel()->GetLabel(), "0");
     EXPECT_TRUE(test::ImagesMatch(before, test::ScopeImageOf(frame)));
 
     ASSERT_TRUE(
         test::WaitFor([&] { return frame->GetSliders()->GetRotationLabel()->GetLabel() == "36"; }));
-    EXPECT_EQ(frame->GetCanvas()->GetStartAngle(), StartAngleFor(36));
+    EXPECT_EQ(frame->GetDocument().GetStartAngle(), StartAngleFor(36));
     const wxImage applied = test::ScopeImageOf(frame);
     EXPECT_FALSE(test::ImagesMatch(before, applied));
     // The kaleidoscope is the one made at 36 degrees.
-    frame->ShowRotation(36);
+    frame->GetDocument().SetRotation(36);
     EXPECT_TRUE(test::ImagesMatch(applied, test::ScopeImageOf(frame)));
 }
 
@@ -285,16 +285,23 @@ TEST_F(SlidersTest, RotationScrollWithAnUnchangedValueAppliesNothing)
     ASSERT_NO_FATAL_FAILURE(SetRotationByHand(frame, 20));
     const wxImage applied = test::ScopeImageOf(frame);
 
-    // A slice count the canvas only records: any rotation applied from now on
-    // shows in the kaleidoscope image.
-    frame->GetCanvas()->SetSlices(4);
+    // Every value the column reports, on its way to the document.
+    int reported = 0;
+    SliderColumn* sliders = frame->GetSliders();
+    const auto apply = sliders->onRotation;
+    sliders->onRotation = [&](int degrees) {
+        ++reported;
+        apply(degrees);
+    };
     Scroll(frame->GetSliders()->GetRotationSlider(), 20, wxEVT_SCROLL_THUMBRELEASE);
     test::Pump(200);
+    EXPECT_EQ(reported, 0);
     EXPECT_TRUE(test::ImagesMatch(applied, test::ScopeImageOf(frame)));
 
     Scroll(frame->GetSliders()->GetRotationSlider(), 21, wxEVT_SCROLL_THUMBRELEASE);
     EXPECT_TRUE(test::WaitFor(
         [&] { return !bool(test::ImagesMatch(applied, test::ScopeImageOf(frame))); }));
+    EXPECT_EQ(reported, 1);
     EXPECT_EQ(frame->GetSliders()->GetRotationLabel()->GetLabel(), "21");
 }
 
@@ -316,7 +323,7 @@ TEST_F(SlidersTest, DraggingTheRotationSliderStopsAutoRotationAndTurnsTheWedge)
     EXPECT_TRUE(test::WaitFor([&] {
         return frame->GetSliders()->GetRotationLabel()->GetLabel() ==
                    wxString::Format("%d", value) &&
-               frame->GetCanvas()->GetStartAngle() == StartAngleFor(value);
+               frame->GetDocument().GetStartAngle() == StartAngleFor(value);
     }));
 }
 
@@ -343,7 +350,7 @@ public:
     }
 
     // From now on, each step also waits for the wedge to turn to the value.
-    void FollowWedge(Canvas* canvas) { m_canvas = canvas; }
+    void FollowWedge(const Document* document) { m_document = document; }
 
     // The knob's left edge at the ends of its travel.
     int Lowest() const { return m_lowest; }
@@ -396,18 +403,18 @@ private:
             return false;
         }
         m_last = value;
-        if (m_canvas &&
-            !test::WaitFor([&] { return m_canvas->GetStartAngle() == StartAngleFor(value); }))
+        if (m_document &&
+            !test::WaitFor([&] { return m_document->GetStartAngle() == StartAngleFor(value); }))
         {
             ADD_FAILURE() << "pointer at " << x << ": the wedge stays at "
-                          << m_canvas->GetStartAngle() << " degrees, not at the value " << value;
+                          << m_document->GetStartAngle() << " degrees, not at the value " << value;
             return false;
         }
         return true;
     }
 
     wxSlider* m_slider;
-    Canvas* m_canvas = nullptr;
+    const Document* m_document = nullptr;
     int m_lowest = 0;
     int m_highest = 0;
     int m_offset = 0;
@@ -434,7 +441,7 @@ TEST_F(SlidersTest, DraggedRotationKnobFollowsThePointerToBothEnds)
     EXPECT_EQ(slider->GetValue(), 360);
     EXPECT_TRUE(test::WaitFor([&] {
         return frame->GetSliders()->GetRotationLabel()->GetLabel() == "360" &&
-               frame->GetCanvas()->GetStartAngle() == StartAngleFor(360);
+               frame->GetDocument().GetStartAngle() == StartAngleFor(360);
     }));
     if (following)
         drag.DragTo(right, left);
@@ -443,7 +450,7 @@ TEST_F(SlidersTest, DraggedRotationKnobFollowsThePointerToBothEnds)
     EXPECT_EQ(slider->GetValue(), 0);
     EXPECT_TRUE(test::WaitFor([&] {
         return frame->GetSliders()->GetRotationLabel()->GetLabel() == "0" &&
-               frame->GetCanvas()->GetStartAngle() == StartAngleFor(0);
+               frame->GetDocument().GetStartAngle() == StartAngleFor(0);
     }));
 }
 
@@ -509,7 +516,7 @@ TEST_F(SlidersTest, RotationKnobFollowsADragAfterAHeldPressAlsoOnABusyMachine)
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(SetRotationByHand(frame, 0));
         RotationDrag drag(slider);
-        drag.FollowWedge(frame->GetCanvas());
+        drag.FollowWedge(&frame->GetDocument());
         const KnobPlace knob = KnobOf(slider);
         constexpr int PastEnd = 20;
         const int grab = knob.left + knob.width / 2;
@@ -533,7 +540,7 @@ TEST_F(SlidersTest, RotationKnobFollowsADragAfterAHeldPressAlsoOnABusyMachine)
         busy.reset();
         EXPECT_TRUE(test::WaitFor([&] {
             return frame->GetSliders()->GetRotationLabel()->GetLabel() == "360" &&
-                   frame->GetCanvas()->GetStartAngle() == StartAngleFor(360);
+                   frame->GetDocument().GetStartAngle() == StartAngleFor(360);
         }));
     }
 }
@@ -555,7 +562,7 @@ TEST_F(SlidersTest, PressOnTheRotationTroughPutsTheKnobUnderThePointer)
     EXPECT_TRUE(test::WaitFor([&] {
         return frame->GetSliders()->GetRotationLabel()->GetLabel() ==
                    wxString::Format("%d", value) &&
-               frame->GetCanvas()->GetStartAngle() == StartAngleFor(value);
+               frame->GetDocument().GetStartAngle() == StartAngleFor(value);
     }));
 }
 
@@ -584,7 +591,7 @@ TEST_F(SlidersTest, RotationScrollBackToTheLastHandValueAfterAutoRotationApplies
         EXPECT_FALSE(frame->GetAutoRotation().IsRunning());
         EXPECT_TRUE(test::WaitFor([&] {
             return frame->GetSliders()->GetRotationLabel()->GetLabel() == "0" &&
-                   frame->GetCanvas()->GetStartAngle() == StartAngleFor(0);
+                   frame->GetDocument().GetStartAngle() == StartAngleFor(0);
         }));
     }
 }
@@ -600,8 +607,8 @@ TEST_F(SlidersTest, SlicesSliderAppliesItsSliceCountAtOnce)
         SCOPED_TRACE("position " + std::to_string(position));
         Scroll(frame->GetSliders()->GetSlicesSlider(), position, ScrollTypes[(position - 1) % 9]);
         // No event loop has run: all of it happened in the scroll handler.
-        EXPECT_EQ(frame->GetCanvas()->GetSlices(), n);
-        EXPECT_FLOAT_EQ(frame->GetCanvas()->GetSweepAngle(), 360.0f / n);
+        EXPECT_EQ(frame->GetDocument().GetSliceCount(), n);
+        EXPECT_FLOAT_EQ(frame->GetDocument().GetSweepAngle(), 360.0f / n);
         EXPECT_EQ(frame->GetSliders()->GetSlicesLabel()->GetLabel(), wxString::Format("%d", n));
         if (position != 6)
         {

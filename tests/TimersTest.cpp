@@ -111,7 +111,7 @@ TEST_F(TimersTest, TimersStopWhenTheirWorkIsDone)
         ASSERT_TRUE(test::WaitFor(c.done));
         ExpectAsleep();
     }
-    frame->GetDrawing().SetModified(false);
+    frame->GetDocument().SetModified(false);
 }
 
 // The canvas stops waiting for frames only after the last segment of a stroke
@@ -120,7 +120,7 @@ TEST_F(TimersTest, KaleidoscopeHasEverySegmentOnceTheTimersStop)
 {
     MainWindow* frame = Frame();
     Canvas* canvas = frame->GetCanvas();
-    canvas->SetPenWidth(8);
+    frame->GetDocument().SetPenWidth(8);
     test::MouseDown(canvas, wxPoint(60, 80));
     for (int x = 70; x <= 240; x += 10)
         test::MouseMove(canvas, wxPoint(x, 80 + (x % 30)));
@@ -128,7 +128,7 @@ TEST_F(TimersTest, KaleidoscopeHasEverySegmentOnceTheTimersStop)
     ASSERT_TRUE(test::WaitFor([&] { return !frame->GetKaleidoscopeUpdater().IsUpdatePending(); }));
 
     const wxImage shown = test::ScopeImageOf(frame);
-    frame->ShowRotation(frame->GetSliders()->GetRotationSlider()->GetValue());
+    frame->GetDocument().SetRotation(frame->GetSliders()->GetRotationSlider()->GetValue());
     EXPECT_TRUE(test::ImagesMatch(shown, test::ScopeImageOf(frame)));
-    frame->GetDrawing().SetModified(false);
+    frame->GetDocument().SetModified(false);
 }

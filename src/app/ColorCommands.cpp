@@ -5,10 +5,8 @@
 #include "app/ColorGrid.h"
 #include "app/DiscardQuestion.h"
 #include "app/FrameParts.h"
-#include "canvas/Canvas.h"
-#include "drawing/Drawing.h"
+#include "drawing/Document.h"
 #include "graphics/Argb.h"
-#include "kaleidoscope/Scope.h"
 
 #include <wx/colordlg.h>
 #include <wx/frame.h>
@@ -41,7 +39,7 @@ bool ColorCommands::ChooseColor(const wxColour& initial, wxColour& chosen)
 void ColorCommands::DrawColor()
 {
     wxColour chosen;
-    if (ChooseColor(graphics::ToColour(m_parts.canvas->GetPenColor()), chosen))
+    if (ChooseColor(graphics::ToColour(m_parts.document->GetPenColor()), chosen))
         SetPenColor(chosen);
 }
 
@@ -53,19 +51,18 @@ void ColorCommands::BackgroundColor()
     // Always asked: a new background means a cleared drawing.
     if (!DiscardQuestion::Ask(m_parts.frame, _(ChangeColorCaption)))
         return;
-    m_parts.drawing->SetBackgroundColor(graphics::ToArgb(chosen));
-    m_parts.ApplyRotation();
+    m_parts.document->SetBackgroundColor(graphics::ToArgb(chosen));
 }
 
 void ColorCommands::BorderColor()
 {
     wxColour chosen;
-    if (ChooseColor(graphics::ToColour(m_parts.scope->GetBorderColor()), chosen))
-        m_parts.scope->SetBorderColor(graphics::ToArgb(chosen));
+    if (ChooseColor(graphics::ToColour(m_parts.document->GetBorderColor()), chosen))
+        m_parts.document->SetBorderColor(graphics::ToArgb(chosen));
 }
 
 void ColorCommands::SetPenColor(const wxColour& colour)
 {
-    m_parts.canvas->SetPenColor(graphics::ToArgb(colour));
-    m_parts.colors->ShowColor(colour);
+    // The indicator follows the document.
+    m_parts.document->SetPenColor(graphics::ToArgb(colour));
 }

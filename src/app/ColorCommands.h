@@ -18,7 +18,7 @@ public:
     void DrawColor();
     void BackgroundColor();
     void BorderColor();
-    // Makes colour the pen colour and shows it in the indicator.
+    // Makes colour the document's pen colour.
     void SetPenColor(const wxColour& colour);
 
     const wxColour& GetCustomColor(int i) const { return m_customColors[i]; }

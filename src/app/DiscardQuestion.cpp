@@ -2,7 +2,7 @@
 
 #include "app/DiscardQuestion.h"
 
-#include "drawing/Drawing.h"
+#include "drawing/Document.h"
 
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
@@ -18,10 +18,10 @@ const char* const DiscardLabel = wxTRANSLATE("&Discard");
 const char* const CancelLabel = wxTRANSLATE("&Cancel");
 } // namespace
 
-bool DiscardQuestion::MayDiscard(wxWindow* parent, const Drawing& drawing,
+bool DiscardQuestion::MayDiscard(wxWindow* parent, const Document& document,
                                  const std::function<bool()>& save)
 {
-    if (!drawing.IsModified())
+    if (!document.IsModified())
         return true;
     if (!save)
         return Ask(parent, _(ClearCaption));

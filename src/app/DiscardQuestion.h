@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class Drawing;
+class Document;
 class wxString;
 class wxWindow;
 
@@ -15,7 +15,7 @@ namespace DiscardQuestion
 // it, or when the user chose to save it first and save (given, it returns
 // true once the drawing is in its file) saved it. Without save, only the
 // choice to lose the work or keep it is offered.
-bool MayDiscard(wxWindow* parent, const Drawing& drawing, const std::function<bool()>& save = {});
+bool MayDiscard(wxWindow* parent, const Document& document, const std::function<bool()>& save = {});
 // For a change that clears even a saved drawing: asked always, under the
 // caption; true when the user answered Yes.
 bool Ask(wxWindow* parent, const wxString& caption);

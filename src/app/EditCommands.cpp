@@ -4,7 +4,7 @@
 
 #include "app/DiscardQuestion.h"
 #include "app/FrameParts.h"
-#include "canvas/Canvas.h"
+#include "drawing/Document.h"
 #include "drawing/Drawing.h"
 #include "files/PictureClipboard.h"
 #include "kaleidoscope/Scope.h"
@@ -15,15 +15,13 @@
 
 namespace
 {
-constexpr int ImageSize = 300;
 const char* const NoPictureToPaste = wxTRANSLATE("The clipboard holds no picture to paste.");
 const char* const PasteCaption = wxTRANSLATE("Paste");
 } // namespace
 
 void EditCommands::Undo()
 {
-    m_parts.drawing->Undo();
-    m_parts.ApplyRotation();
+    m_parts.document->Undo();
 }
 
 void EditCommands::Copy()
@@ -43,14 +41,15 @@ void EditCommands::Paste()
         return;
     }
     wxImage large;
-    const wxBitmap picture = PictureClipboard::Paste(wxSize(ImageSize, ImageSize), &large);
+    const wxBitmap picture =
+        PictureClipboard::Paste(wxSize(Document::CanvasSize, Document::CanvasSize), &large);
     if (!picture.IsOk())
         return;
-    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing, m_parts.saveDrawing))
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.document, m_parts.saveDrawing))
         return;
     // A running rotation goes on over the new picture. The picture may
     // exist nowhere else once the other program has ended, so it counts as
     // unsaved work.
     m_parts.ShowPicture(picture, large);
-    m_parts.drawing->SetModified(true);
+    m_parts.document->SetModified(true);
 }

@@ -5,12 +5,11 @@
 #include "animation/AnimationFile.h"
 #include "app/AutoRotation.h"
 #include "app/DiscardQuestion.h"
-#include "app/DocumentSnapshot.h"
 #include "app/ExportDialog.h"
 #include "app/FrameParts.h"
 #include "app/RecentFiles.h"
-#include "canvas/Canvas.h"
 #include "decoding/client/DecoderProcess.h"
+#include "drawing/Document.h"
 #include "drawing/Drawing.h"
 #include "drawing/DrawingFile.h"
 #include "drawing/ReplayPlan.h"
@@ -39,7 +38,6 @@
 
 namespace
 {
-constexpr int ImageSize = 300;
 const char* const OnlyFirstDropped = wxTRANSLATE(
     "Mandoro opens one picture at a time: of the %u files dropped, it opens the first, \"%s\".");
 const char* const CannotOpen = wxTRANSLATE("Cannot open \"%s\": %s.");
@@ -102,7 +100,7 @@ void FileCommands::Remember(const wxString& path)
 
 bool FileCommands::MayClose()
 {
-    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing, m_parts.saveDrawing))
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.document, m_parts.saveDrawing))
         return false;
     m_parts.autoRotation->Stop();
     return true;
@@ -111,12 +109,11 @@ bool FileCommands::MayClose()
 void FileCommands::New()
 {
     m_parts.autoRotation->Stop();
-    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing, m_parts.saveDrawing))
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.document, m_parts.saveDrawing))
         return;
     m_parts.drawing->Clear();
-    m_parts.ApplyRotation();
-    m_parts.drawing->SetModified(false);
-    m_parts.SetFileName(wxEmptyString);
+    m_parts.document->SetFileName("");
+    m_parts.document->SetModified(false);
 }
 
 void FileCommands::Exit()
@@ -128,7 +125,7 @@ void FileCommands::Exit()
 void FileCommands::Open()
 {
     m_parts.autoRotation->Stop();
-    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing, m_parts.saveDrawing))
+    if (!DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.document, m_parts.saveDrawing))
         return;
     PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForOpen);
     if (dialog.ShowModal() == wxID_OK)
@@ -142,7 +139,7 @@ void FileCommands::OpenRecent(int id)
         return;
     const wxString path = m_recent->PathOf(id);
     if (path.empty() ||
-        !DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing, m_parts.saveDrawing))
+        !DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.document, m_parts.saveDrawing))
         return;
     if (!wxFileName::Exists(path))
     {
@@ -157,7 +154,7 @@ void FileCommands::OpenDropped(const wxArrayString& files)
 {
     m_parts.autoRotation->Stop();
     if (files.empty() ||
-        !DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.drawing, m_parts.saveDrawing))
+        !DiscardQuestion::MayDiscard(m_parts.frame, *m_parts.document, m_parts.saveDrawing))
         return;
     if (files.size() > 1)
         wxLogMessage(_(OnlyFirstDropped), unsigned(files.size()), files[0]);
@@ -186,14 +183,14 @@ bool FileCommands::OpenDrawing(const wxString& path)
     {
         // Another program's painting: its picture, as a picture is opened.
         m_parts.ShowPicture(wxBitmap(outcome.picture), outcome.large);
-        m_parts.SetFileName(wxEmptyString);
+        m_parts.document->SetFileName("");
     }
     else
     {
-        RestoreDocument(m_parts, outcome.state);
-        m_parts.SetFileName(path);
+        m_parts.document->SetFileName(path.utf8_string());
+        m_parts.document->Restore(outcome.state);
     }
-    m_parts.drawing->SetModified(false);
+    m_parts.document->SetModified(false);
     Remember(path);
     return true;
 }
@@ -203,13 +200,15 @@ bool FileCommands::OpenPicture(const wxString& path)
     // A file that cannot be decoded must not cost the drawing: the canvas
     // changes only once a picture is in hand.
     wxImage large;
-    const wxBitmap picture = PictureFile::Load(path, wxSize(ImageSize, ImageSize), &large);
+    const wxBitmap picture =
+        PictureFile::Load(path, wxSize(Document::CanvasSize, Document::CanvasSize), &large);
     if (!picture.IsOk())
         return false;
     m_parts.ShowPicture(picture, large);
-    m_parts.drawing->SetModified(false);
-    // A picture is not the drawing's file: Save Drawing asks for a name.
-    m_parts.SetFileName(wxEmptyString);
+    // A picture is not a drawing file: saved as a drawing, it is saved
+    // under a name of its own.
+    m_parts.document->SetFileName("");
+    m_parts.document->SetModified(false);
     Remember(path);
     return true;
 }
@@ -217,17 +216,19 @@ bool FileCommands::OpenPicture(const wxString& path)
 bool FileCommands::SaveDrawing()
 {
     m_parts.autoRotation->Stop();
-    if (m_parts.FileName().empty())
+    const std::string& path = m_parts.document->GetFileName();
+    if (path.empty())
         return SaveDrawingAs();
-    return WriteDrawing(m_parts.FileName());
+    return WriteDrawing(wxString::FromUTF8(path));
 }
 
 bool FileCommands::SaveDrawingAs()
 {
     m_parts.autoRotation->Stop();
     PictureFileDialog dialog(m_parts.frame, PictureFileDialog::ForDrawing);
-    if (!m_parts.FileName().empty())
-        dialog.SetPath(m_parts.FileName());
+    const std::string& current = m_parts.document->GetFileName();
+    if (!current.empty())
+        dialog.SetPath(wxString::FromUTF8(current));
     const wxString path = dialog.ChooseSavePath();
     return !path.empty() && WriteDrawing(path);
 }
@@ -236,7 +237,7 @@ bool FileCommands::WriteDrawing(const wxString& path)
 {
     m_parts.scope->RenderTo(m_parts.output);
     const std::vector<unsigned char> bytes =
-        DrawingFile::Write(CaptureDocument(m_parts), graphics::Image::FromBitmap(m_parts.output));
+        DrawingFile::Write(m_parts.document->State(), graphics::Image::FromBitmap(m_parts.output));
     if (bytes.empty())
     {
         wxLogError(_(NotWritten), path);
@@ -248,8 +249,8 @@ bool FileCommands::WriteDrawing(const wxString& path)
         ReportSaveFailure(path, error);
         return false;
     }
-    m_parts.drawing->SetModified(false);
-    m_parts.SetFileName(path);
+    m_parts.document->SetFileName(path.utf8_string());
+    m_parts.document->SetModified(false);
     Remember(path);
     return true;
 }
@@ -288,9 +289,9 @@ void FileCommands::SaveAnimation()
     // screen from a copy of the drawing: the canvas, the view and the sliders
     // are left as they are.
     const graphics::Image& source = m_parts.rasters->Image();
-    const int sliceCount = m_parts.canvas->GetSlices();
-    const int startAngle = static_cast<int>(m_parts.canvas->GetStartAngle());
-    wxBitmap view(ImageSize, ImageSize, -1);
+    const int sliceCount = m_parts.document->GetSliceCount();
+    const int startAngle = m_parts.document->GetStartAngle();
+    wxBitmap view(Document::CanvasSize, Document::CanvasSize, -1);
     AnimationFile::FrameMaker makeFrame = [&](int frame) {
         m_parts.scope->RenderViewAt(source, sliceCount, (startAngle + frame) % 360, view);
         return view.ConvertToImage();
@@ -300,11 +301,10 @@ void FileCommands::SaveAnimation()
     // as it is through the turn: its strokes are drawn at that size once,
     // and each frame only cuts its slices out of them.
     const int size = dialog.GetAnimationSize();
-    ScopeSettings settings = m_parts.scope->GetSettings();
-    settings.sliceCount = sliceCount;
+    ScopeSettings settings = ScopeSettings::Of(*m_parts.document);
     graphics::Image canvas(0, 0), frameImage(0, 0);
     SliceRenderer renderer;
-    if (size != ImageSize)
+    if (size != Document::CanvasSize)
     {
         canvas = KaleidoscopeExport::RenderCanvas(*m_parts.drawing, size);
         frameImage = graphics::Image(size, size);
@@ -331,15 +331,15 @@ void FileCommands::SaveReplay()
     // The kaleidoscope as the view shows it now, at every stage of the
     // drawing; like the turn, drawn off screen.
     const Drawing& drawing = *m_parts.drawing;
-    const int sliceCount = m_parts.canvas->GetSlices();
-    const int startAngle = static_cast<int>(m_parts.canvas->GetStartAngle());
+    const int sliceCount = m_parts.document->GetSliceCount();
+    const int startAngle = m_parts.document->GetStartAngle();
     // Ink outside what the view shows would only repeat the frame before.
-    const ShownArea shown(sliceCount, startAngle, ImageSize, drawing.Size());
+    const ShownArea shown(sliceCount, startAngle, Document::CanvasSize, drawing.Size());
     const ReplayPlan plan(drawing, [&](const Drawing::Stroke& stroke, size_t point) {
         return shown.ShowsPoint(stroke, point);
     });
     graphics::Image canvas(drawing.Size(), drawing.Size());
-    wxBitmap view(ImageSize, ImageSize, -1);
+    wxBitmap view(Document::CanvasSize, Document::CanvasSize, -1);
     const auto makeFrame = [&](int frame) {
         const ReplayPlan::Frame& stage = plan.Frames()[frame];
         StrokeRenderer::Render(drawing, canvas, 1, stage.strokes, stage.points);
@@ -391,7 +391,8 @@ void FileCommands::Export()
         return progress->Update(
             std::clamp(int(done * ExportProgressSteps), 0, ExportProgressSteps - 1));
     };
-    KaleidoscopeExport::Save(path, *m_parts.drawing, m_parts.scope->GetSettings(), options, report);
+    KaleidoscopeExport::Save(path, *m_parts.drawing, ScopeSettings::Of(*m_parts.document), options,
+                             report);
 }
 
 void FileCommands::Print()
@@ -401,7 +402,7 @@ void FileCommands::Print()
     // The print is made again from the strokes at the printer's resolution,
     // as the view stands now.
     const Drawing& drawing = *m_parts.drawing;
-    const ScopeSettings settings = m_parts.scope->GetSettings();
+    const ScopeSettings settings = ScopeSettings::Of(*m_parts.document);
     PagePreview::Show(m_parts.frame, &m_parts.output, [&drawing, settings](int size) {
         return KaleidoscopeExport::Render(drawing, settings, size, false);
     });

@@ -11,6 +11,7 @@ class AutoRotation;
 class Canvas;
 class CanvasRasters;
 class ColorGrid;
+class Document;
 class Drawing;
 class KaleidoscopeUpdater;
 class Scope;
@@ -22,6 +23,9 @@ class wxFrame;
 struct FrameParts
 {
     wxFrame* frame = nullptr;
+    // Everything the user made and chose; the parts below show it.
+    Document* document = nullptr;
+    // The document's own drawing, for the commands that act on it alone.
     Drawing* drawing = nullptr;
     // The drawing's canvas images, kept for the views and the outputs.
     CanvasRasters* rasters = nullptr;
@@ -38,23 +42,9 @@ struct FrameParts
     // Saves the drawing as File > Save Drawing does; true once it is in its
     // file. Offered by the discard question.
     std::function<bool()> saveDrawing;
-    // Hears that the drawing's file name changed.
-    std::function<void()> onNameChanged;
 
-    // The drawing file the drawing was opened from or last saved to; empty
-    // for a drawing that has none yet.
-    const wxString& FileName() const { return m_fileName; }
-    void SetFileName(const wxString& path);
-
-    // Turns the wedge of both views to the Rotation slider's value.
-    void ApplyRotation() const;
-    // Turns the wedge of both views to a Rotation slider value, at once.
-    void ShowRotation(int degrees) const;
     // Makes the picture, stretched, the canvas's drawing and shows it in both
     // views at once. A valid large picture (the same picture at more
     // pixels) is what the drawing is drawn from at more than its size.
     void ShowPicture(const wxBitmap& picture, const wxImage& large = wxNullImage) const;
-
-private:
-    wxString m_fileName;
 };

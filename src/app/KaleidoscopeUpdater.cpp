@@ -5,19 +5,17 @@
 #include "kaleidoscope/Scope.h"
 #include "render/CanvasRasters.h"
 
-KaleidoscopeUpdater::KaleidoscopeUpdater(const CanvasRasters& rasters, Scope& scope)
-    : m_rasters(rasters), m_scope(scope), m_shownRevision(rasters.GetDrawing().Revision()),
-      m_frameTick(scope, [this] { return OnFrame(); })
+KaleidoscopeUpdater::KaleidoscopeUpdater(Document& document, const CanvasRasters& rasters,
+                                         Scope& scope)
+    : m_drawing(document.GetDrawing()), m_rasters(rasters), m_scope(scope),
+      m_shownRevision(m_drawing.Revision()), m_frameTick(scope, [this] { return OnFrame(); })
 {
-    m_connection =
-        rasters.GetDrawing().Listen([this](Drawing::Change change) { OnDrawingChanged(change); });
-}
-
-void KaleidoscopeUpdater::SetWedge(int sliceCount, int startAngle)
-{
-    m_sliceCount = sliceCount;
-    m_startAngle = startAngle;
-    Rebuild();
+    m_connection = m_drawing.Listen([this](Drawing::Change change) { OnDrawingChanged(change); });
+    m_documentConnection = document.Listen([this](Document::Change change) {
+        // The wedge, with every change of the drawing so far.
+        if (change == Document::Change::Wedge || change == Document::Change::Everything)
+            Rebuild();
+    });
 }
 
 void KaleidoscopeUpdater::OnDrawingChanged(Drawing::Change change)
@@ -26,6 +24,12 @@ void KaleidoscopeUpdater::OnDrawingChanged(Drawing::Change change)
     {
         // The end of a stroke does not wait for the next frame's rebuild.
         ShowPendingChanges();
+        return;
+    }
+    if (change == Drawing::Change::Replaced)
+    {
+        // Not a stream of ink: one change, shown at once.
+        Rebuild();
         return;
     }
     // The kaleidoscope follows in the same frame as the ink, once for all
@@ -38,20 +42,20 @@ void KaleidoscopeUpdater::Rebuild()
     // The view is cut from the drawing at the screen's scale; the outputs
     // ask the view for the kaleidoscope of the drawing's size when they
     // need it.
-    m_scope.Rebuild(m_rasters, m_sliceCount, m_startAngle);
+    m_scope.Rebuild(m_rasters);
     // The rebuild took every change so far.
-    m_shownRevision = m_rasters.GetDrawing().Revision();
+    m_shownRevision = m_drawing.Revision();
 }
 
 void KaleidoscopeUpdater::ShowPendingChanges()
 {
-    if (m_shownRevision != m_rasters.GetDrawing().Revision())
+    if (m_shownRevision != m_drawing.Revision())
         Rebuild();
 }
 
 bool KaleidoscopeUpdater::OnFrame()
 {
-    if (m_shownRevision == m_rasters.GetDrawing().Revision())
+    if (m_shownRevision == m_drawing.Revision())
         return false; // a frame without a change: rest until the next one
     Rebuild();
     return true;

@@ -17,6 +17,7 @@
 #include "widgets/GtkWorkarounds.h"
 
 #include <wx/accel.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -28,15 +29,17 @@
 
 namespace
 {
-constexpr int ImageSize = 300;
+const char* const UntitledName = wxTRANSLATE("Untitled");
 // The window keeps its size. Made so from the start: the toolkit fixes the
 // size it tells the window manager only for a frame created without a
 // resize border, not for one whose style loses it later.
 constexpr long FixedFrameStyle = wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX);
 } // namespace
 
-MainWindow::MainWindow(const wxString& title)
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, FixedFrameStyle, "frame")
+MainWindow::MainWindow(const wxString& programName)
+    : wxFrame(nullptr, wxID_ANY, programName, wxDefaultPosition, wxDefaultSize, FixedFrameStyle,
+              "frame"),
+      m_programName(programName)
 {
     ShowSplash();
 
@@ -71,18 +74,21 @@ MainWindow::MainWindow(const wxString& title)
     // Made in the order Tab goes down the controls column.
     m_parts.sliders = new SliderColumn(panel);
     m_parts.colors = new ColorGrid(panel);
-    m_parts.output = wxBitmap(ImageSize, ImageSize, -1);
-    const wxSize pictureSize(ImageSize, ImageSize);
-    m_drawing = std::make_unique<Drawing>(ImageSize);
-    m_parts.drawing = m_drawing.get();
-    m_rasters = std::make_unique<CanvasRasters>(*m_drawing);
+    constexpr int size = Document::CanvasSize;
+    m_parts.output = wxBitmap(size, size, -1);
+    const wxSize pictureSize(size, size);
+    m_document = std::make_unique<Document>(size);
+    m_parts.document = m_document.get();
+    m_parts.drawing = &m_document->GetDrawing();
+    m_rasters = std::make_unique<CanvasRasters>(*m_parts.drawing);
     m_parts.rasters = m_rasters.get();
-    m_parts.canvas = new Canvas(panel, wxID_ANY, *m_drawing, *m_rasters, wxDefaultPosition,
+    m_parts.canvas = new Canvas(panel, wxID_ANY, *m_document, *m_rasters, wxDefaultPosition,
                                 pictureSize, wxNO_BORDER);
     m_parts.canvas->SetBackgroundColour(wxColour(255, 255, 255));
-    m_parts.scope = new Scope(panel, wxID_ANY, wxDefaultPosition, pictureSize, wxNO_BORDER);
+    m_parts.scope =
+        new Scope(panel, wxID_ANY, *m_document, wxDefaultPosition, pictureSize, wxNO_BORDER);
     m_parts.scope->SetBackgroundColour(wxColour(255, 255, 255));
-    m_updater = std::make_unique<KaleidoscopeUpdater>(*m_rasters, *m_parts.scope);
+    m_updater = std::make_unique<KaleidoscopeUpdater>(*m_document, *m_rasters, *m_parts.scope);
     m_parts.updater = m_updater.get();
 
     BuildLayout(panel);
@@ -166,17 +172,8 @@ void MainWindow::BuildMenus()
     const std::pair<int, std::function<void()>> routes[] = {
         {wxID_NEW, [this] { m_fileCommands.New(); }},
         {wxID_OPEN, [this] { m_fileCommands.Open(); }},
-        // A saved drawing needs its recovery copy no more.
-        {ID_SAVE_DRAWING,
-         [this] {
-             if (m_fileCommands.SaveDrawing())
-                 m_recovery->Settled();
-         }},
-        {ID_SAVE_DRAWING_AS,
-         [this] {
-             if (m_fileCommands.SaveDrawingAs())
-                 m_recovery->Settled();
-         }},
+        {ID_SAVE_DRAWING, [this] { m_fileCommands.SaveDrawing(); }},
+        {ID_SAVE_DRAWING_AS, [this] { m_fileCommands.SaveDrawingAs(); }},
         {ID_SAVE_CANVAS, [this] { m_fileCommands.SaveCanvas(); }},
         {ID_SAVE_SCOPE, [this] { m_fileCommands.SaveScope(); }},
         {ID_SAVE_ANIMATION, [this] { m_fileCommands.SaveAnimation(); }},
@@ -195,7 +192,7 @@ void MainWindow::BuildMenus()
              if (m_autoRotation.IsRunning())
                  m_autoRotation.Stop();
              else
-                 m_autoRotation.Start(m_parts.sliders->GetRotation());
+                 m_autoRotation.Start(m_document->GetRotation());
          }},
         {wxID_HELP, [this] { m_helpCommands.Help(); }},
         {wxID_ABOUT, [this] { m_helpCommands.About(); }},
@@ -229,41 +226,55 @@ void MainWindow::BuildLayout(wxPanel* panel)
 
 void MainWindow::WireParts()
 {
-    Canvas* canvas = m_parts.canvas;
+    Document& document = *m_document;
     SliderColumn* sliders = m_parts.sliders;
-    canvas->SetSlices(sliders->GetSliceCount());
-    m_parts.ApplyRotation();
-    canvas->SetPenWidth(static_cast<float>(sliders->GetPenWidth()));
-
     // Moving the Rotation slider by hand ends auto-rotation.
     sliders->onRotationTouched = [this] { m_autoRotation.Stop(); };
-    sliders->onRotation = [this](int) {
-        m_parts.ApplyRotation();
-        m_recovery->Touch();
+    sliders->onRotation = [&document](int degrees) { document.SetRotation(degrees); };
+    sliders->onSlices = [&document](int count) { document.SetSliceCount(count); };
+    sliders->onPenWidth = [&document](int width) {
+        document.SetPenWidth(static_cast<float>(width));
     };
-    sliders->onSlices = [this, canvas](int count) {
-        canvas->SetSlices(count);
-        m_parts.ApplyRotation();
-        m_recovery->Touch();
-    };
-    sliders->onPenWidth = [this, canvas](int width) {
-        canvas->SetPenWidth(static_cast<float>(width));
-        m_recovery->Touch();
-    };
-    // The kaleidoscope draws with the canvas's pen, in canvas pixels, so a
-    // stroke looks the same whichever view it was drawn on.
-    m_parts.scope->DrawInto(*m_drawing, [canvas] {
-        return ScopePen::Pen{canvas->GetPenWidth(), canvas->GetPenColor()};
-    });
-    m_autoRotation.onStep = [this, sliders](int degrees) {
-        sliders->ShowRotation(degrees);
-        m_parts.ShowRotation(degrees);
-    };
+    m_parts.scope->EnableDrawing();
+    m_autoRotation.onStep = [&document](int degrees) { document.SetRotation(degrees); };
 
     m_parts.colors->onColorPicked = [this](const wxColour& colour) {
         m_colorCommands.SetPenColor(colour);
     };
     m_parts.colors->onIndicatorClicked = [this] { m_colorCommands.DrawColor(); };
+
+    m_documentConnection =
+        document.Listen([this](Document::Change change) { OnDocumentChanged(change); });
+    OnDocumentChanged(Document::Change::Everything);
+}
+
+void MainWindow::OnDocumentChanged(Document::Change change)
+{
+    const Document& document = *m_document;
+    const bool everything = change == Document::Change::Everything;
+    if (everything || change == Document::Change::Wedge)
+    {
+        m_parts.sliders->ShowSliceCount(document.GetSliceCount());
+        m_parts.sliders->ShowRotation(document.GetRotation());
+    }
+    if (everything || change == Document::Change::Pen)
+    {
+        m_parts.sliders->ShowPenWidth(static_cast<int>(document.GetPenWidth()));
+        m_parts.colors->ShowColor(graphics::ToColour(document.GetPenColor()));
+    }
+    if (everything || change == Document::Change::Name)
+        UpdateTitle();
+}
+
+void MainWindow::UpdateTitle()
+{
+    const std::string& path = m_document->GetFileName();
+    const wxString name = path.empty() ? wxString(_(UntitledName))
+                                       : wxFileName(wxString::FromUTF8(path)).GetFullName();
+    // The mark of unsaved changes goes first, where a shortened title keeps
+    // it in sight.
+    SetTitle((m_document->IsModified() ? "*" : "") + name + wxString::FromUTF8(" \u2014 ") +
+             m_programName);
 }
 
 bool MainWindow::OpenPicture(const wxString& path)

@@ -9,6 +9,7 @@
 #include "app/FrameParts.h"
 #include "app/HelpCommands.h"
 #include "app/RecoveryKeeper.h"
+#include "drawing/Document.h"
 
 #include <wx/frame.h>
 
@@ -40,16 +41,15 @@ public:
         ID_SAVE_DRAWING_AS = 1013
     };
 
-    // Builds the whole window; it is not shown.
-    explicit MainWindow(const wxString& title);
+    // Builds the whole window; it is not shown. The title names the drawing
+    // and the program, whose name is given.
+    explicit MainWindow(const wxString& programName);
     ~MainWindow() override;
 
-    // Turns the wedge of both views to a Rotation slider value, at once.
-    void ShowRotation(int degrees) { m_parts.ShowRotation(degrees); }
-
     // The parts the window is made of, for the tests, which drive them.
+    Document& GetDocument() const { return *m_document; }
+    Drawing& GetDrawing() const { return m_document->GetDrawing(); }
     Canvas* GetCanvas() const { return m_parts.canvas; }
-    Drawing& GetDrawing() const { return *m_drawing; }
     const CanvasRasters& GetRasters() const { return *m_rasters; }
     const KaleidoscopeUpdater& GetKaleidoscopeUpdater() const { return *m_updater; }
     Scope* GetScope() const { return m_parts.scope; }
@@ -73,7 +73,7 @@ public:
     bool OpenFile(const wxString& path);
 
     // The drawing file the drawing is kept in; empty for none yet.
-    const wxString& GetFileName() const { return m_parts.FileName(); }
+    wxString GetFileName() const { return wxString::FromUTF8(m_document->GetFileName()); }
     RecentFiles* GetRecentFiles() const { return m_fileCommands.GetRecentFiles(); }
 
 private:
@@ -81,11 +81,16 @@ private:
     // Places the parts in the window, which takes the size they need.
     void BuildLayout(wxPanel* panel);
     void WireParts();
+    // Shows in the panels and the title what changed in the document.
+    void OnDocumentChanged(Document::Change change);
+    void UpdateTitle();
     void ShowSplash();
     void OnCloseWindow(wxCloseEvent& event);
 
+    wxString m_programName;
     AutoRotation m_autoRotation;
-    std::unique_ptr<Drawing> m_drawing;
+    std::unique_ptr<Document> m_document;
+    Document::Connection m_documentConnection;
     std::unique_ptr<CanvasRasters> m_rasters;
     std::unique_ptr<KaleidoscopeUpdater> m_updater;
     FrameParts m_parts;

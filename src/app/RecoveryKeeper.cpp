@@ -2,10 +2,7 @@
 
 #include "app/RecoveryKeeper.h"
 
-#include "app/DocumentSnapshot.h"
 #include "app/FrameParts.h"
-#include "app/SliderColumn.h"
-#include "canvas/Canvas.h"
 #include "decoding/client/DecoderProcess.h"
 #include "drawing/DrawingFile.h"
 #include "files/RecoveryStore.h"
@@ -40,28 +37,30 @@ graphics::Image CopyOf(const graphics::Image& image)
     return copy;
 }
 
-// What CaptureDocument takes, but for the strokes and the pictures, which
-// are handed over only where they changed.
-DocumentState CaptureSettings(const FrameParts& parts)
+// What Document::State gives, but for the strokes and the pictures, which
+// are handed over only where they changed: copying every stroke each time
+// would cost the window's thread more the longer the drawing.
+DocumentState CaptureSettings(const Document& document)
 {
+    const Drawing& drawing = document.GetDrawing();
     DocumentState state;
-    state.lastStrokeUndone = parts.drawing->IsUndone();
-    state.backgroundColor = parts.drawing->GetBackgroundColor();
-    state.sliceCount = parts.sliders->GetSliceCount();
-    state.rotation = parts.sliders->GetRotation();
-    state.penColor = parts.canvas->GetPenColor();
-    state.penWidth = parts.canvas->GetPenWidth();
-    state.borderColor = parts.scope->GetBorderColor();
+    state.lastStrokeUndone = drawing.IsUndone();
+    state.backgroundColor = drawing.GetBackgroundColor();
+    state.sliceCount = document.GetSliceCount();
+    state.rotation = document.GetRotation();
+    state.penColor = document.GetPenColor();
+    state.penWidth = document.GetPenWidth();
+    state.borderColor = document.GetBorderColor();
     return state;
 }
 
-void CapturePictures(const FrameParts& parts, DocumentState& state)
+void CapturePictures(const Drawing& drawing, DocumentState& state)
 {
-    const graphics::Image* picture = parts.drawing->Picture();
+    const graphics::Image* picture = drawing.Picture();
     if (!picture)
         return;
     state.picture = CopyOf(*picture);
-    const graphics::Image* sharpest = parts.drawing->SharpestPicture();
+    const graphics::Image* sharpest = drawing.SharpestPicture();
     if (sharpest && sharpest != picture)
         state.largePicture = CopyOf(*sharpest);
 }
@@ -76,6 +75,8 @@ RecoveryKeeper::RecoveryKeeper(FrameParts& parts, const std::string& folder)
     Bind(wxEVT_TIMER, &RecoveryKeeper::OnTimer, this);
     m_connection =
         parts.drawing->Listen([this](Drawing::Change change) { OnDrawingChanged(change); });
+    m_documentConnection =
+        parts.document->Listen([this](Document::Change change) { OnDocumentChanged(change); });
 }
 
 RecoveryKeeper::~RecoveryKeeper()
@@ -97,14 +98,47 @@ void RecoveryKeeper::OnDrawingChanged(Drawing::Change change)
     m_undone = drawing.IsUndone();
     // Every point of a stroke puts the copy off again, so that taking the
     // drawing never comes in the middle of one.
-    Touch();
+    Touch(true);
 }
 
-void RecoveryKeeper::Touch()
+void RecoveryKeeper::OnDocumentChanged(Document::Change change)
 {
-    if (!m_store || (!m_parts.drawing->IsModified() && !m_hasCopy))
+    switch (change)
+    {
+    case Document::Change::Everything:
+        // A drawing put in whole, its strokes unheard of by the drawing's
+        // listeners: nothing the store holds is part of it.
+        m_strokesKept = 0;
+        m_picturesKept = false;
+        m_strokeCount = m_parts.drawing->Strokes().size();
+        m_undone = m_parts.drawing->IsUndone();
+        [[fallthrough]];
+    case Document::Change::Name:
+        // Saved, opened, new: nothing unsaved is left to keep.
+        if (!m_parts.document->IsModified())
+            Settled();
+        else
+            Touch(true);
+        break;
+    case Document::Change::Wedge:
+    case Document::Change::Pen:
+    case Document::Change::Border:
+        // Not put off: auto-rotation turns the wedge many times a second,
+        // and the strokes before it must still be kept.
+        Touch(false);
+        break;
+    case Document::Change::Strokes:
+        // Heard from the drawing itself, with what kind of change it was.
+        break;
+    }
+}
+
+void RecoveryKeeper::Touch(bool putOff)
+{
+    if (!m_store || (!m_parts.document->IsModified() && !m_hasCopy))
         return;
-    m_timer.StartOnce(QuietMilliseconds);
+    if (putOff || !m_timer.IsRunning())
+        m_timer.StartOnce(QuietMilliseconds);
 }
 
 void RecoveryKeeper::Settled()
@@ -117,7 +151,7 @@ void RecoveryKeeper::Settled()
 
 void RecoveryKeeper::OnTimer(wxTimerEvent&)
 {
-    if (!m_parts.drawing->IsModified())
+    if (!m_parts.document->IsModified())
     {
         Settled();
         return;
@@ -134,16 +168,17 @@ void RecoveryKeeper::KeepNow()
     // thread.
     const std::vector<Drawing::Stroke>& strokes = m_parts.drawing->Strokes();
     const size_t first = std::min(m_strokesKept, strokes.size());
-    DocumentState changes = CaptureSettings(m_parts);
+    DocumentState changes = CaptureSettings(*m_parts.document);
     changes.strokes.assign(strokes.begin() + std::ptrdiff_t(first), strokes.end());
     if (!m_picturesKept)
-        CapturePictures(m_parts, changes);
+        CapturePictures(*m_parts.drawing, changes);
     m_store->KeepChanges(std::move(changes), first, !m_picturesKept,
                          CopyOf(m_parts.scope->GetImage()));
     m_strokesKept = strokes.empty() ? 0 : strokes.size() - 1;
     m_picturesKept = true;
     m_hasCopy = true;
 }
+
 bool RecoveryKeeper::OfferLeftBehind()
 {
     if (!m_store)
@@ -177,8 +212,8 @@ bool RecoveryKeeper::Restore(const std::string& copy)
         RecoveryStore::Discard(copy);
         return false;
     }
-    RestoreDocument(m_parts, outcome.state);
-    m_parts.drawing->SetModified(true);
+    m_parts.document->Restore(outcome.state);
+    m_parts.document->SetModified(true);
     // The copy becomes this program's own at once, so that the drawing is
     // never without one; where it cannot be moved, the old one goes only
     // once a new one is written.

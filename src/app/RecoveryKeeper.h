@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "drawing/Document.h"
 #include "drawing/Drawing.h"
 
 #include <wx/event.h>
@@ -18,8 +19,9 @@ struct FrameParts;
 // offers at start the copies such programs left behind.
 //
 // The copy is written once the drawing has been left alone for a moment:
-// the window's thread only takes the drawing's values, the store encodes and
-// writes them on a thread of its own.
+// the window's thread only takes the document's values, the store encodes
+// and writes them on a thread of its own. A drawing saved, replaced or
+// discarded (the document unmodified again) loses its copy at once.
 class RecoveryKeeper : public wxEvtHandler
 {
 public:
@@ -31,9 +33,6 @@ public:
     RecoveryKeeper(FrameParts& parts, const std::string& folder);
     ~RecoveryKeeper() override;
 
-    // Something the copy holds has changed: a copy is written (or, once the
-    // drawing has nothing unsaved, removed) after a quiet moment.
-    void Touch();
     // The drawing was saved or discarded: the copy goes now.
     void Settled();
     // Asks about each copy left by a program that is gone, newest first,
@@ -54,12 +53,17 @@ public:
 private:
     void OnTimer(wxTimerEvent& event);
     void OnDrawingChanged(Drawing::Change change);
+    void OnDocumentChanged(Document::Change change);
+    // Something the copy holds has changed: a copy is written after a quiet
+    // moment, put off again by each change when putOff.
+    void Touch(bool putOff);
     bool Restore(const std::string& copy);
 
     FrameParts& m_parts;
     std::unique_ptr<RecoveryStore> m_store;
     wxTimer m_timer;
     Drawing::Connection m_connection;
+    Document::Connection m_documentConnection;
     // Whether a copy was handed over since the drawing was last settled.
     bool m_hasCopy = false;
     // What the store has of the drawing already: the strokes before this

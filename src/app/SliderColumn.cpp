@@ -46,6 +46,15 @@ int SliderColumn::SliceCountFor(int position)
     return SliceRenderer::SliceCounts[position - 1];
 }
 
+int SliderColumn::PositionFor(int sliceCount)
+{
+    const int last = int(std::size(SliceRenderer::SliceCounts));
+    for (int position = 1; position < last; ++position)
+        if (SliceCountFor(position) >= sliceCount)
+            return position;
+    return last;
+}
+
 SliderColumn::SliderColumn(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
               "panel")
@@ -136,8 +145,10 @@ int SliderColumn::GetPenWidth() const
 void SliderColumn::ShowRotation(int degrees)
 {
     // SetValue sends no scroll event, so this never counts as a hand
-    // movement of the slider.
-    m_rotationSlider->SetValue(degrees);
+    // movement of the slider. A value it holds already is left alone: a
+    // drag under the mouse goes on undisturbed.
+    if (m_rotationSlider->GetValue() != degrees)
+        m_rotationSlider->SetValue(degrees);
     m_rotationLabel->SetLabel(Number(m_rotationSlider->GetValue()));
     // The views now show this angle, not the value last taken from the
     // slider by hand: a hand movement back to that value must still count.
@@ -146,17 +157,17 @@ void SliderColumn::ShowRotation(int degrees)
 
 void SliderColumn::ShowSliceCount(int count)
 {
-    int position = m_slicesSlider->GetMin();
-    while (position < m_slicesSlider->GetMax() && SliceCountFor(position) < count)
-        ++position;
-    m_slicesSlider->SetValue(position);
-    m_slicesLabel->SetLabel(Number(GetSliceCount()));
+    const int position = PositionFor(count);
+    if (m_slicesSlider->GetValue() != position)
+        m_slicesSlider->SetValue(position);
+    m_slicesLabel->SetLabel(Number(count));
 }
 
 void SliderColumn::ShowPenWidth(int width)
 {
-    m_penWidthSlider->SetValue(width);
-    m_penWidthLabel->SetLabel(Number(GetPenWidth()));
+    if (m_penWidthSlider->GetValue() != width)
+        m_penWidthSlider->SetValue(width);
+    m_penWidthLabel->SetLabel(Number(width));
 }
 
 void SliderColumn::OnRotationScroll(wxScrollEvent&)

@@ -13,7 +13,8 @@ class wxSlider;
 class wxTimerEvent;
 
 // The Rotation, Slices and Pen Width sliders, each under its caption with
-// its value beside it. It reports what the user sets; the owner applies it.
+// its value beside it. It reports what the user sets; the owner applies it
+// and has it show the values that hold.
 class SliderColumn : public wxPanel
 {
 public:
@@ -34,18 +35,16 @@ public:
     int GetSliceCount() const;
     int GetPenWidth() const;
 
-    // Shows degrees on the Rotation slider and its label without reporting
-    // it: the owner has applied it already, as each auto-rotation step does.
+    // Show a value on its slider and label without reporting it: the owner
+    // has applied it already, as each auto-rotation step does.
     void ShowRotation(int degrees);
-
-    // Show a slice count (one of SliceRenderer::SliceCounts; another shows
-    // the nearest above it) and a pen width on their sliders and labels
-    // without reporting them, as ShowRotation does.
     void ShowSliceCount(int count);
     void ShowPenWidth(int width);
 
-    // Slider position (1 to 11) to slice count.
+    // Slider position (1 to 11) to slice count, and back: a count between
+    // two of the slider's gets the position of the next larger one.
     static int SliceCountFor(int position);
+    static int PositionFor(int sliceCount);
 
     // For the tests, which drive the real sliders.
     wxSlider* GetRotationSlider() const { return m_rotationSlider; }

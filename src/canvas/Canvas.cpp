@@ -15,17 +15,17 @@
 
 namespace
 {
-constexpr float StartPenWidth = 2.0f;
-constexpr graphics::Argb StartPenColor = 0xFFFF0000;
 constexpr graphics::Argb VeilColor = 0xE6C8C8C8;
 } // namespace
 
-Canvas::Canvas(wxWindow* parent, wxWindowID id, Drawing& drawing, const CanvasRasters& rasters,
+Canvas::Canvas(wxWindow* parent, wxWindowID id, Document& document, const CanvasRasters& rasters,
                const wxPoint& pos, const wxSize& size, long style)
-    : m_model(drawing), m_rasters(rasters), m_penWidth(StartPenWidth), m_penColor(StartPenColor)
+    : m_document(document), m_model(document.GetDrawing()), m_rasters(rasters)
 {
     Create(parent, id, pos, size, style, wxDefaultValidator, "control");
-    m_connection = drawing.Listen([this](Drawing::Change change) { OnDrawingChanged(change); });
+    m_connection = m_model.Listen([this](Drawing::Change change) { OnDrawingChanged(change); });
+    m_documentConnection =
+        document.Listen([this](Document::Change change) { OnDocumentChanged(change); });
 
     // The paint handler covers everything, from a picture kept ready, and the
     // toolkit double-buffers every paint: no erasing, no buffer of our own.
@@ -60,22 +60,27 @@ wxSize Canvas::DoGetBestSize() const
     return wxSize(m_model.Size(), m_model.Size());
 }
 
-void Canvas::SetSlices(int count)
+void Canvas::OnDocumentChanged(Document::Change change)
 {
-    m_sliceCount = count;
-    m_sweepAngle = static_cast<float>(360.0 / count);
-    // Another width of the wedge changes the veil all round.
-    Refresh();
-}
-
-void Canvas::SetRotation(int degrees)
-{
-    // Rotation 0 puts the wedge's first edge straight up (270 degrees).
-    const float previous = m_startAngle;
-    m_startAngle = static_cast<float>(degrees < 90 ? degrees + 270 : degrees - 90);
-    // Turning the wedge changes the picture only round the old and the new
-    // wedge; every other change has asked for a whole repaint already.
-    RefreshRect(WedgeBox(previous, m_sweepAngle).Union(WedgeBox(m_startAngle, m_sweepAngle)));
+    if (change == Document::Change::Everything)
+    {
+        // The drawing's revision rose with it: the next paint draws anew.
+        Refresh();
+        return;
+    }
+    if (change != Document::Change::Wedge)
+        return;
+    const float sweep = m_document.GetSweepAngle();
+    if (!m_view.IsOk() || sweep != m_viewSweepAngle)
+    {
+        // Another width of the wedge changes the veil all round.
+        Refresh();
+        return;
+    }
+    // Turning the wedge changes the picture only round the wedge as last
+    // painted and the new one: a turn in between was never painted, and
+    // every other change has asked for a whole repaint already.
+    RefreshRect(WedgeBox(m_viewStartAngle, sweep).Union(WedgeBox(StartAngle(), sweep)));
 }
 
 void Canvas::OnDrawingChanged(Drawing::Change change)
@@ -102,7 +107,8 @@ void Canvas::OnLeftDown(wxMouseEvent& event)
     {
         m_lastX = event.GetX();
         m_lastY = event.GetY();
-        m_model.BeginStroke(m_penWidth, m_penColor, {float(m_lastX), float(m_lastY)});
+        m_model.BeginStroke(m_document.GetPenWidth(), m_document.GetPenColor(),
+                            {float(m_lastX), float(m_lastY)});
     }
     // A press can come while we still hold the capture (a release that went
     // astray); capturing again would nest the capture.
@@ -152,20 +158,21 @@ void Canvas::UpdateView()
         m_view = wxBitmap(size * scale, size * scale, -1);
         newView = true;
     }
+    const float start = StartAngle(), sweep = m_document.GetSweepAngle();
     wxRect area(0, 0, size, size);
     if (newView || m_viewRevision != m_model.Revision())
         BuildViewPictures();
-    else if (m_viewSweepAngle == m_sweepAngle)
+    else if (m_viewSweepAngle == sweep)
     {
-        if (m_viewStartAngle == m_startAngle)
+        if (m_viewStartAngle == start)
             return;
         // Only the wedge turned: the rest of the view is still right.
-        area = WedgeBox(m_viewStartAngle, m_sweepAngle).Union(WedgeBox(m_startAngle, m_sweepAngle));
+        area = WedgeBox(m_viewStartAngle, sweep).Union(WedgeBox(start, sweep));
     }
     DrawView(area);
     m_viewRevision = m_model.Revision();
-    m_viewStartAngle = m_startAngle;
-    m_viewSweepAngle = m_sweepAngle;
+    m_viewStartAngle = start;
+    m_viewSweepAngle = sweep;
 }
 
 namespace
@@ -224,8 +231,8 @@ void Canvas::DrawView(const wxRect& area)
     g.DrawImage(m_veiledView, 0, 0);
     g.SetSmoothing(graphics::Smoothing::HighQuality);
     graphics::Path wedge;
-    wedge.AddPie(circle.left, circle.top, circle.diameter, circle.diameter, m_startAngle,
-                 m_sweepAngle);
+    wedge.AddPie(circle.left, circle.top, circle.diameter, circle.diameter, StartAngle(),
+                 m_document.GetSweepAngle());
     ScaleShapes(g, scale);
     g.SetClip(wedge);
     g.ResetTransform();

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "drawing/Document.h"
 #include "drawing/Drawing.h"
 #include "graphics/Argb.h"
 #include "graphics/Image.h"
@@ -15,16 +16,16 @@ class wxMouseEvent;
 class wxPaintEvent;
 class wxRect;
 
-// The round picture the user draws on, a view of the drawing and its input:
-// a pie-shaped wedge of it shows plainly, the rest of the circle lies under a
-// light veil and the outside is dark grey. Presses and moves of the mouse
-// add strokes to the drawing with the canvas's pen.
+// The round picture the user draws on, a view of the document's drawing and
+// its input: the document's wedge of it shows plainly, the rest of the circle
+// lies under a light veil and the outside is dark grey. Presses and moves of
+// the mouse add strokes to the drawing with the document's pen.
 class Canvas : public wxControl
 {
 public:
-    // The drawing and the images kept of it must outlive the canvas; the
-    // canvas is the drawing's size.
-    Canvas(wxWindow* parent, wxWindowID id, Drawing& drawing, const CanvasRasters& rasters,
+    // The document and the images kept of its drawing must outlive the
+    // canvas; the canvas is the drawing's size.
+    Canvas(wxWindow* parent, wxWindowID id, Document& document, const CanvasRasters& rasters,
            const wxPoint& pos, const wxSize& size, long style);
     ~Canvas() override;
 
@@ -32,21 +33,6 @@ public:
     // click leaves it where it was, and Tab passes by.
     bool AcceptsFocus() const override { return false; }
 
-    // Another width of the wedge; repaints.
-    void SetSlices(int count);
-    // Turns the wedge to a Rotation slider value (0 to 360); repaints what
-    // the turn changes.
-    void SetRotation(int degrees);
-
-    // The pen of the strokes to come.
-    void SetPenWidth(float width) { m_penWidth = width; }
-    void SetPenColor(graphics::Argb argb) { m_penColor = argb; }
-    graphics::Argb GetPenColor() const { return m_penColor; }
-    float GetPenWidth() const { return m_penWidth; }
-
-    float GetStartAngle() const { return m_startAngle; }
-    float GetSweepAngle() const { return m_sweepAngle; }
-    int GetSlices() const { return m_sliceCount; }
     bool IsDrawing() const { return m_drawing; }
 
 protected:
@@ -69,22 +55,22 @@ private:
     void UpdateView();
 
     void OnDrawingChanged(Drawing::Change change);
+    // A new width of the wedge repaints all; a turn, what it changes.
+    void OnDocumentChanged(Document::Change change);
+    float StartAngle() const { return float(m_document.GetStartAngle()); }
     void OnPaint(wxPaintEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
+    Document& m_document;
     Drawing& m_model;
     const CanvasRasters& m_rasters;
     Drawing::Connection m_connection;
+    Document::Connection m_documentConnection;
     bool m_drawing = false;
-    int m_sliceCount = 4;
-    float m_startAngle = 270.0f;
-    float m_sweepAngle = 30.0f;
     int m_lastX = 0, m_lastY = 0;
-    float m_penWidth;
-    graphics::Argb m_penColor;
     // The picture as painted (drawing, veil and border), kept between paints
     // and redrawn only after the drawing or the wedge changed; at the
     // screen's own resolution, m_viewScale pixels across for each of the
@@ -95,6 +81,7 @@ private:
     graphics::Image m_veiledView{0, 0};
     // The drawing's revision the pictures were made at.
     unsigned long m_viewRevision = 0;
+    // The wedge m_view was drawn with.
     float m_viewStartAngle = 0.0f;
     float m_viewSweepAngle = 0.0f;
 };

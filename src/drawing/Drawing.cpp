@@ -127,7 +127,6 @@ void Drawing::BeginStroke(float width, graphics::Argb color, Point at)
     m_undone = false;
     m_strokes.push_back({width, color, {at}, {}});
     ++m_strokesBegun;
-    m_modified = true;
     Notify(Change::Ink);
 }
 
@@ -142,7 +141,6 @@ void Drawing::AddPoint(Point to)
         return;
     Stroke& stroke = m_strokes.back();
     stroke.points.push_back(to);
-    m_modified = true;
     Notify(Change::Ink);
 }
 
@@ -156,27 +154,20 @@ void Drawing::BeginPart(Point at)
     AddPoint(at);
 }
 
-void Drawing::DrawKept(Kept& kept) const
+void Drawing::Replace(std::vector<Stroke> strokes, bool lastStrokeUndone, graphics::Argb background,
+                      graphics::Image picture, graphics::Image large)
 {
-    ClearBase(kept);
-    graphics::Context(kept.layer).Clear(0);
-    if (m_strokes.empty())
-        return;
-    // The same steps as the strokes took when they came, so that the kept
-    // image goes on exactly as a replay would draw it.
-    graphics::Context g(kept.base);
-    for (size_t s = 0; s + 1 < m_strokes.size(); ++s)
-        DrawStroke(g, kept.base.Width(), kept.base.Height(), kept.scale, m_strokes[s],
-                   m_strokes[s].points.size());
-    const Stroke& last = m_strokes.back();
-    for (size_t i = 0; i < last.points.size(); ++i)
-        DrawSegment(kept.layer, kept.scale, m_size, last, i);
-}
-
-void Drawing::RestoreStrokes(std::vector<Stroke> strokes, bool lastUndone)
-{
+    m_background = background;
+    m_picture.reset();
+    m_largePicture.reset();
+    if (picture.Width() == m_size && picture.Height() == m_size)
+    {
+        m_picture = std::make_unique<graphics::Image>(std::move(picture));
+        if (large.Width() > 0 && large.Height() > 0)
+            m_largePicture = std::make_unique<graphics::Image>(std::move(large));
+    }
     m_strokes = std::move(strokes);
-    m_undone = lastUndone && !m_strokes.empty();
+    m_undone = lastStrokeUndone && !m_strokes.empty();
     // Whatever was kept of the strokes before is no part of these: every
     // image of them is drawn again, as after a clear.
     ++m_clears;

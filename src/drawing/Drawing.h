@@ -132,19 +132,18 @@ public:
     // Tells the listeners the last stroke is complete.
     void EndStroke();
 
-    // Puts back strokes kept elsewhere (a drawing file), over the
-    // background as it stands, the last one hidden as by Undo if
-    // lastUndone: the drawing then looks and undoes as if they had just been
-    // drawn.
-    void RestoreStrokes(std::vector<Stroke> strokes, bool lastUndone);
-
     // Hides the last stroke, or brings it back if hidden.
     void Undo();
     bool IsUndone() const { return m_undone; }
 
-    // Set by every point; only the owner of the file clears it.
-    bool IsModified() const { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
+    // Everything at once, as a file brings it back: the background colour,
+    // the picture (opaque and of the drawing's size, or 0 x 0 for none) with
+    // its large copy as SetPicture takes them, the strokes, and whether the
+    // last of them is hidden. Nothing before goes on: no hidden stroke of
+    // the drawing as it was survives, and whatever keeps pictures of the
+    // strokes draws them all again, as after a clear.
+    void Replace(std::vector<Stroke> strokes, bool lastStrokeUndone, graphics::Argb background,
+                 graphics::Image picture, graphics::Image large);
 
     const std::vector<Stroke>& Strokes() const { return m_strokes; }
     // The strokes that show: all of them but a hidden last one.
@@ -162,7 +161,6 @@ private:
     std::unique_ptr<graphics::Image> m_largePicture;
     std::vector<Stroke> m_strokes;
     bool m_undone = false;
-    bool m_modified = false;
     unsigned long m_revision = 0;
     unsigned long m_clears = 0;
     unsigned long m_strokesBegun = 0;

@@ -21,8 +21,9 @@ namespace
 constexpr graphics::Argb White = 0xFFFFFFFF;
 } // namespace
 
-Scope::Scope(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-    : m_size(size), m_image(size.x, size.y)
+Scope::Scope(wxWindow* parent, wxWindowID id, Document& document, const wxPoint& pos,
+             const wxSize& size, long style)
+    : m_document(document), m_size(size), m_image(size.x, size.y)
 {
     Create(parent, id, pos, size, style, wxDefaultValidator, "control");
     graphics::Context(m_image).Clear(White);
@@ -35,6 +36,15 @@ Scope::Scope(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& 
     SetOwnFont(GetFont());
     SetOwnForegroundColour(GetForegroundColour());
     Bind(wxEVT_PAINT, &Scope::OnPaint, this);
+    m_connection = document.Listen([this](Document::Change change) {
+        // The border is painted over the kaleidoscope image: a repaint
+        // shows it.
+        if (change == Document::Change::Border || change == Document::Change::Everything)
+        {
+            ++m_version;
+            Refresh();
+        }
+    });
 }
 
 Scope::~Scope()
@@ -43,10 +53,9 @@ Scope::~Scope()
         ReleaseMouse();
 }
 
-void Scope::DrawInto(Drawing& drawing, std::function<ScopePen::Pen()> pen)
+void Scope::EnableDrawing()
 {
-    m_pen = std::make_unique<ScopePen>(drawing);
-    m_penStyle = std::move(pen);
+    m_pen = std::make_unique<ScopePen>(m_document.GetDrawing());
     SetCursor(wxCursor(wxCURSOR_PENCIL));
     Bind(wxEVT_LEFT_DOWN, &Scope::OnLeftDown, this);
     // A press soon after another one and close to it comes as a double
@@ -65,7 +74,7 @@ void Scope::UpdatePenLayout()
 {
     // The mouse speaks in the window's own pixels, whatever the size of the
     // image behind them.
-    m_pen->SetLayout(m_settings.sliceCount, m_settings.startAngle, GetClientSize().x);
+    m_pen->SetLayout(m_document.GetSliceCount(), m_document.GetStartAngle(), GetClientSize().x);
 }
 
 void Scope::OnLeftDown(wxMouseEvent& event)
@@ -73,7 +82,10 @@ void Scope::OnLeftDown(wxMouseEvent& event)
     if (event.LeftIsDown())
     {
         UpdatePenLayout();
-        m_pen->Press({double(event.GetX()), double(event.GetY())}, m_penStyle());
+        // The kaleidoscope draws with the document's pen, in canvas pixels,
+        // so a stroke looks the same whichever view it was drawn on.
+        const ScopePen::Pen pen{m_document.GetPenWidth(), m_document.GetPenColor()};
+        m_pen->Press({double(event.GetX()), double(event.GetY())}, pen);
     }
     // A press can come while we still hold the capture (a release that went
     // astray); capturing again would nest the capture.
@@ -109,24 +121,13 @@ void Scope::OnCaptureLost(wxMouseCaptureLostEvent&)
     m_pen->Cancel();
 }
 
-void Scope::SetBorderColor(graphics::Argb color)
-{
-    // The border is painted over the kaleidoscope image: a repaint shows it.
-    m_settings.borderColor = color;
-    ++m_version;
-    Refresh();
-}
-
 wxSize Scope::DoGetBestSize() const
 {
     return m_size;
 }
 
-void Scope::Rebuild(const graphics::Image& source, int sliceCount, int startAngle,
-                    const graphics::Image* screenSource)
+void Scope::Rebuild(const graphics::Image& source, const graphics::Image* screenSource)
 {
-    m_settings.sliceCount = sliceCount;
-    m_settings.startAngle = startAngle;
     m_rasters = nullptr;
     const int scale = ScreenScale();
     if (scale > 1)
@@ -134,17 +135,15 @@ void Scope::Rebuild(const graphics::Image& source, int sliceCount, int startAngl
         // Nothing to cut the outputs' kaleidoscope from later: cut it now.
         if (m_output.Width() != m_size.x || m_output.Height() != m_size.y)
             m_output = graphics::Image(m_size.x, m_size.y);
-        SliceRenderer().Render(source, m_settings, m_output);
+        SliceRenderer().Render(source, ScopeSettings::Of(m_document), m_output);
     }
     else
         m_output = graphics::Image(0, 0);
     Show(screenSource && scale > 1 ? *screenSource : source, scale);
 }
 
-void Scope::Rebuild(const CanvasRasters& rasters, int sliceCount, int startAngle)
+void Scope::Rebuild(const CanvasRasters& rasters)
 {
-    m_settings.sliceCount = sliceCount;
-    m_settings.startAngle = startAngle;
     m_rasters = &rasters;
     m_output = graphics::Image(0, 0);
     const int scale = ScreenScale();
@@ -156,7 +155,7 @@ void Scope::Show(const graphics::Image& source, int scale)
     const int w = m_size.x * scale, h = m_size.y * scale;
     if (m_image.Width() != w || m_image.Height() != h)
         m_image = graphics::Image(w, h);
-    m_renderer.Render(source, m_settings, m_image);
+    m_renderer.Render(source, ScopeSettings::Of(m_document), m_image);
     m_imageScale = scale;
     ++m_version;
     Refresh();
@@ -170,7 +169,7 @@ const graphics::Image& Scope::GetImage() const
     {
         if (m_output.Width() != m_size.x || m_output.Height() != m_size.y)
             m_output = graphics::Image(m_size.x, m_size.y);
-        SliceRenderer().Render(m_rasters->Image(), m_settings, m_output);
+        SliceRenderer().Render(m_rasters->Image(), ScopeSettings::Of(m_document), m_output);
     }
     return m_output;
 }
@@ -190,7 +189,7 @@ void Scope::RenderTo(wxBitmap& bitmap)
 void Scope::RenderViewAt(const graphics::Image& source, int sliceCount, int startAngle,
                          wxBitmap& view) const
 {
-    ScopeSettings settings = m_settings;
+    ScopeSettings settings = ScopeSettings::Of(m_document);
     settings.sliceCount = sliceCount;
     settings.startAngle = startAngle;
     graphics::Image image(m_size.x, m_size.y);
@@ -208,7 +207,7 @@ const graphics::Overlay& Scope::BorderPicture(int width, int height, int scale) 
 {
     const graphics::Image& current = m_borderPicture.Picture();
     if (current.Width() == width && current.Height() == height &&
-        m_borderPictureColor == m_settings.borderColor && m_borderPictureScale == scale)
+        m_borderPictureColor == m_document.GetBorderColor() && m_borderPictureScale == scale)
         return m_borderPicture;
     graphics::Image picture(width, height);
     {
@@ -224,10 +223,10 @@ const graphics::Overlay& Scope::BorderPicture(int width, int height, int scale) 
         g.SetSmoothing(graphics::Smoothing::HighQuality);
         if (scale != 1)
             g.SetTransform(graphics::Matrix::Scaling(scale, scale));
-        g.FillPath(border, m_settings.borderColor);
+        g.FillPath(border, m_document.GetBorderColor());
     }
     m_borderPicture = graphics::Overlay(std::move(picture));
-    m_borderPictureColor = m_settings.borderColor;
+    m_borderPictureColor = m_document.GetBorderColor();
     m_borderPictureScale = scale;
     return m_borderPicture;
 }

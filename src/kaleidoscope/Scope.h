@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "drawing/Document.h"
 #include "graphics/Argb.h"
 #include "graphics/Image.h"
 #include "graphics/Overlay.h"
@@ -12,11 +13,9 @@
 #include <wx/bitmap.h>
 #include <wx/control.h>
 
-#include <functional>
 #include <memory>
 
 class CanvasRasters;
-class Drawing;
 class wxDC;
 class wxMouseCaptureLostEvent;
 class wxMouseEvent;
@@ -27,31 +26,34 @@ namespace graphics
 class Context;
 }
 
-// Shows the kaleidoscope image beside the canvas, with the border colour over
-// everything outside its circle. It owns the image it shows, at the screen's
-// resolution. Once given a drawing, presses and moves of the mouse inside the
-// circle draw on it, folded into the wedge.
+// Shows the kaleidoscope image beside the canvas, cut with the document's
+// wedge, with the document's border colour over everything outside its
+// circle. It owns the image it shows, at the screen's resolution. Once
+// drawing is enabled, presses and moves of the mouse inside the circle draw
+// on the document, folded into the wedge, with its pen.
 class Scope : public wxControl
 {
 public:
-    Scope(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+    // The document must outlive the view.
+    Scope(wxWindow* parent, wxWindowID id, Document& document, const wxPoint& pos,
+          const wxSize& size, long style);
     ~Scope() override;
 
     // Nothing here answers the keyboard, so the focus never rests here: a
     // click leaves it where it was, and Tab passes by.
     bool AcceptsFocus() const override { return false; }
 
-    // Rebuilds the kaleidoscope image from the canvas image and repaints. On
-    // a screen of more pixels (ScreenScale above 1) the view is cut at the
-    // screen's own resolution from screenSource, the canvas image at that
-    // scale; without one, from source stretched.
-    void Rebuild(const graphics::Image& source, int sliceCount, int startAngle,
-                 const graphics::Image* screenSource = nullptr);
+    // Rebuilds the kaleidoscope image from the canvas image with the
+    // document's wedge and repaints. On a screen of more pixels (ScreenScale
+    // above 1) the view is cut at the screen's own resolution from
+    // screenSource, the canvas image at that scale; without one, from source
+    // stretched.
+    void Rebuild(const graphics::Image& source, const graphics::Image* screenSource = nullptr);
     // The same, cut from the drawing's image at the screen's scale. The
     // kaleidoscope of the view's size, which the outputs take, is made only
     // when they ask for it (GetImage, RenderTo), from the drawing as it
     // stands then. The rasters must outlive the view.
-    void Rebuild(const CanvasRasters& rasters, int sliceCount, int startAngle);
+    void Rebuild(const CanvasRasters& rasters);
 
     // How many of the screen's pixels one of the view's takes across: 1, or
     // 2 on a desktop scaled to 200 %.
@@ -60,7 +62,6 @@ public:
     // The kaleidoscope at the view's size, as the outputs take it, without
     // the border; white before the first rebuild.
     const graphics::Image& GetImage() const;
-    const ScopeSettings& GetSettings() const { return m_settings; }
 
     // Draws the view (image and border) into bitmap, which must be at least as
     // large as the image; whatever it held is covered.
@@ -74,15 +75,10 @@ public:
     void RenderViewAt(const graphics::Image& source, int sliceCount, int startAngle,
                       wxBitmap& view) const;
 
-    // Strokes drawn with the mouse go into the drawing (which must outlive
-    // the view), with the pen the function gives at each press.
-    void DrawInto(Drawing& drawing, std::function<ScopePen::Pen()> pen);
+    // From now on strokes drawn with the mouse go into the document's
+    // drawing, with the document's pen at each press.
+    void EnableDrawing();
     bool IsDrawing() const { return m_pen && m_pen->IsDown(); }
-
-    // The colour painted over everything outside the circle; a change shows
-    // at the next paint, without a rebuild.
-    void SetBorderColor(graphics::Argb color);
-    graphics::Argb GetBorderColor() const { return m_settings.borderColor; }
 
 protected:
     wxSize DoGetBestSize() const override;
@@ -109,7 +105,9 @@ private:
     // Brings m_view up to date with the image and the border colour.
     void UpdateView();
 
-    ScopeSettings m_settings;
+    Document& m_document;
+    // A new border colour shows at the next paint, without a rebuild.
+    Document::Connection m_connection;
     wxSize m_size;
     // The kaleidoscope shown, m_imageScale pixels across for each of the
     // view's: the screen's scale.
@@ -120,7 +118,8 @@ private:
     // rebuild given plain images, cut with it. Empty until then.
     const CanvasRasters* m_rasters = nullptr;
     mutable graphics::Image m_output{0, 0};
-    // Rises with every rebuild and change of the border colour.
+    // Rises with every rebuild and change of the border colour (or of the
+    // whole document).
     unsigned m_version = 0;
     // The view as painted, kept between paints and redrawn only when it is
     // older than m_version; at the image's scale.
@@ -131,5 +130,4 @@ private:
     mutable int m_borderPictureScale = 1;
     SliceRenderer m_renderer;
     std::unique_ptr<ScopePen> m_pen;
-    std::function<ScopePen::Pen()> m_penStyle;
 };

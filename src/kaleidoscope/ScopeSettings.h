@@ -4,11 +4,15 @@
 
 #include "graphics/Argb.h"
 
+class Document;
+
 // What the kaleidoscope is made with, apart from the picture it is cut from.
 struct ScopeSettings
 {
     ScopeSettings() = default;
     ScopeSettings(int slices, int start) : sliceCount(slices), startAngle(start) {}
+    // The wedge and the border of the document, as the view shows them.
+    static ScopeSettings Of(const Document& document);
 
     // One of SliceRenderer::SliceCounts.
     int sliceCount = 16;

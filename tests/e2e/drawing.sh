@@ -4,7 +4,7 @@
 # which the desktop takes for double and triple clicks, each leave a dot;
 # strokes whose move and release come all at once end where the button came
 # up; and File > New after strokes all over the canvas leaves no trace of
-# them on screen.
+# them on screen. The title marks the drawing while it has unsaved strokes.
 source "$(dirname "$0")/lib.sh"
 
 # A point of the canvas, from its centre, at a radius and an angle (degrees,
@@ -28,6 +28,7 @@ pointer_aside() {
 }
 
 start_main
+wait_window "Untitled — Mandoro" NORMAL >/dev/null
 clean="$E2E_TMP/clean-canvas.png"
 pointer_aside
 grab "$MAIN" $CANVAS_X $CANVAS_Y $PICTURE_SIZE $PICTURE_SIZE "$clean" ||
@@ -64,8 +65,10 @@ done
 drag "$MAIN" $((CANVAS_X + 30)) $((CANVAS_Y + 270)) $((CANVAS_X + 270)) $((CANVAS_Y + 30))
 # Where the first of them crosses the wedge.
 expect_pixel "$MAIN" $((CANVAS_X + 165)) $((CANVAS_Y + 31)) "$PEN_RED" 8 "the first stroke"
+wait_window "\\*Untitled — Mandoro" NORMAL >/dev/null
 key ctrl+n
 answer_discard_yes
+wait_window "Untitled — Mandoro" NORMAL >/dev/null
 pointer_aside
 wait_until "$E2E_TIMEOUT" region_same_as "$clean" "$MAIN" $CANVAS_X $CANVAS_Y $PICTURE_SIZE \
     $PICTURE_SIZE || {

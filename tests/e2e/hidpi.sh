@@ -33,7 +33,7 @@ run_at_scale() {
     xdotool mousemove 0 0
     capture "$splash" "$E2E_OUT/splash$scale.png"
     close_splash "$scale"
-    main=$(wait_window Mandoro NORMAL)
+    main=$(wait_window "$MAIN_TITLE" NORMAL)
     wait_active "$main"
     xdotool mousemove 0 0
     capture "$main" "$E2E_OUT/main$scale.png"

@@ -203,6 +203,10 @@ app_has_exited() {
 
 # --- windows -----------------------------------------------------------------
 
+# The main window's title: the drawing's name, marked while it has unsaved
+# changes, then the program's (a pattern for find_window).
+MAIN_TITLE='.* — Mandoro'
+
 # Prints the _NET_WM_WINDOW_TYPE of a window, NORMAL or DIALOG (or empty).
 window_type() {
     xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null |
@@ -583,7 +587,7 @@ start_main() {
     [[ -n "$E2E_XVFB_PID" ]] || e2e_session
     app_start "$@"
     close_splash
-    MAIN=$(wait_window Mandoro NORMAL)
+    MAIN=$(wait_window "$MAIN_TITLE" NORMAL)
     wait_active "$MAIN"
     locate_pictures
 }
@@ -625,7 +629,7 @@ start_main_answering() {
     activate "$box"
     key Return
     wait_window_gone "$title" DIALOG
-    MAIN=$(wait_window Mandoro NORMAL)
+    MAIN=$(wait_window "$MAIN_TITLE" NORMAL)
     locate_pictures
 }
 

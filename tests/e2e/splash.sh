@@ -14,7 +14,7 @@ e2e_start
 
 log "press and release on Close"
 close_splash
-wait_window Mandoro NORMAL >/dev/null
+wait_window "$MAIN_TITLE" NORMAL >/dev/null
 app_kill
 
 log "press on Close, release elsewhere"
@@ -31,7 +31,7 @@ mouse_to "$splash" $CLOSE_X $CLOSE_Y
 expect_pixel "$splash" $((CLOSE_X - 28)) $CLOSE_Y 6394b5 2 \
     "the splash after a release away from Close, its Close button hovered,"
 find_window Mandoro DIALOG >/dev/null || fail "the splash closed on a release away from Close"
-find_window Mandoro NORMAL >/dev/null && fail "the main window is up although the splash was not closed"
+find_window "$MAIN_TITLE" NORMAL >/dev/null && fail "the main window is up although the splash was not closed"
 
 log "the keyboard"
 for keys in Escape Return; do
@@ -39,7 +39,7 @@ for keys in Escape Return; do
     wait_active "$splash"
     key "$keys"
     wait_window_gone Mandoro DIALOG
-    wait_window Mandoro NORMAL >/dev/null
+    wait_window "$MAIN_TITLE" NORMAL >/dev/null
     app_kill
     [[ $keys == Return ]] || app_start
 done

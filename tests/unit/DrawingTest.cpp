@@ -238,7 +238,7 @@ TEST(DrawingTest, UndoHidesTheLastStrokeAndRedoBringsItBack)
     EXPECT_TRUE(SamePixels(rasters.Image(), before));
 }
 
-TEST(DrawingTest, PointsSetTheModifiedFlagAndEveryChangeIsHeard)
+TEST(DrawingTest, EveryChangeIsHeard)
 {
     Drawing drawing(Size);
     std::vector<Drawing::Change> heard;
@@ -246,18 +246,12 @@ TEST(DrawingTest, PointsSetTheModifiedFlagAndEveryChangeIsHeard)
         const Drawing::Connection connection =
             drawing.Listen([&](Drawing::Change change) { heard.push_back(change); });
         using C = Drawing::Change;
-        EXPECT_FALSE(drawing.IsModified());
         drawing.SetPicture(BackgroundPicture(TestPicture(10, 10), test::White, Size));
         drawing.Undo();
-        EXPECT_FALSE(drawing.IsModified()) << "only the user's ink modifies";
         drawing.BeginStroke(3, test::Red, {5, 5});
-        EXPECT_TRUE(drawing.IsModified());
-        drawing.SetModified(false);
         drawing.AddPoint({50, 50});
-        EXPECT_TRUE(drawing.IsModified());
         drawing.EndStroke();
         drawing.Clear();
-        EXPECT_TRUE(drawing.IsModified()) << "the owner of the file clears it";
         EXPECT_EQ(heard, (std::vector<C>{C::Replaced, C::Replaced, C::Ink, C::Ink, C::StrokeEnded,
                                          C::Replaced}));
     }

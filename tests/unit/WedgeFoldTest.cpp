@@ -364,7 +364,6 @@ TEST(ScopePen, DrawsOnlyInsideTheCircle)
         f.pen.MoveTo({40, 2});
         f.pen.Release({41, 2});
         EXPECT_TRUE(f.drawing.Strokes().empty());
-        EXPECT_FALSE(f.drawing.IsModified());
     }
     {
         SCOPED_TRACE("a click inside");
@@ -373,7 +372,6 @@ TEST(ScopePen, DrawsOnlyInsideTheCircle)
         f.pen.Release(Polar(PenCentre, 50, 10));
         ASSERT_EQ(f.drawing.Strokes().size(), 1u);
         EXPECT_EQ(f.drawing.Strokes()[0].points.size(), 1u);
-        EXPECT_TRUE(f.drawing.IsModified());
     }
 }
 
