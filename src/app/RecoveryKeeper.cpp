@@ -60,9 +60,10 @@ void CapturePictures(const Drawing& drawing, DocumentState& state)
     if (!picture)
         return;
     state.picture = CopyOf(*picture);
-    const graphics::Image* sharpest = drawing.SharpestPicture();
-    if (sharpest && sharpest != picture)
-        state.largePicture = CopyOf(*sharpest);
+    // As Document::State keeps it: what the drawing is drawn from above its
+    // size, whatever its number of pixels.
+    if (const graphics::Image* large = drawing.LargePicture())
+        state.largePicture = CopyOf(*large);
 }
 } // namespace
 

@@ -179,9 +179,11 @@ DocumentState Document::State() const
     if (const graphics::Image* picture = m_drawing.Picture())
     {
         state.picture = CopyOf(*picture);
-        const graphics::Image* sharpest = m_drawing.SharpestPicture();
-        if (sharpest != picture)
-            state.largePicture = CopyOf(*sharpest);
+        // Kept even where it has fewer pixels (a small photo as it came):
+        // the drawing is drawn from it above its size, and an export must
+        // come out the same.
+        if (const graphics::Image* large = m_drawing.LargePicture())
+            state.largePicture = CopyOf(*large);
     }
     state.sliceCount = m_sliceCount;
     state.rotation = m_rotation;

@@ -253,3 +253,22 @@ TEST(DocumentTest, RestoreWithoutPictureOrStrokesLeavesTheColourAlone)
     EXPECT_EQ(test::PixelOf(image, 50, 50), 0xFF00FF00u);
     EXPECT_EQ(test::PixelOf(image, 0, 0), 0xFF00FF00u);
 }
+
+// A photo with fewer pixels than the canvas is still what the drawing is
+// drawn from above its size (stretched from the photo as it came, not from
+// the canvas-sized copy): its state keeps it, and a restored drawing draws
+// at twice its size exactly as the original does.
+TEST(DocumentTest, RestoreKeepsASmallPhotoTheDrawingIsStretchedFrom)
+{
+    Document original(Size);
+    const wxImage photo = Gradient(40, 25);
+    original.GetDrawing().SetPicture(BackgroundPicture(photo, test::White, Size),
+                                     FlattenedPicture(photo, test::White));
+    const DocumentState state = original.State();
+    EXPECT_EQ(state.largePicture.Width(), 40);
+
+    Document restored(Size);
+    restored.Restore(state);
+    const CanvasRasters want(original.GetDrawing()), got(restored.GetDrawing());
+    EXPECT_TRUE(SamePixels(got.ImageAt(2), want.ImageAt(2)));
+}
