@@ -16,6 +16,10 @@ KaleidoscopeUpdater::KaleidoscopeUpdater(Document& document, const CanvasRasters
         if (change == Document::Change::Wedge || change == Document::Change::Everything)
             Rebuild();
     });
+    // The view shows the document from the start, cut at the screen's own
+    // scale: until its first change it would otherwise show a white image
+    // of the view's size, blown up on a screen of more pixels.
+    Rebuild();
 }
 
 void KaleidoscopeUpdater::OnDrawingChanged(Drawing::Change change)
