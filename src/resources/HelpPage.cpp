@@ -56,6 +56,18 @@ const Section Sections[] = {
             "does (an incomplete download, for one) is not opened: Mandoro says that it is damaged "
             "or incomplete and your drawing stays. If a picture takes a while to read, a small "
             "window offers Cancel, which also leaves your drawing as it was.")},
+        {wxTRANSLATE("Open Recent:"),
+         wxTRANSLATE("Open one of the drawings and pictures you opened or saved last. One that "
+            "is no longer there is taken off the list.")},
+        {wxTRANSLATE("Save Drawing:"),
+         wxTRANSLATE("(Ctrl+Shift+S) Save the drawing with every stroke, the slices, the "
+            "rotation, the pen and the colors as a drawing file (.ora), to go on with it later; "
+            "Open brings it back as it was, and Undo still takes back the last stroke. The first "
+            "save asks for a name, later ones save under it. The title shows the drawing's name, "
+            "marked with * while it has unsaved changes.")},
+        {wxTRANSLATE("Save Drawing As:"),
+         wxTRANSLATE("Save the drawing as a drawing file under a new name, and go on under "
+            "that name.")},
         {wxTRANSLATE("Save Canvas:"), wxTRANSLATE("(Ctrl+S) Save the drawing surface as a file.")},
         {wxTRANSLATE("Save Scope:"),
          wxTRANSLATE("(Ctrl+K) Save the kaleidoscope image as a file. Both saves write the type "
