@@ -158,7 +158,10 @@ app_start() {
 app_kill() {
     stop_process "$E2E_APP_PID"
     E2E_APP_PID=""
-    rm -rf "$XDG_STATE_HOME/mandoro"
+    # Before the first session there is no state folder of ours.
+    if [[ -n "${XDG_STATE_HOME:-}" ]]; then
+        rm -rf "$XDG_STATE_HOME/mandoro"
+    fi
 }
 
 # Starts Xvfb and openbox on it; returns 1 if either does not come up.

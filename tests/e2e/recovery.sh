@@ -44,7 +44,7 @@ start_offered() {
     activate "$box"
     key "$1"
     wait_window_gone "$OFFER" DIALOG
-    MAIN=$(wait_window Mandoro NORMAL)
+    MAIN=$(wait_window "$MAIN_TITLE" NORMAL)
     wait_active "$MAIN"
     locate_pictures
 }
@@ -76,6 +76,8 @@ log "killed, started again, Yes"
 kill_hard
 [[ -n "$(copies)" ]] || fail "the copy went with the killed program"
 start_offered Return
+# Brought back as unsaved work, under no name.
+wait_window "\\*Untitled — Mandoro" NORMAL >/dev/null
 wait_until "$E2E_TIMEOUT" region_same_as "$canvas" "$MAIN" "$CANVAS_X" "$CANVAS_Y" \
     "$PICTURE_SIZE" "$PICTURE_SIZE" ||
     fail "the canvas brought back differs from the one before the kill (kept in canvas-back.png)" \

@@ -24,9 +24,10 @@ start_main
 draw_stroke
 
 # File > Save Animation from the keyboard: F10 opens the File menu, the
-# fifth item is Save Animation.
+# eighth item (after New, Open, Open Recent, Save Drawing, Save Drawing As,
+# Save Canvas and Save Scope) is Save Animation.
 key F10
-key Down Down Down Down Down Return
+key Down Down Down Down Down Down Down Down Return
 gif="$E2E_TMP/turn.gif"
 save_as "$gif"
 expect_file "$gif" "File > Save Animation"
