@@ -298,9 +298,13 @@ bool GetContent(Reader& in, DrawingContent& content)
 
 void PutDrawingHeader(Writer& out, DrawingFault fault, bool pictureOnly)
 {
-    out.Bytes().insert(out.Bytes().end(), DrawingMagic, DrawingMagic + sizeof DrawingMagic);
-    out.Put(uint32_t(fault));
-    out.Bytes().push_back(pictureOnly ? 1 : 0);
+    // Put together whole and added at once: grown a piece at a time, the
+    // buffer trips GCC 12's overflow warning under Debian's hardening flags.
+    uint8_t header[sizeof DrawingMagic + 5];
+    std::memcpy(header, DrawingMagic, sizeof DrawingMagic);
+    io::PutLittle32(header + sizeof DrawingMagic, uint32_t(fault));
+    header[sizeof DrawingMagic + 4] = pictureOnly ? 1 : 0;
+    out.Bytes().insert(out.Bytes().end(), header, header + sizeof header);
 }
 
 // The result a fault comes with: anything else is not believed.
